@@ -1,0 +1,34 @@
+# Compiler settings shared by every target, kept on INTERFACE targets that each
+# target links PRIVATE so that nothing leaks to a consumer of the libraries.
+
+add_library(gapeaks_warnings INTERFACE)
+target_compile_options(gapeaks_warnings INTERFACE
+  -Wall                 # the common set of useful warnings
+  -Wextra               # and the less common ones: unused parameters, sign compares
+  -Wconversion          # implicit conversions that may change a value
+  -Wsign-conversion     # implicit conversions between signed and unsigned
+  -Wshadow              # a name hiding another in an outer scope
+  -Wnon-virtual-dtor    # a polymorphic class whose destructor is not virtual
+  -Wold-style-cast      # C casts hide what kind of conversion is meant
+  -Woverloaded-virtual  # an overload hiding a virtual function of the base
+  -Wnull-dereference    # paths the optimiser sees dereferencing null
+  -Wdouble-promotion    # float silently widened to double
+  -Wimplicit-fallthrough # a switch case running into the next without a mark
+  -Wpedantic            # extensions outside ISO C++
+)
+option(GAPEAKS_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(GAPEAKS_WARNINGS_AS_ERRORS)
+  target_compile_options(gapeaks_warnings INTERFACE -Werror)
+endif()
+
+# The search must give the same numbers on every build: no flag that lets the
+# compiler reorder or contract floating-point arithmetic.
+add_library(gapeaks_options INTERFACE)
+target_compile_options(gapeaks_options INTERFACE -fno-fast-math -ffp-contract=off)
+
+option(GAPEAKS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(GAPEAKS_SANITIZE)
+  target_compile_options(gapeaks_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(gapeaks_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,284 @@
+#include "Fitness.h"
+#include "GeneticSearch.h"
+#include "LinearCongruential.h"
+#include "ReferenceSearch.h"
+#include "ScriptedRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+using testing::CountingRandom;
+using testing::ScriptedRandom;
+using Script = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+Chromosome Encoded(int v)
+{
+    Chromosome row{};
+    for (int g = 1; g <= GeneCount; ++g) {
+        row[g] = (v >> (g - 1)) & 1;
+    }
+    return row;
+}
+
+// One mating's draws as the step takes them; m1 and m2 are the genes flipped
+// by the two mutation chances, 0 for a chance that does not fire.
+struct Mating
+{
+    int a = 1;
+    int b = 1;
+    int j = 1;
+    int m1 = 0;
+    int m2 = 0;
+};
+
+void AppendDraws(Script& script, const Mating& mating)
+{
+    script.push_back({ParentPool, mating.a - 1});
+    script.push_back({ParentPool, mating.b - 1});
+    script.push_back({GeneCount, mating.j - 1});
+    script.push_back({2, mating.m1 != 0 ? 1 : 0});
+    if (mating.m1 != 0) {
+        script.push_back({GeneCount, mating.m1 - 1});
+    }
+    script.push_back({2, mating.m2 != 0 ? 0 : 1});
+    if (mating.m2 != 0) {
+        script.push_back({GeneCount, mating.m2 - 1});
+    }
+}
+
+// Rows 1 to 50 hold the values 1 to 50, whose scores are all distinct, so
+// every rank position names one known chromosome.
+class GenerationStep : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int k = 1; k <= PopulationSize; ++k) {
+            search.Population[k] = Encoded(k);
+        }
+        GeneticSearch ranked = search;
+        ranked.RankPopulation();
+        for (int r = 1; r <= PopulationSize; ++r) {
+            atRank[r] = search.Population[ranked.RankList[r]];
+        }
+    }
+
+    // Runs one step in which mating `index` (1 to 25) takes `special` and
+    // every other mating copies rank 1 unmutated.
+    void Step(int index, const Mating& special)
+    {
+        Script script;
+        for (int n = 1; n <= 25; ++n) {
+            AppendDraws(script, n == index ? special : Mating{});
+        }
+        ScriptedRandom random(script);
+        search.NextGeneration(random);
+        EXPECT_TRUE(random.Finished()) << random.Taken() << " of " << script.size() << " draws";
+    }
+
+    GeneticSearch search;
+    OneBased<Chromosome, PopulationSize> atRank{};
+};
+
+struct MatingCase
+{
+    const char* name;
+    Mating mating;
+    // Rows 2 and 3 written out gene by gene, 1 to 8: 'A' for the gene of the
+    // chromosome at rank a, 'B' for that at rank b, lower case where the gene
+    // is also flipped.
+    const char* first;
+    const char* second;
+};
+
+class MatingTest : public GenerationStep, public ::testing::WithParamInterface<MatingCase>
+{
+};
+
+TEST_P(MatingTest, FillsRowsTwoAndThree)
+{
+    const MatingCase& c = GetParam();
+    const Chromosome parentA = atRank[c.mating.a];
+    const Chromosome parentB = atRank[c.mating.b];
+    const auto build = [&](std::string_view pattern) {
+        Chromosome row{};
+        for (int g = 1; g <= GeneCount; ++g) {
+            const char from = pattern[static_cast<std::size_t>(g - 1)];
+            row[g] = (from == 'A' || from == 'a') ? parentA[g] : parentB[g];
+            if (from == 'a' || from == 'b') {
+                row[g] = 1 - row[g];
+            }
+        }
+        return row;
+    };
+
+    Step(1, c.mating);
+    EXPECT_EQ(search.Population[2], build(c.first));
+    EXPECT_EQ(search.Population[3], build(c.second));
+    EXPECT_EQ(search.Offspring[2], search.Population[2]);
+    EXPECT_EQ(search.Offspring[3], search.Population[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matings, MatingTest,
+    ::testing::Values(
+        // {a, b, j, first mutation, second mutation}
+        MatingCase{"CutThree", {4, 9, 3, 0, 0}, "AABBBBBB", "BBAAAAAA"},
+        MatingCase{"CutOneSwapsParents", {2, 17, 1, 0, 0}, "BBBBBBBB", "AAAAAAAA"},
+        MatingCase{"CutEightTakesOnlyGeneEight", {5, 25, 8, 0, 0}, "AAAAAAAB", "BBBBBBBA"},
+        MatingCase{"SameParentTwice", {6, 6, 5, 0, 0}, "AAAAAAAA", "AAAAAAAA"},
+        MatingCase{"EliteMayBeAParent", {1, 1, 4, 0, 0}, "AAAAAAAA", "AAAAAAAA"},
+        MatingCase{"FirstChanceFlips", {3, 8, 6, 2, 0}, "AaAAABBB", "BBBBBAAA"},
+        MatingCase{"SecondChanceFlips", {3, 8, 6, 0, 8}, "AAAAABBb", "BBBBBAAA"},
+        MatingCase{"BothChancesFlip", {10, 20, 2, 1, 7}, "aBBBBBbB", "BAAAAAAA"},
+        MatingCase{"SameGeneTwiceIsUnchanged", {10, 20, 2, 5, 5}, "ABBBBBBB", "BAAAAAAA"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(GenerationStep, LastMatingFillsRowFiftyAloneAndStillDrawsB)
+{
+    const Mating last{7, 12, 4, 3, 0};
+    Step(25, last);
+    Chromosome expected{};
+    for (int g = 1; g <= GeneCount; ++g) {
+        expected[g] = g < 4 ? atRank[7][g] : atRank[12][g];
+    }
+    expected[3] = 1 - expected[3];
+    EXPECT_EQ(search.Population[50], expected);
+    EXPECT_EQ(search.Population[49], atRank[1]); // the mating before it
+}
+
+TEST_F(GenerationStep, KeepsTheEliteInRowOneAndCounts)
+{
+    Step(1, Mating{});
+    EXPECT_EQ(search.Population[1], atRank[1]);
+    EXPECT_EQ(search.Generation, 1);
+
+    // The step ranks the new population before it returns.
+    GeneticSearch reranked = search;
+    reranked.RankPopulation();
+    EXPECT_EQ(search.RankList, reranked.RankList);
+}
+
+TEST_F(GenerationStep, TakesFiveToSevenDrawsPerMating)
+{
+    Script none, all;
+    for (int n = 1; n <= 25; ++n) {
+        AppendDraws(none, Mating{});
+        AppendDraws(all, Mating{1, 2, 3, 4, 5});
+    }
+    ASSERT_EQ(none.size(), 125u);
+    ASSERT_EQ(all.size(), 175u);
+    for (const Script& script : {none, all}) {
+        ScriptedRandom random(script);
+        search.NextGeneration(random);
+        EXPECT_TRUE(random.Finished());
+    }
+    EXPECT_EQ(search.Generation, 2);
+}
+
+TEST(GenerationStepOfClones, MutatesOnlyEvenRows)
+{
+    GeneticSearch search;
+    LinearCongruential random(99);
+    for (int step = 0; step < 50; ++step) {
+        for (Chromosome& row : search.Population) {
+            row = Encoded(0b10110010);
+        }
+        search.NextGeneration(random);
+        for (int k = 1; k <= PopulationSize; ++k) {
+            int differing = 0;
+            for (int g = 1; g <= GeneCount; ++g) {
+                differing += search.Population[k][g] != Encoded(0b10110010)[g] ? 1 : 0;
+            }
+            if (k % 2 == 1) {
+                EXPECT_EQ(differing, 0) << "row " << k;
+            } else {
+                EXPECT_LE(differing, 2) << "row " << k;
+            }
+        }
+    }
+}
+
+TEST(LongRun, KeepsItsBestAndItsGenesValid)
+{
+    GeneticSearch search;
+    LinearCongruential source(31337);
+    CountingRandom random(source);
+    search.InitPopulation(random);
+    double best = 0;
+    for (int step = 1; step <= 3000; ++step) {
+        const std::int64_t before = random.count;
+        search.NextGeneration(random);
+        ASSERT_GE(random.count - before, 125);
+        ASSERT_LE(random.count - before, 175);
+        ASSERT_EQ(search.Generation, step);
+
+        const double now = Fitness(search.Decode(search.RankList[1]));
+        ASSERT_GE(now, best) << "step " << step;
+        best = now;
+        for (const ChromosomeTable* table : {&search.Population, &search.Offspring}) {
+            for (const Chromosome& row : *table) {
+                for (Gene gene : row) {
+                    ASSERT_TRUE(gene == 0 || gene == 1);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(search.Population, search.Offspring);
+
+    // A fresh population does not restart the count.
+    search.InitPopulation(random);
+    EXPECT_EQ(search.Generation, 3000);
+}
+
+TEST(LongRun, MatchesTheLiteralStepDrawForDraw)
+{
+    GeneticSearch fast;
+    LinearCongruential fastRandom(123456789);
+    fast.InitPopulation(fastRandom);
+    GeneticSearch literal = fast;
+    LinearCongruential literalRandom(fastRandom.State());
+
+    for (int step = 1; step <= 2000; ++step) {
+        fast.NextGeneration(fastRandom);
+        testing::ReferenceNextGeneration(literal, literalRandom);
+        ASSERT_EQ(fast.Population, literal.Population) << "step " << step;
+        ASSERT_EQ(fast.Offspring, literal.Offspring) << "step " << step;
+        ASSERT_EQ(fast.RankList, literal.RankList) << "step " << step;
+        ASSERT_EQ(fastRandom.State(), literalRandom.State()) << "step " << step;
+    }
+}
+
+// The log a run leaves: per generation the best value and every row.
+std::vector<std::uint64_t> RunLog(std::uint32_t seed)
+{
+    GeneticSearch search;
+    LinearCongruential random(seed);
+    search.InitPopulation(random);
+    std::vector<std::uint64_t> log;
+    for (int step = 0; step < 200; ++step) {
+        search.NextGeneration(random);
+        log.push_back(std::bit_cast<std::uint64_t>(Fitness(search.Decode(search.RankList[1]))));
+        for (int k = 1; k <= PopulationSize; ++k) {
+            log.push_back(std::bit_cast<std::uint64_t>(search.Decode(k)));
+        }
+    }
+    return log;
+}
+
+TEST(LongRun, OneSeedGivesOneLog)
+{
+    EXPECT_EQ(RunLog(12345), RunLog(12345));
+    EXPECT_NE(RunLog(12345), RunLog(12346));
+}
+
+} // namespace
+} // namespace gapeaks

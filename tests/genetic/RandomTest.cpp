@@ -1,0 +1,63 @@
+#include "LinearCongruential.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace gapeaks {
+namespace {
+
+TEST(LinearCongruential, FollowsTheRecurrenceByHand)
+{
+    // state' = state * 134775813 + 1 mod 2^32; result = (state' * n) >> 32.
+    // 12345 * 134775813 + 1 = 1663807411486 = 387 * 2^32 + 1655067934.
+    LinearCongruential random(12345);
+    EXPECT_EQ(random.RandomInt(2), 0); // 1655067934 * 2 < 2^32
+    EXPECT_EQ(random.State(), 1655067934u);
+    EXPECT_EQ(random.RandomInt(2), 0);  // state 1242767767
+    EXPECT_EQ(random.RandomInt(25), 1); // state 342459380
+    EXPECT_EQ(random.RandomInt(25), 13);
+    EXPECT_EQ(random.RandomInt(8), 5);
+    EXPECT_EQ(random.RandomInt(100), 34);
+    EXPECT_EQ(random.RandomInt(1000), 439);
+    EXPECT_EQ(random.RandomInt(2147483647), 170327624);
+    EXPECT_EQ(random.State(), 340655249u);
+}
+
+TEST(LinearCongruential, TakesEveryUnsignedSeedAndWraps)
+{
+    LinearCongruential fromZero(0);
+    EXPECT_EQ(fromZero.RandomInt(1000), 0); // state 1
+    EXPECT_EQ(fromZero.State(), 1u);
+
+    LinearCongruential fromMax(4294967295u);
+    fromMax.RandomInt(2); // -134775813 + 1 mod 2^32
+    EXPECT_EQ(fromMax.State(), 4294967296u - 134775812u);
+
+    // The upper half of the product can never reach n.
+    LinearCongruential random(4294967295u);
+    for (int i = 0; i < 100000; ++i) {
+        const auto n = static_cast<std::int32_t>(1 + i % 7919);
+        const std::int32_t value = random.RandomInt(n);
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, n);
+    }
+}
+
+TEST(LinearCongruential, ReseedingRestartsTheSequence)
+{
+    LinearCongruential first(86399999);
+    LinearCongruential second(7);
+    second.Seed(86399999);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(first.RandomInt(25), second.RandomInt(25));
+    }
+}
+
+TEST(LinearCongruential, ClockSeedIsATimeOfDay)
+{
+    EXPECT_LT(MillisecondsSinceMidnightUtc(), 86400000u);
+}
+
+} // namespace
+} // namespace gapeaks
