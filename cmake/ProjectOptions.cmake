@@ -29,6 +29,7 @@ target_compile_options(gapeaks_options INTERFACE -fno-fast-math -ffp-contract=of
 option(GAPEAKS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(GAPEAKS_SANITIZE)
   target_compile_options(gapeaks_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    -D_GLIBCXX_ASSERTIONS)  # bounds checks in the standard containers too
   target_link_options(gapeaks_options INTERFACE -fsanitize=address,undefined)
 endif()
