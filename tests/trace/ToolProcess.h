@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gapeaks {
+
+// Where the child's standard output goes.
+enum class ToolStdout {
+    Capture,    // a temporary file, read back into ToolRun::out
+    DevFull,    // every write fails with ENOSPC
+    ClosedPipe, // a pipe whose reading end is already closed
+};
+
+struct ToolRun
+{
+    int exitStatus = -1; // the exit status, or -1 when a signal ended the child
+    int signal = 0;      // the signal that ended the child, else 0
+    std::string out;
+    std::string err;
+};
+
+// Runs the built gapeaks-trace with `args` and waits for it. SIGPIPE is reset
+// to its default in the child, so the tool is seen to guard against it itself.
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture);
+
+} // namespace gapeaks

@@ -1,0 +1,308 @@
+// End-to-end tests: the built gapeaks-trace run as a separate process.
+
+#include "ToolProcess.h"
+
+#include "Fitness.h"
+#include "GeneticSearch.h"
+#include "LinearCongruential.h"
+#include "TraceOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+const std::string Header = "generation,best_x,best_fitness,mean_fitness";
+
+std::vector<std::string> Split(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, start)) {
+        parts.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.emplace_back(text.substr(start));
+    return parts;
+}
+
+// The lines of a text whose every line ends in "\n".
+std::vector<std::string> Lines(const std::string& text)
+{
+    EXPECT_TRUE(text.ends_with('\n'));
+    auto lines = Split(text, '\n');
+    lines.pop_back();
+    return lines;
+}
+
+// Reads a whole field; a field with anything left over fails the test.
+template <class Number> Number Read(const std::string& field)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_TRUE(error == std::errc{} && end == field.data() + field.size()) << "'" << field << "'";
+    return value;
+}
+
+struct Row
+{
+    int generation;
+    double bestX;
+    double bestFitness;
+    double meanFitness;
+    std::vector<int> population;
+};
+
+// Checks the CSV shape and returns its rows.
+std::vector<Row> ParseCsv(const std::string& text, bool withPopulation)
+{
+    const auto lines = Lines(text);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) {
+        return {};
+    }
+    EXPECT_EQ(lines[0], withPopulation ? Header + ",population" : Header);
+    std::vector<Row> rows;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto fields = Split(lines[i], ',');
+        EXPECT_EQ(fields.size(), withPopulation ? 5u : 4u) << lines[i];
+        if (fields.size() < 4) {
+            break;
+        }
+        Row row{Read<int>(fields[0]),
+                Read<double>(fields[1]),
+                Read<double>(fields[2]),
+                Read<double>(fields[3]),
+                {}};
+        if (withPopulation && fields.size() == 5) {
+            for (const auto& value : Split(fields[4], ' ')) {
+                row.population.push_back(Read<int>(value));
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The shortest text that reads back to `value`.
+std::string Shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+TEST(TraceTool, WritesOneRowForTheStartAndOneAfterEachGeneration)
+{
+    const auto run = RunTraceTool({"--seed", "12345", "--generations", "5", "--population"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
+
+    const auto rows = ParseCsv(run.out, true);
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].generation, static_cast<int>(i));
+        ASSERT_EQ(rows[i].population.size(), 50u);
+        for (const int value : rows[i].population) {
+            EXPECT_GE(value, 0);
+            EXPECT_LE(value, 255);
+        }
+    }
+}
+
+TEST(TraceTool, WithoutPopulationHasFourColumns)
+{
+    const auto run = RunTraceTool({"--generations", "0", "--seed", "1"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto rows = ParseCsv(run.out, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].generation, 0);
+}
+
+// Every number against the search run here from the same seed. Long enough
+// that the output outgrows the tool's buffer, so rows cut by a flush show.
+TEST(TraceTool, RowsDescribeTheSearchRunFromTheSameSeed)
+{
+    constexpr int Generations = 1500;
+    const auto run = RunTraceTool(
+        {"--seed", "2024", "--generations", std::to_string(Generations), "--population"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto rows = ParseCsv(run.out, true);
+    ASSERT_EQ(rows.size(), Generations + 1u);
+
+    LinearCongruential random(2024);
+    GeneticSearch search;
+    search.InitPopulation(random);
+    search.RankPopulation();
+    for (const auto& row : rows) {
+        SCOPED_TRACE("generation " + std::to_string(search.Generation));
+        ASSERT_EQ(row.generation, search.Generation);
+
+        const double bestX = search.Decode(search.RankList[1]);
+        EXPECT_EQ(row.bestX, bestX);
+        EXPECT_EQ(row.bestFitness, Fitness(bestX));
+        double sum = 0.0;
+        std::vector<int> values;
+        for (int k = 1; k <= PopulationSize; ++k) {
+            sum += Fitness(search.Decode(k));
+            int value = 0;
+            for (int g = 1; g <= GeneCount; ++g) {
+                value += search.Population[k][g] == 1 ? 1 << (g - 1) : 0;
+            }
+            values.push_back(value);
+        }
+        EXPECT_EQ(row.meanFitness, sum / PopulationSize);
+        EXPECT_EQ(row.population, values);
+
+        search.NextGeneration(random);
+    }
+
+    // Doubles come out in their shortest exact form, never padded to 17 digits.
+    const auto fields = Split(Lines(run.out)[1], ',');
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(fields[static_cast<std::size_t>(i)],
+                  Shortest(Read<double>(fields[static_cast<std::size_t>(i)])));
+    }
+}
+
+TEST(TraceTool, BestFitnessNeverFalls)
+{
+    for (const char* seed : {"0", "777", "4294967295"}) {
+        const auto run = RunTraceTool({"--seed", seed, "--generations", "200"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const auto rows = ParseCsv(run.out, false);
+        ASSERT_EQ(rows.size(), 201u);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_GE(rows[i].bestFitness, rows[i - 1].bestFitness)
+                << "seed " << seed << ", generation " << i;
+            EXPECT_GE(rows[i].bestFitness, rows[i].meanFitness);
+        }
+    }
+}
+
+TEST(TraceTool, SameSeedGivesTheSameBytesAndAnotherSeedOthers)
+{
+    const std::vector<std::string> args = {"--seed", "12345", "--generations", "5", "--population"};
+    const auto first = RunTraceTool(args);
+    const auto second = RunTraceTool(args);
+    const auto other = RunTraceTool({"--seed", "12346", "--generations", "5", "--population"});
+    ASSERT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out, other.out);
+}
+
+TEST(TraceTool, WithoutSeedPrintsTheClockSeedThatRepeatsTheRun)
+{
+    const auto run = RunTraceTool({"--generations", "20", "--population"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_TRUE(run.err.starts_with("seed ") && run.err.ends_with("\n")) << run.err;
+    const std::string seedText = run.err.substr(5, run.err.size() - 6);
+    const auto seed = Read<unsigned long long>(seedText);
+    EXPECT_LT(seed, 86'400'000u);
+
+    const auto again = RunTraceTool({"--seed", seedText, "--generations", "20", "--population"});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.out, run.out);
+}
+
+TEST(TraceTool, HelpPrintsTheUsageOnStdout)
+{
+    const auto run = RunTraceTool({"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, TraceUsage);
+    EXPECT_EQ(run.err, "");
+}
+
+// Parsing is tested in full on its own; these show that the process reports
+// a rejection as it should: exit 2, one line plus the hint, nothing on stdout.
+std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& args)
+{
+    for (const auto& arg : args) {
+        out << '[' << arg << ']';
+    }
+    return out;
+}
+
+struct BadInput
+{
+    std::vector<std::string> args;
+    std::string message;
+    friend std::ostream& operator<<(std::ostream& out, const BadInput& c) { return out << c.args; }
+};
+
+class TraceToolBadInput : public testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(TraceToolBadInput, ExitsWithStatus2AndOnlyAMessage)
+{
+    const auto run = RunTraceTool(GetParam().args);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "gapeaks-trace: " + GetParam().message + "\n" + std::string(TraceUsageHint) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TraceToolBadInput,
+    testing::Values(
+        BadInput{{"--seed", "12x"}, "--seed: '12x' is not a decimal integer from 0 to 4294967295"},
+        BadInput{{"--seed", "-1"}, "--seed: '-1' is not a decimal integer from 0 to 4294967295"},
+        BadInput{{"--generations", "1e3"},
+                 "--generations: '1e3' is not a decimal integer from 0 to 2147483647"},
+        BadInput{{"--generations", "2147483648"},
+                 "--generations: '2147483648' is not a decimal integer from 0 to 2147483647"},
+        BadInput{{"--seed", "1", "--generations"}, "--generations: missing value"},
+        BadInput{{"--population", "--frobnicate"}, "unknown option '--frobnicate'"},
+        BadInput{{"--seed", "1", "out.csv"}, "unexpected argument 'out.csv'"},
+        BadInput{{"--seed", "1", "--seed", "2"}, "--seed: given more than once"}));
+
+// A failed write, in the middle of a run or at its final flush, must end the
+// tool with status 1 and say why; the unbounded run shows it also stops.
+struct OutputError
+{
+    std::vector<std::string> args;
+    ToolStdout where;
+    int error;
+    friend std::ostream& operator<<(std::ostream& out, const OutputError& c)
+    {
+        return out << c.args << (c.where == ToolStdout::DevFull ? " >/dev/full" : " | closed");
+    }
+};
+
+class TraceToolOutputError : public testing::TestWithParam<OutputError>
+{
+};
+
+TEST_P(TraceToolOutputError, EndsWithStatus1AndAMessage)
+{
+    const auto run = RunTraceTool(GetParam().args, GetParam().where);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "gapeaks-trace: cannot write to standard output: " +
+                           std::string(std::strerror(GetParam().error)) + "\n");
+}
+
+const std::vector<std::string> ShortRun = {"--seed", "5", "--generations", "3"};
+const std::vector<std::string> EndlessRun = {"--seed", "5", "--generations", "2147483647",
+                                             "--population"};
+
+INSTANTIATE_TEST_SUITE_P(Table, TraceToolOutputError,
+                         testing::Values(OutputError{ShortRun, ToolStdout::DevFull, ENOSPC},
+                                         OutputError{EndlessRun, ToolStdout::DevFull, ENOSPC},
+                                         OutputError{{"--help"}, ToolStdout::DevFull, ENOSPC},
+                                         OutputError{ShortRun, ToolStdout::ClosedPipe, EPIPE},
+                                         OutputError{EndlessRun, ToolStdout::ClosedPipe, EPIPE}));
+
+} // namespace
+} // namespace gapeaks

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace gapeaks {
+
+// What the command line of gapeaks-trace asks for.
+struct TraceOptions
+{
+    std::optional<std::uint32_t> Seed; // none: seed from the clock
+    std::int32_t Generations = 100;
+    bool Population = false; // add the population column
+    bool Help = false;       // print the usage and do nothing else
+
+    friend bool operator==(const TraceOptions&, const TraceOptions&) = default;
+
+    // Reads the arguments after the program name. Strict, so that a typo can
+    // never silently run something other than what was meant: numbers are
+    // plain decimal digits only, every option may appear once, and nothing but
+    // the known options is accepted. On bad input gives one line naming the
+    // problem, without the program name. `--help` ends the reading, so what
+    // follows it is not checked.
+    static std::variant<TraceOptions, std::string> Parse(std::span<const std::string_view> args);
+};
+
+// The full usage text for --help, lines ending in "\n".
+extern const std::string_view TraceUsage;
+
+// The one-line reminder printed after a bad-input message.
+extern const std::string_view TraceUsageHint;
+
+} // namespace gapeaks
