@@ -1,0 +1,162 @@
+#include "Chart.h"
+
+#include "Series.h"
+
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QValueAxis>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gapeaks {
+
+namespace {
+
+// Ticks at least this far apart, in pixels, keep the labels from crowding.
+constexpr double MinTickSpacingX = 45;
+constexpr double MinTickSpacingY = 22;
+
+// The smallest of 1, 2 and 5 times a power of ten that is not below raw.
+double NiceInterval(double raw)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double step : {1.0, 2.0, 5.0}) {
+        if (step * power >= raw) {
+            return step * power;
+        }
+    }
+    return 10 * power;
+}
+
+// Sets the axis to lo..hi widened by marginBefore and marginAfter pixels out
+// of the axis' length in pixels, with ticks at round multiples.
+void FitAxis(QValueAxis& axis, double lo, double hi, int marginBefore, int marginAfter,
+             double length, double minTickSpacing)
+{
+    if (lo == hi) {
+        // A single value still gets an axis of some length, centred on it.
+        lo -= 1;
+        hi += 1;
+    }
+    const double free = length - marginBefore - marginAfter;
+    if (free > 0) {
+        const double perPixel = (hi - lo) / free;
+        lo -= marginBefore * perPixel;
+        hi += marginAfter * perPixel;
+    }
+    axis.setRange(lo, hi);
+
+    if (length > 0) {
+        const double interval = NiceInterval((hi - lo) * minTickSpacing / length);
+        // Anchored at zero, the ticks land on multiples of the interval and the
+        // labels keep one width, so the plot area does not shift with the data.
+        axis.setTickAnchor(0);
+        axis.setTickInterval(interval);
+        const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(interval))));
+        axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    }
+}
+
+} // namespace
+
+Chart::Chart(QWidget* parent) : QChartView(parent), axisX_(new QValueAxis), axisY_(new QValueAxis)
+{
+    QChart* plot = chart();
+    plot->legend()->hide();
+    // A frame around the plot area, which stays unfilled.
+    plot->setPlotAreaBackgroundBrush(Qt::NoBrush);
+    plot->setPlotAreaBackgroundPen(QPen(Qt::black));
+    plot->setPlotAreaBackgroundVisible(true);
+    // The charts are small; the theme's wide margins would leave little plot.
+    plot->layout()->setContentsMargins(0, 0, 0, 0);
+    plot->setMargins(QMargins(4, 2, 10, 2));
+    plot->setBackgroundRoundness(0);
+
+    for (QValueAxis* axis : {axisX_, axisY_}) {
+        axis->setLinePen(QPen(Qt::black));
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setRange(0, 1);
+        axis->setLabelFormat(QStringLiteral("%.1f"));
+    }
+    plot->addAxis(axisX_, Qt::AlignBottom);
+    plot->addAxis(axisY_, Qt::AlignLeft);
+
+    // The view keeps Qt's default of no antialiasing: it would smear the
+    // one-pixel frame and axis lines over two pixels, and the markers are
+    // images that carry their own.
+    // A chart takes no input, so the initial focus goes to the button.
+    setFocusPolicy(Qt::NoFocus);
+    // The margins are pixels, so the ranges depend on the plot area's size.
+    connect(plot, &QChart::plotAreaChanged, this, &Chart::FitAxes);
+}
+
+void Chart::SetTitle(const QString& text, const QFont& font, const QColor& color)
+{
+    chart()->setTitle(text);
+    chart()->setTitleFont(font);
+    chart()->setTitleBrush(color);
+}
+
+void Chart::AddSeries(Series* series)
+{
+    series_.append(series);
+    chart()->addSeries(series->Plotted());
+    series->Plotted()->attachAxis(axisX_);
+    series->Plotted()->attachAxis(axisY_);
+}
+
+void Chart::ScheduleChanges()
+{
+    if (changesScheduled_) {
+        return;
+    }
+    changesScheduled_ = true;
+    // Queued behind the running handler, and ahead of the repaint that the
+    // changes themselves request.
+    QMetaObject::invokeMethod(this, &Chart::ShowChanges, Qt::QueuedConnection);
+}
+
+void Chart::ShowChanges()
+{
+    changesScheduled_ = false;
+    for (Series* series : std::as_const(series_)) {
+        series->ShowChanges();
+    }
+    FitAxes();
+}
+
+void Chart::FitAxes()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double minX = inf;
+    double maxX = -inf;
+    double minY = inf;
+    double maxY = -inf;
+    QMargins margins;
+    for (const Series* series : std::as_const(series_)) {
+        if (series->Count() == 0) {
+            continue;
+        }
+        for (const QPointF& p : series->Points()) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        const QMargins m = series->MarkerMargins();
+        margins =
+            QMargins(std::max(margins.left(), m.left()), std::max(margins.top(), m.top()),
+                     std::max(margins.right(), m.right()), std::max(margins.bottom(), m.bottom()));
+    }
+    if (minX > maxX) {
+        return; // no points: the axes keep what they showed
+    }
+    const QRectF area = chart()->plotArea();
+    FitAxis(*axisX_, minX, maxX, margins.left(), margins.right(), area.width(), MinTickSpacingX);
+    FitAxis(*axisY_, minY, maxY, margins.bottom(), margins.top(), area.height(), MinTickSpacingY);
+}
+
+} // namespace gapeaks

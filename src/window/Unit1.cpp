@@ -1,0 +1,254 @@
+#include "Unit1.h"
+
+#include "Chart.h"
+#include "Fitness.h"
+#include "FormatGeneral.h"
+#include "LineSeries.h"
+#include "PointSeries.h"
+#include "Timer.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace gapeaks {
+
+namespace {
+
+constexpr int CurvePoints = 256;
+
+// The window's outer size, frame included, and its place on the screen.
+constexpr QPoint WindowPosition(304, 127);
+constexpr QSize WindowOuterSize(696, 501);
+
+// The layout is drawn for "MS Sans Serif" and "Arial", which Linux lacks.
+// Liberation Sans has Arial's metrics and Cyrillic; at 10 pixels it also
+// gives the widths the layout keeps for "MS Sans Serif" at 11 ("maximum" is
+// 43 pixels in both), so the labels fit their places. Pixel sizes, not points:
+// the positions are pixels too, and both must scale together.
+QFont LayoutFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+constexpr int WindowFontPixels = 10;  // "MS Sans Serif", height 11
+constexpr int HeadingFontPixels = 16; // "MS Sans Serif", height 16
+constexpr int TitleFontPixels = 19;   // "Arial", height 19
+
+QLabel* CreateLabel(const char* name, const QRect& geometry, const QString& caption,
+                    QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// Labels grow and shrink with their text, from their top left corner.
+void SetCaption(QLabel& label, const QString& caption)
+{
+    label.setText(caption);
+    label.adjustSize();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setBackgroundRole(QPalette::Button);
+    setFont(LayoutFont(WindowFontPixels));
+    move(WindowPosition);
+    // Until the window manager tells the frame's size, the client area gets
+    // the whole outer size; FitOuterSize takes the frame off once it is known.
+    resize(WindowOuterSize);
+
+    // Fixed geometry, no layout managers: enlarging the window adds empty
+    // space right and below, shrinking hides what falls outside. Creation
+    // order is the tab order.
+    Chart1 = new Chart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setGeometry(8, 24, 569, 177);
+    Chart1->SetTitle(QStringLiteral("Begin"), LayoutFont(TitleFontPixels), Qt::blue);
+
+    Chart2 = new Chart(this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setGeometry(16, 248, 561, 161);
+    Chart2->SetTitle(QStringLiteral("Finish"), LayoutFont(TitleFontPixels), Qt::blue);
+
+    // Each chart's point series first, its curve second: the handlers reach
+    // them by that position.
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+    Series1 = new PointSeries(Chart1);
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->SetColor(red);
+    Series1->SetPointer(4, 4);
+    Series2 = new LineSeries(Chart1);
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series2->SetColor(green);
+    Series3 = new PointSeries(Chart2);
+    Series3->setObjectName(QStringLiteral("Series3"));
+    Series3->SetColor(red);
+    Series3->SetPointer(3, 4);
+    Series4 = new LineSeries(Chart2);
+    Series4->setObjectName(QStringLiteral("Series4"));
+    Series4->SetColor(green);
+
+    Button1 = new QPushButton(QStringLiteral("START"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(592, 24, 75, 25);
+
+    Timer1 = new Timer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->SetInterval(1000);
+
+    Label1 = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
+    Label1->setFont(LayoutFont(HeadingFontPixels));
+    Label2 = CreateLabel("Label2", QRect(608, 200, 3, 13), QString(), this);
+    Label3 = CreateLabel("Label3", QRect(592, 272, 3, 13), QString(), this);
+    Label4 = CreateLabel("Label4", QRect(584, 248, 43, 13), QStringLiteral("maximum"), this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Timer1, &Timer::Tick, this, &TForm1::Timer1Timer);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormActivate()
+{
+    random_.Seed(ClockSeed());
+    Timer1->SetEnabled(false);
+    search_.InitPopulation(random_);
+    PlotPopulation(*Chart1->SeriesAt(0));
+    PlotCurve(*Chart1->SeriesAt(1));
+    running_ = false;
+    SetCaption(*Label2, QStringLiteral("0"));
+}
+
+void TForm1::Timer1Timer()
+{
+    // Off for the whole tick, on again at its end: ticks never pile up, and
+    // the next one comes a full interval after this one has been shown.
+    Timer1->SetEnabled(false);
+    search_.NextGeneration(random_);
+
+    const double best = Fitness(search_.Decode(search_.RankList[1]));
+    // The separator is read at each tick so that it is the user's current one.
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+    SetCaption(*Label3, QString::fromStdString(FormatGeneral(best, separator)));
+
+    Series& points = *Chart2->SeriesAt(0);
+    Series& curve = *Chart2->SeriesAt(1);
+    points.ClearPoints();
+    curve.ClearPoints();
+    PlotPopulation(points);
+    PlotCurve(curve);
+    SetCaption(*Label2, QString::number(search_.Generation));
+
+    if (!Timer1->SetEnabled(true)) {
+        // The generation is shown in full, but no further tick would come:
+        // stop as a pause does, so the button offers "START" again.
+        running_ = false;
+        Button1->setText(QStringLiteral("START"));
+        ReportError(QStringLiteral("Not enough timers available"));
+    }
+}
+
+void TForm1::Button1Click()
+{
+    if (!running_) {
+        Button1->setText(QStringLiteral("Pause"));
+        if (!Timer1->SetEnabled(true)) {
+            // Nothing runs, so the caption must not say it does.
+            Button1->setText(QStringLiteral("START"));
+            ReportError(QStringLiteral("Not enough timers available"));
+            return;
+        }
+        running_ = true;
+    } else {
+        Button1->setText(QStringLiteral("START"));
+        Timer1->SetEnabled(false);
+        running_ = false;
+    }
+}
+
+std::uint32_t TForm1::ClockSeed() const
+{
+    return MillisecondsSinceMidnightUtc();
+}
+
+void TForm1::ReportError(const QString& message)
+{
+    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Activation belongs to the first showing only. Qt's WindowActivate is no
+    // use for it: it comes again after every switch back from another
+    // application, and never at all without a window manager to grant focus.
+    if (!activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+    FitOuterSize();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The window manager reports the frame some time after the window is
+        // mapped, with a move or resize, or never when there is none.
+        FitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm1::PlotPopulation(Series& series) const
+{
+    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
+        const double x = search_.Decode(k);
+        series.AppendPoint(x, Fitness(x));
+    }
+}
+
+void TForm1::PlotCurve(Series& series) const
+{
+    for (int k = 1; k <= CurvePoints; ++k) {
+        const double x = k / 256.0;
+        series.AppendPoint(x, Fitness(x));
+    }
+}
+
+void TForm1::FitOuterSize()
+{
+    if (outerSizeFitted_ || !isWindow() || !isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull()) {
+        return;
+    }
+    outerSizeFitted_ = true;
+    resize(WindowOuterSize - frame);
+}
+
+} // namespace gapeaks

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "GeneticSearch.h"
+#include "LinearCongruential.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QPushButton;
+QT_END_NAMESPACE
+
+namespace gapeaks {
+
+class Chart;
+class LineSeries;
+class PointSeries;
+class Series;
+class Timer;
+
+// The program's one window: the first population on the fitness curve above,
+// the current one below, and the button that runs and pauses the search one
+// generation a second. The search itself lives in GeneticSearch; the window
+// only starts it, steps it and shows what it holds.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The components, in the layout's order; the window owns them all.
+    Chart* Chart1;
+    Chart* Chart2;
+    PointSeries* Series1;
+    LineSeries* Series2;
+    PointSeries* Series3;
+    LineSeries* Series4;
+    QPushButton* Button1;
+    Timer* Timer1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+
+    void FormActivate();
+    void Timer1Timer();
+    void Button1Click();
+
+    // True exactly while Timer1 is to produce generations.
+    bool Running() const { return running_; }
+    const GeneticSearch& Search() const { return search_; }
+
+protected:
+    // Seams for the tests: the seed of the run and the report of an error that
+    // a handler cannot recover from.
+    virtual std::uint32_t ClockSeed() const;
+    virtual void ReportError(const QString& message);
+
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void PlotPopulation(Series& series) const;
+    void PlotCurve(Series& series) const;
+    void FitOuterSize();
+
+    GeneticSearch search_;
+    LinearCongruential random_;
+    bool running_ = false;
+    bool activated_ = false;
+    bool outerSizeFitted_ = false;
+};
+
+} // namespace gapeaks
