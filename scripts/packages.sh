@@ -1,0 +1,32 @@
+# Sourced by the build scripts: installs the Debian packages that gapeaks
+# needs to build, test and run, skipping apt when they are all present.
+
+gapeaks_packages=(
+  g++ cmake make                          # compiler and build system
+  qt6-base-dev libqt6opengl6-dev          # Qt Widgets, Qt Test (Charts needs OpenGL)
+  qt6-charts-dev                          # Qt Charts
+  qt6-qpa-plugins                         # the X11 and offscreen platforms
+  libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
+  fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
+)
+
+gapeaks_install_packages() {
+  local missing=()
+  local package
+  for package in "${gapeaks_packages[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}

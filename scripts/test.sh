@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds gapeaks and runs every test. With --sanitize, builds a separate tree
+# under AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+build=build
+options=(-DCMAKE_BUILD_TYPE=Release)
+case "${1:-}" in
+  "") ;;
+  --sanitize)
+    build=build-sanitize
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAPEAKS_SANITIZE=ON -DGAPEAKS_BUILD_BENCHMARKS=OFF)
+    ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
+
+gapeaks_install_packages
+cmake -S . -B "$build" -DGAPEAKS_WARNINGS_AS_ERRORS=ON "${options[@]}"
+cmake --build "$build" --parallel "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
