@@ -1,3 +1,4 @@
+#include "EncodedRow.h"
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
@@ -16,17 +17,9 @@ namespace gapeaks {
 namespace {
 
 using testing::CountingRandom;
+using testing::Encoded;
 using testing::ScriptedRandom;
 using Script = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-Chromosome Encoded(int v)
-{
-    Chromosome row{};
-    for (int g = 1; g <= GeneCount; ++g) {
-        row[g] = (v >> (g - 1)) & 1;
-    }
-    return row;
-}
 
 // One mating's draws as the step takes them; m1 and m2 are the genes flipped
 // by the two mutation chances, 0 for a chance that does not fire.

@@ -1,3 +1,4 @@
+#include "EncodedRow.h"
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
@@ -13,15 +14,7 @@ namespace gapeaks {
 namespace {
 
 using testing::CountingRandom;
-
-Chromosome Encoded(int v)
-{
-    Chromosome row{};
-    for (int g = 1; g <= GeneCount; ++g) {
-        row[g] = (v >> (g - 1)) & 1;
-    }
-    return row;
-}
+using testing::Encoded;
 
 std::vector<int> Ranks(const GeneticSearch& search)
 {
