@@ -1,17 +1,47 @@
 #include "LinearCongruential.h"
 
-#include <chrono>
+#include <array>
 
-namespace gapeaks {
+namespace gapeaks::detail {
 
-std::uint32_t MillisecondsSinceMidnightUtc()
+namespace {
+
+// Multiplier and increment that take a state k + 1 steps ahead at once:
+// s[k] = A^(k+1) s + (1 + A + ... + A^k), mod 2^32.
+struct Jumps
 {
-    using namespace std::chrono;
-    // system_clock counts UTC days of exactly 86400 s, so the remainder of a
-    // day is the UTC time of day.
-    const auto sinceEpoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
-    const auto sinceMidnight = sinceEpoch - floor<days>(sinceEpoch);
-    return static_cast<std::uint32_t>(sinceMidnight.count());
+    std::array<std::uint32_t, LcgStates> multiplier;
+    std::array<std::uint32_t, LcgStates> increment;
+};
+
+constexpr Jumps MakeJumps()
+{
+    constexpr std::uint32_t a = 134775813u;
+    Jumps jumps{};
+    std::uint32_t power = 1;
+    std::uint32_t sum = 0;
+    for (std::size_t k = 0; k < LcgStates; ++k) {
+        sum += power;
+        power *= a;
+        jumps.multiplier[k] = power;
+        jumps.increment[k] = sum;
+    }
+    return jumps;
 }
 
-} // namespace gapeaks
+constexpr Jumps Ahead = MakeJumps();
+
+} // namespace
+
+// Compiled twice, and the processor picks at load time: with AVX2 eight
+// 32-bit products are one instruction, while the x86-64 baseline has to
+// assemble four of them from two 64-bit products and shuffles.
+__attribute__((target_clones("avx2", "default"))) void FillLcgStates(std::uint32_t from,
+                                                                     std::uint32_t* states)
+{
+    for (std::size_t k = 0; k < LcgStates; ++k) {
+        states[k] = Ahead.multiplier[k] * from + Ahead.increment[k];
+    }
+}
+
+} // namespace gapeaks::detail

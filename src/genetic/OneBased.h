@@ -7,8 +7,7 @@ namespace gapeaks {
 
 // A fixed-size table indexed from 1, as chromosome numbers, gene numbers and
 // rank positions are: table[1] is the first entry, table[N] the last.
-template <class T, int N>
-class OneBased
+template <class T, int N> class OneBased
 {
     static_assert(N > 0);
 

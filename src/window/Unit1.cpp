@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Chart.h"
+#include "Clock.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "LineSeries.h"
@@ -141,7 +142,7 @@ void TForm1::Timer1Timer()
     Timer1->SetEnabled(false);
     search_.NextGeneration(random_);
 
-    const double best = Fitness(search_.Decode(search_.RankList[1]));
+    const double best = Fitness(search_.Decode(search_.RankList()[1]));
     // The separator is read at each tick so that it is the user's current one.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
     SetCaption(*Label3, QString::fromStdString(FormatGeneral(best, separator)));
@@ -152,7 +153,7 @@ void TForm1::Timer1Timer()
     curve.ClearPoints();
     PlotPopulation(points);
     PlotCurve(curve);
-    SetCaption(*Label2, QString::number(search_.Generation));
+    SetCaption(*Label2, QString::number(search_.Generation()));
 
     if (!Timer1->SetEnabled(true)) {
         // The generation is shown in full, but no further tick would come:

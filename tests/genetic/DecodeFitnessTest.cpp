@@ -15,11 +15,11 @@ namespace {
 
 Chromosome WithGenes(std::initializer_list<int> genesSet)
 {
-    Chromosome row{};
+    unsigned value = 0;
     for (int g : genesSet) {
-        row[g] = 1;
+        value |= 1u << (g - 1);
     }
-    return row;
+    return static_cast<Chromosome>(value);
 }
 
 struct DecodeCase
@@ -35,22 +35,13 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase>
 
 TEST_P(DecodeTest, ReadsGeneOneAsTheLeastSignificantBit)
 {
-    GeneticSearch search;
     // Decode reads the row it is asked for and nothing else.
-    search.Population[37] = GetParam().row;
-    search.Offspring[37] = WithGenes({1, 2, 3, 4, 5, 6, 7, 8});
+    ChromosomeTable population{};
+    population[37] = GetParam().row;
+    GeneticSearch search;
+    search.SetPopulation(population);
     EXPECT_EQ(search.Decode(37), GetParam().x);
     EXPECT_EQ(search.Decode(36), 0.0);
-}
-
-Chromosome Raw(std::initializer_list<Gene> genes)
-{
-    Chromosome row{};
-    int g = 1;
-    for (Gene gene : genes) {
-        row[g++] = gene;
-    }
-    return row;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,9 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"SecondPlaceLow", WithGenes({1, 3, 4, 7}), 77.0 / 256},
                       DecodeCase{"SecondPlaceHigh", WithGenes({1, 2, 5, 6, 8}), 179.0 / 256},
                       DecodeCase{"ThirdPlaceLow", WithGenes({2, 4, 5}), 26.0 / 256},
-                      DecodeCase{"ThirdPlaceHigh", WithGenes({2, 3, 6, 7, 8}), 230.0 / 256},
-                      // Only a gene equal to exactly 1 counts.
-                      DecodeCase{"OtherValuesCountNothing", Raw({2, -1, 1, 0, 3, 0, 0, 1}), 132.0 / 256}),
+                      DecodeCase{"ThirdPlaceHigh", WithGenes({2, 3, 6, 7, 8}), 230.0 / 256}),
     [](const auto& test) { return test.param.name; });
 
 std::uint64_t Bits(double value)
@@ -118,6 +107,14 @@ TEST(Fitness, RanksTheGridValuesNearestThePeaks)
     EXPECT_GT(Fitness(77 / 256.0), Fitness(26 / 256.0));
     EXPECT_GT(Fitness(26 / 256.0), Fitness(25 / 256.0));
     EXPECT_GT(Fitness(231 / 256.0), Fitness(values[7] / 256.0));
+}
+
+TEST(GridFitness, HoldsTheBitsOfFitness)
+{
+    const auto& table = GridFitness();
+    for (int v = 0; v < 256; ++v) {
+        ASSERT_EQ(Bits(table[static_cast<std::size_t>(v)]), Bits(Fitness(v / 256.0))) << v;
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "EncodedRow.h"
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
-#include "ReferenceSearch.h"
+#include "LiteralSearch.h"
 #include "ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -16,9 +16,8 @@
 namespace gapeaks {
 namespace {
 
-using testing::CountingRandom;
-using testing::Encoded;
-using testing::ScriptedRandom;
+using test_support::CountingRandom;
+using test_support::ScriptedRandom;
 using Script = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // One mating's draws as the step takes them; m1 and m2 are the genes flipped
@@ -54,13 +53,15 @@ class GenerationStep : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ChromosomeTable population{};
         for (int k = 1; k <= PopulationSize; ++k) {
-            search.Population[k] = Encoded(k);
+            population[k] = static_cast<Chromosome>(k);
         }
+        search.SetPopulation(population);
         GeneticSearch ranked = search;
         ranked.RankPopulation();
         for (int r = 1; r <= PopulationSize; ++r) {
-            atRank[r] = search.Population[ranked.RankList[r]];
+            atRank[r] = population[ranked.RankList()[r]];
         }
     }
 
@@ -102,22 +103,23 @@ TEST_P(MatingTest, FillsRowsTwoAndThree)
     const Chromosome parentA = atRank[c.mating.a];
     const Chromosome parentB = atRank[c.mating.b];
     const auto build = [&](std::string_view pattern) {
-        Chromosome row{};
+        unsigned row = 0;
         for (int g = 1; g <= GeneCount; ++g) {
             const char from = pattern[static_cast<std::size_t>(g - 1)];
-            row[g] = (from == 'A' || from == 'a') ? parentA[g] : parentB[g];
+            Gene gene = GeneOf((from == 'A' || from == 'a') ? parentA : parentB, g);
             if (from == 'a' || from == 'b') {
-                row[g] = 1 - row[g];
+                gene = 1 - gene;
             }
+            row |= static_cast<unsigned>(gene) << (g - 1);
         }
-        return row;
+        return static_cast<Chromosome>(row);
     };
 
     Step(1, c.mating);
-    EXPECT_EQ(search.Population[2], build(c.first));
-    EXPECT_EQ(search.Population[3], build(c.second));
-    EXPECT_EQ(search.Offspring[2], search.Population[2]);
-    EXPECT_EQ(search.Offspring[3], search.Population[3]);
+    EXPECT_EQ(search.Population()[2], build(c.first));
+    EXPECT_EQ(search.Population()[3], build(c.second));
+    EXPECT_EQ(search.Offspring()[2], search.Population()[2]);
+    EXPECT_EQ(search.Offspring()[3], search.Population()[3]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,25 +141,24 @@ TEST_F(GenerationStep, LastMatingFillsRowFiftyAloneAndStillDrawsB)
 {
     const Mating last{7, 12, 4, 3, 0};
     Step(25, last);
-    Chromosome expected{};
-    for (int g = 1; g <= GeneCount; ++g) {
-        expected[g] = g < 4 ? atRank[7][g] : atRank[12][g];
-    }
-    expected[3] = 1 - expected[3];
-    EXPECT_EQ(search.Population[50], expected);
-    EXPECT_EQ(search.Population[49], atRank[1]); // the mating before it
+    // Genes 1 to 3 of rank 7, 4 to 8 of rank 12, gene 3 flipped.
+    const auto expected =
+        static_cast<Chromosome>(((atRank[7] & 0b111) | (atRank[12] & ~0b111)) ^ 0b100);
+    EXPECT_EQ(search.Population()[50], expected);
+    EXPECT_EQ(search.Population()[49], atRank[1]); // the mating before it
 }
 
 TEST_F(GenerationStep, KeepsTheEliteInRowOneAndCounts)
 {
     Step(1, Mating{});
-    EXPECT_EQ(search.Population[1], atRank[1]);
-    EXPECT_EQ(search.Generation, 1);
+    EXPECT_EQ(search.Population()[1], atRank[1]);
+    EXPECT_EQ(search.Generation(), 1);
 
     // The step ranks the new population before it returns.
-    GeneticSearch reranked = search;
+    GeneticSearch reranked;
+    reranked.SetPopulation(search.Population());
     reranked.RankPopulation();
-    EXPECT_EQ(search.RankList, reranked.RankList);
+    EXPECT_EQ(search.RankList(), reranked.RankList());
 }
 
 TEST_F(GenerationStep, TakesFiveToSevenDrawsPerMating)
@@ -174,23 +175,22 @@ TEST_F(GenerationStep, TakesFiveToSevenDrawsPerMating)
         search.NextGeneration(random);
         EXPECT_TRUE(random.Finished());
     }
-    EXPECT_EQ(search.Generation, 2);
+    EXPECT_EQ(search.Generation(), 2);
 }
 
 TEST(GenerationStepOfClones, MutatesOnlyEvenRows)
 {
+    constexpr Chromosome Clone = 0b10110010;
+    ChromosomeTable clones{};
+    std::fill(clones.begin(), clones.end(), Clone);
     GeneticSearch search;
     LinearCongruential random(99);
     for (int step = 0; step < 50; ++step) {
-        for (Chromosome& row : search.Population) {
-            row = Encoded(0b10110010);
-        }
+        search.SetPopulation(clones);
         search.NextGeneration(random);
         for (int k = 1; k <= PopulationSize; ++k) {
-            int differing = 0;
-            for (int g = 1; g <= GeneCount; ++g) {
-                differing += search.Population[k][g] != Encoded(0b10110010)[g] ? 1 : 0;
-            }
+            const int differing =
+                std::popcount(static_cast<unsigned>(search.Population()[k] ^ Clone));
             if (k % 2 == 1) {
                 EXPECT_EQ(differing, 0) << "row " << k;
             } else {
@@ -200,7 +200,7 @@ TEST(GenerationStepOfClones, MutatesOnlyEvenRows)
     }
 }
 
-TEST(LongRun, KeepsItsBestAndItsGenesValid)
+TEST(LongRun, KeepsItsBestAndCountsEveryStep)
 {
     GeneticSearch search;
     LinearCongruential source(31337);
@@ -212,65 +212,82 @@ TEST(LongRun, KeepsItsBestAndItsGenesValid)
         search.NextGeneration(random);
         ASSERT_GE(random.count - before, 125);
         ASSERT_LE(random.count - before, 175);
-        ASSERT_EQ(search.Generation, step);
+        ASSERT_EQ(search.Generation(), step);
 
-        const double now = Fitness(search.Decode(search.RankList[1]));
+        const double now = Fitness(search.Decode(search.RankList()[1]));
         ASSERT_GE(now, best) << "step " << step;
         best = now;
-        for (const ChromosomeTable* table : {&search.Population, &search.Offspring}) {
-            for (const Chromosome& row : *table) {
-                for (Gene gene : row) {
-                    ASSERT_TRUE(gene == 0 || gene == 1);
-                }
-            }
-        }
     }
-    EXPECT_EQ(search.Population, search.Offspring);
+    EXPECT_EQ(search.Population(), search.Offspring());
 
     // A fresh population does not restart the count.
     search.InitPopulation(random);
-    EXPECT_EQ(search.Generation, 3000);
+    EXPECT_EQ(search.Generation(), 3000);
 }
 
+// Step by step against the literal search, table for table and draw for
+// draw, from several seeds and also across a fresh population in mid-run, so
+// the step that skips its first ranking is seen both with and without one.
 TEST(LongRun, MatchesTheLiteralStepDrawForDraw)
 {
-    GeneticSearch fast;
-    LinearCongruential fastRandom(123456789);
-    fast.InitPopulation(fastRandom);
-    GeneticSearch literal = fast;
-    LinearCongruential literalRandom(fastRandom.State());
-
-    for (int step = 1; step <= 2000; ++step) {
-        fast.NextGeneration(fastRandom);
-        testing::ReferenceNextGeneration(literal, literalRandom);
-        ASSERT_EQ(fast.Population, literal.Population) << "step " << step;
-        ASSERT_EQ(fast.Offspring, literal.Offspring) << "step " << step;
-        ASSERT_EQ(fast.RankList, literal.RankList) << "step " << step;
-        ASSERT_EQ(fastRandom.State(), literalRandom.State()) << "step " << step;
+    for (const std::uint32_t seed : {123456789u, 0u, 86399999u}) {
+        GeneticSearch fast;
+        LinearCongruential fastRandom(seed);
+        LiteralSearch literal;
+        LinearCongruential literalRandom(seed);
+        for (int step = 1; step <= 2000; ++step) {
+            if (step % 700 == 1) {
+                fast.InitPopulation(fastRandom);
+                literal.InitPopulation(literalRandom);
+            }
+            fast.NextGeneration(fastRandom);
+            literal.NextGeneration(literalRandom);
+            ASSERT_EQ(fast.Population(), literal.Population()) << seed << ", step " << step;
+            ASSERT_EQ(fast.Offspring(), literal.Offspring()) << seed << ", step " << step;
+            ASSERT_EQ(fast.RankList(), literal.RankList()) << seed << ", step " << step;
+            ASSERT_EQ(fast.Generation(), literal.generation);
+            ASSERT_EQ(fastRandom.State(), literalRandom.State()) << seed << ", step " << step;
+        }
     }
 }
 
-// The log a run leaves: per generation the best value and every row.
-std::vector<std::uint64_t> RunLog(std::uint32_t seed)
+// What a run leaves, boiled down to a digest: for generation 0 (ranked) and
+// each of 300 steps, every row's value, the ranking and the random state. The
+// digests were recorded from the first, literal implementation of the search;
+// they pin the runs themselves, from outside the code under test.
+std::uint64_t RunDigest(std::uint32_t seed)
 {
+    std::uint64_t digest = 1469598103934665603u; // 64-bit FNV-1a
+    const auto add = [&digest](std::uint64_t value) {
+        for (int byte = 0; byte < 8; ++byte) {
+            digest = (digest ^ ((value >> (8 * byte)) & 0xff)) * 1099511628211u;
+        }
+    };
     GeneticSearch search;
     LinearCongruential random(seed);
     search.InitPopulation(random);
-    std::vector<std::uint64_t> log;
-    for (int step = 0; step < 200; ++step) {
-        search.NextGeneration(random);
-        log.push_back(std::bit_cast<std::uint64_t>(Fitness(search.Decode(search.RankList[1]))));
-        for (int k = 1; k <= PopulationSize; ++k) {
-            log.push_back(std::bit_cast<std::uint64_t>(search.Decode(k)));
+    search.RankPopulation();
+    for (int step = 0; step <= 300; ++step) {
+        if (step > 0) {
+            search.NextGeneration(random);
         }
+        for (const Chromosome value : search.Population()) {
+            add(value);
+        }
+        for (const ChromosomeNumber k : search.RankList()) {
+            add(static_cast<std::uint64_t>(k));
+        }
+        add(random.State());
     }
-    return log;
+    return digest;
 }
 
-TEST(LongRun, OneSeedGivesOneLog)
+TEST(LongRun, SeedsGiveTheirRecordedRuns)
 {
-    EXPECT_EQ(RunLog(12345), RunLog(12345));
-    EXPECT_NE(RunLog(12345), RunLog(12346));
+    EXPECT_EQ(RunDigest(0), 0xb171cdd963c5025du);
+    EXPECT_EQ(RunDigest(12345), 0x56003d8c17fe2207u);
+    EXPECT_EQ(RunDigest(86399999), 0x91b91642ec904c51u);
+    EXPECT_EQ(RunDigest(4294967295u), 0xd2f4d1e85241c0bdu);
 }
 
 } // namespace

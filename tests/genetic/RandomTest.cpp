@@ -54,9 +54,25 @@ TEST(LinearCongruential, ReseedingRestartsTheSequence)
     }
 }
 
-TEST(LinearCongruential, ClockSeedIsATimeOfDay)
+TEST(LinearCongruential, MatchesTheRecurrenceAcrossItsBlocks)
 {
-    EXPECT_LT(MillisecondsSinceMidnightUtc(), 86400000u);
+    // Draw after draw, well past the states computed ahead at a time, with
+    // draws of every size and a reseed in the middle.
+    std::uint32_t state = 99;
+    LinearCongruential random(state);
+    for (int i = 0; i < 5000; ++i) {
+        if (i == 2500) {
+            state = 4000000000u;
+            random.Seed(state);
+            ASSERT_EQ(random.State(), state);
+        }
+        const auto n = static_cast<std::uint32_t>(1 + (i * 7919) % 2147483647);
+        state = state * 134775813u + 1u;
+        const auto expected =
+            static_cast<std::int32_t>((static_cast<std::uint64_t>(state) * n) >> 32);
+        ASSERT_EQ(random.RandomInt(static_cast<std::int32_t>(n)), expected) << "draw " << i;
+        ASSERT_EQ(random.State(), state) << "draw " << i;
+    }
 }
 
 } // namespace

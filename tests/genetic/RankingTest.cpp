@@ -1,8 +1,7 @@
-#include "EncodedRow.h"
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
-#include "ReferenceSearch.h"
+#include "LiteralSearch.h"
 #include "ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -13,44 +12,47 @@
 namespace gapeaks {
 namespace {
 
-using testing::CountingRandom;
-using testing::Encoded;
+using test_support::CountingRandom;
 
-std::vector<int> Ranks(const GeneticSearch& search)
+std::vector<int> Ranks(const Ranking& ranking)
 {
-    return {search.RankList.begin(), search.RankList.end()};
+    return {ranking.begin(), ranking.end()};
+}
+
+// The ranking of a population put in place by hand.
+std::vector<int> RankingOf(const ChromosomeTable& population)
+{
+    GeneticSearch search;
+    search.SetPopulation(population);
+    search.RankPopulation();
+    return Ranks(search.RankList());
 }
 
 TEST(RankPopulation, IdenticalChromosomesRankHighestNumberFirst)
 {
-    GeneticSearch search;
-    for (Chromosome& row : search.Population) {
-        row = Encoded(77);
-    }
-    search.RankPopulation();
+    ChromosomeTable population{};
+    std::fill(population.begin(), population.end(), Chromosome{77});
     std::vector<int> expected;
     for (int k = PopulationSize; k >= 1; --k) {
         expected.push_back(k);
     }
-    EXPECT_EQ(Ranks(search), expected);
+    EXPECT_EQ(RankingOf(population), expected);
 }
 
 TEST(RankPopulation, TiesGoToTheHigherRowAndFitnessOneLeads)
 {
-    GeneticSearch search; // all rows zero: fitness 0
-    search.Population[7] = Encoded(26);
-    search.Population[31] = Encoded(26);
-    search.Population[12] = Encoded(128);
-    search.Population[40] = Encoded(128);
-    search.Population[3] = Encoded(77);
-    search.RankPopulation();
-    EXPECT_EQ(search.RankList[1], 40);
-    EXPECT_EQ(search.RankList[2], 12);
-    EXPECT_EQ(search.RankList[3], 3);
-    EXPECT_EQ(search.RankList[4], 31);
-    EXPECT_EQ(search.RankList[5], 7);
-    EXPECT_EQ(search.RankList[6], 50); // then the zeros, highest number first
-    EXPECT_EQ(search.RankList[50], 1);
+    ChromosomeTable population{}; // all rows zero: fitness 0
+    population[7] = 26;
+    population[31] = 26;
+    population[12] = 128;
+    population[40] = 128;
+    population[3] = 77;
+    // 179 scores exactly as 77 does: a tie between two values, not one.
+    population[2] = 179;
+    const std::vector<int> ranks = RankingOf(population);
+    const std::vector<int> leading(ranks.begin(), ranks.begin() + 7);
+    EXPECT_EQ(leading, (std::vector<int>{40, 12, 3, 2, 31, 7, 50}));
+    EXPECT_EQ(ranks.back(), 1); // then the zeros, highest number first
 }
 
 TEST(RankPopulation, DistinctScoresFallStrictly)
@@ -58,14 +60,16 @@ TEST(RankPopulation, DistinctScoresFallStrictly)
     // The values 1 to 50 straddle the first peak at 25.6 without meeting a
     // mirror image, so their fifty scores are distinct; 7 is prime to 50, so
     // the rows hold them shuffled.
-    GeneticSearch search;
+    ChromosomeTable population{};
     for (int k = 1; k <= PopulationSize; ++k) {
-        search.Population[k] = Encoded((k * 7) % PopulationSize + 1);
+        population[k] = static_cast<Chromosome>((k * 7) % PopulationSize + 1);
     }
+    GeneticSearch search;
+    search.SetPopulation(population);
     search.RankPopulation();
     for (int r = 2; r <= PopulationSize; ++r) {
-        EXPECT_GT(Fitness(search.Decode(search.RankList[r - 1])),
-                  Fitness(search.Decode(search.RankList[r])))
+        EXPECT_GT(Fitness(search.Decode(search.RankList()[r - 1])),
+                  Fitness(search.Decode(search.RankList()[r])))
             << "position " << r;
     }
 }
@@ -77,23 +81,26 @@ TEST(RankPopulation, AgreesWithMinimumSelectionOnRandomPopulations)
     LinearCongruential random(20261215);
     for (int spread : {2, 3, 5, 16, 256}) {
         for (int trial = 0; trial < 200; ++trial) {
-            GeneticSearch search;
-            for (Chromosome& row : search.Population) {
-                row = Encoded(random.RandomInt(spread) * (256 / spread));
+            ChromosomeTable population{};
+            for (Chromosome& row : population) {
+                row = static_cast<Chromosome>(random.RandomInt(spread) * (256 / spread));
             }
-            GeneticSearch reference = search;
+            GeneticSearch search;
+            search.SetPopulation(population);
             search.RankPopulation();
-            testing::ReferenceRankPopulation(reference);
-            ASSERT_EQ(Ranks(search), Ranks(reference)) << "spread " << spread;
+            LiteralSearch literal;
+            literal.SetPopulation(population);
+            literal.RankPopulation();
+            ASSERT_EQ(search.RankList(), literal.RankList()) << "spread " << spread;
 
-            std::vector<int> sorted = Ranks(search);
+            std::vector<int> sorted = Ranks(search.RankList());
             std::sort(sorted.begin(), sorted.end());
             for (int k = 1; k <= PopulationSize; ++k) {
                 ASSERT_EQ(sorted[static_cast<std::size_t>(k - 1)], k);
             }
 
             search.RankPopulation();
-            ASSERT_EQ(Ranks(search), Ranks(reference)) << "ranking twice changed it";
+            ASSERT_EQ(search.RankList(), literal.RankList()) << "ranking twice changed it";
         }
     }
 }
@@ -103,22 +110,22 @@ TEST(InitPopulation, DrawsPopulationThenOffspringInOrder)
     LinearCongruential source(4242);
     CountingRandom counting(source);
     GeneticSearch search;
-    search.RankList[5] = 9;
-    search.Generation = 17;
+    LinearCongruential steps(1);
+    search.InitPopulation(steps);
+    search.NextGeneration(steps);
+    const Ranking ranking = search.RankList();
+
     search.InitPopulation(counting);
     EXPECT_EQ(counting.count, 800);
-    EXPECT_EQ(search.RankList[5], 9);
-    EXPECT_EQ(search.Generation, 17);
+    EXPECT_EQ(search.RankList(), ranking);
+    EXPECT_EQ(search.Generation(), 1);
 
     LinearCongruential replay(4242);
-    for (int k = 1; k <= PopulationSize; ++k) {
-        for (int g = 1; g <= GeneCount; ++g) {
-            ASSERT_EQ(search.Population[k][g], replay.RandomInt(2)) << k << "," << g;
-        }
-    }
-    for (int k = 1; k <= PopulationSize; ++k) {
-        for (int g = 1; g <= GeneCount; ++g) {
-            ASSERT_EQ(search.Offspring[k][g], replay.RandomInt(2)) << k << "," << g;
+    for (const ChromosomeTable* table : {&search.Population(), &search.Offspring()}) {
+        for (int k = 1; k <= PopulationSize; ++k) {
+            for (int g = 1; g <= GeneCount; ++g) {
+                ASSERT_EQ(GeneOf((*table)[k], g), replay.RandomInt(2)) << k << "," << g;
+            }
         }
     }
 }

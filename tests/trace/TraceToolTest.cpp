@@ -144,10 +144,10 @@ TEST(TraceTool, RowsDescribeTheSearchRunFromTheSameSeed)
     search.InitPopulation(random);
     search.RankPopulation();
     for (const auto& row : rows) {
-        SCOPED_TRACE("generation " + std::to_string(search.Generation));
-        ASSERT_EQ(row.generation, search.Generation);
+        SCOPED_TRACE("generation " + std::to_string(search.Generation()));
+        ASSERT_EQ(row.generation, search.Generation());
 
-        const double bestX = search.Decode(search.RankList[1]);
+        const double bestX = search.Decode(search.RankList()[1]);
         EXPECT_EQ(row.bestX, bestX);
         EXPECT_EQ(row.bestFitness, Fitness(bestX));
         double sum = 0.0;
@@ -156,7 +156,7 @@ TEST(TraceTool, RowsDescribeTheSearchRunFromTheSameSeed)
             sum += Fitness(search.Decode(k));
             int value = 0;
             for (int g = 1; g <= GeneCount; ++g) {
-                value += search.Population[k][g] == 1 ? 1 << (g - 1) : 0;
+                value += GeneOf(search.Population()[k], g) << (g - 1);
             }
             values.push_back(value);
         }

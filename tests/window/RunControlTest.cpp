@@ -111,7 +111,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         LetLoopRun();
         const ReferenceRun reference(Seed);
-        QVERIFY(form_->Search().Population == reference.search.Population);
+        QVERIFY(form_->Search().Population() == reference.search.Population());
         QCOMPARE(form_->Series1->Plotted()->points(), reference.PopulationPoints());
         QCOMPARE(form_->Series2->Plotted()->points(), CurvePoints());
         QCOMPARE(form_->Series3->Plotted()->count(), 0);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(form_->Button1->text(), QStringLiteral("START"));
         QVERIFY(!form_->Running());
         QVERIFY(!form_->Timer1->Enabled());
-        QCOMPARE(form_->Search().Generation, 0);
+        QCOMPARE(form_->Search().Generation(), 0);
     }
 
     void activationRunsOnce()
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         form_->Timer1Timer();
         LetLoopRun();
-        const auto population = form_->Search().Population;
+        const auto population = form_->Search().Population();
         const QList<QPointF> begin = form_->Series1->Plotted()->points();
 
         // Everything that shows or activates the window again.
@@ -144,7 +144,7 @@ private slots:
 
         QCOMPARE(form_->Series1->Count(), 50);
         QCOMPARE(form_->Series1->Plotted()->points(), begin);
-        QVERIFY(form_->Search().Population == population);
+        QVERIFY(form_->Search().Population() == population);
         QCOMPARE(form_->Label2->text(), QStringLiteral("1"));
     }
 
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(form_->Running());
         QVERIFY(form_->Timer1->Enabled());
         LetLoopRun();
-        QCOMPARE(form_->Search().Generation, 0);
+        QCOMPARE(form_->Search().Generation(), 0);
         QCOMPARE(form_->Label2->text(), QStringLiteral("0"));
         QCOMPARE(form_->Series3->Count(), 0);
     }
@@ -199,7 +199,7 @@ private slots:
             QCOMPARE(form_->Series3->Plotted()->points(), reference.PopulationPoints());
             QCOMPARE(form_->Series4->Plotted()->points(), CurvePoints());
         }
-        QVERIFY(form_->Search().Population == reference.search.Population);
+        QVERIFY(form_->Search().Population() == reference.search.Population());
         QCOMPARE(form_->Series1->Plotted()->points(), begin);
         QCOMPARE(beginReplaced.count(), 0);
         // The labels follow their text, however long it grows.

@@ -69,14 +69,14 @@ void TraceWriter::WriteRow(const GeneticSearch& search)
         return;
     }
 
-    const double bestX = search.Decode(search.RankList[1]);
+    const double bestX = search.Decode(search.RankList()[1]);
     double sum = 0.0;
     for (int k = 1; k <= PopulationSize; ++k) {
         sum += Fitness(search.Decode(k));
     }
 
     char* out = buffer_.get() + used_;
-    out = Put(out, search.Generation);
+    out = Put(out, search.Generation());
     *out++ = ',';
     out = Put(out, bestX);
     *out++ = ',';

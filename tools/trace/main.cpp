@@ -1,6 +1,6 @@
 // gapeaks-trace: the genetic search without a window, one CSV row per generation.
 
-#include "LinearCongruential.h"
+#include "Clock.h"
 #include "TraceOptions.h"
 #include "TraceRun.h"
 #include "TraceWriter.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace gapeaks::testing {
+namespace gapeaks::test_support {
 
 // Answers draws from a script of (n, result) pairs and fails the test when the
 // search asks for a different n or for more draws than scripted, so a test
@@ -61,4 +61,4 @@ private:
     RandomSource& inner_;
 };
 
-} // namespace gapeaks::testing
+} // namespace gapeaks::test_support
