@@ -1,0 +1,220 @@
+// The census against the search itself, run seed by seed here: every count,
+// every mean and every --runs row, for several thread counts, and when
+// stopped in mid-run.
+#include "Census.h"
+#include "CensusBatch.h"
+#include "Fitness.h"
+#include "GeneticSearch.h"
+#include "LinearCongruential.h"
+#include "ScoreUnits.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+// What the census must report, computed the plain way: every seed run for
+// all its generations, with no early stop, and the best fitness summed in
+// quadruple precision, which holds these sums exactly.
+struct Expected
+{
+    std::vector<CensusRow> rows;
+    std::string runs;
+};
+
+std::string Shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t generations)
+{
+    Expected expected;
+    expected.rows.resize(static_cast<std::size_t>(generations) + 1);
+    std::vector<__float128> sums(expected.rows.size());
+    for (std::uint64_t seed = first; seed <= last; ++seed) {
+        LinearCongruential random(static_cast<std::uint32_t>(seed));
+        GeneticSearch search;
+        search.InitPopulation(random);
+        search.RankPopulation();
+        int optimum = -1;
+        for (std::int32_t g = 0; g <= generations; ++g) {
+            if (g > 0) {
+                search.NextGeneration(random);
+            }
+            const double x = search.Decode(search.RankList()[1]);
+            const double best = Fitness(x);
+            CensusRow& row = expected.rows[static_cast<std::size_t>(g)];
+            row.generation = g;
+            ++row.runs;
+            row.atOptimum += best == 1.0 ? 1 : 0;
+            ++row.peaks[static_cast<std::size_t>(x < 0.2   ? 0
+                                                 : x < 0.4 ? 1
+                                                 : x < 0.6 ? 2
+                                                 : x < 0.8 ? 3
+                                                           : 4)];
+            sums[static_cast<std::size_t>(g)] += best;
+            if (best == 1.0 && optimum < 0) {
+                optimum = g;
+            }
+        }
+        const double x = search.Decode(search.RankList()[1]);
+        expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
+                         "," + Shortest(x) + "," + Shortest(Fitness(x)) + "\n";
+    }
+    for (std::size_t g = 0; g < expected.rows.size(); ++g) {
+        expected.rows[g].meanBestFitness =
+            static_cast<double>(sums[g] / static_cast<__float128>(expected.rows[g].runs));
+    }
+    return expected;
+}
+
+struct Outcome
+{
+    CensusResult result;
+    std::string runs;
+};
+
+Outcome Census(std::uint32_t first, std::uint32_t last, std::int32_t generations, unsigned threads,
+               const std::atomic<bool>& stop)
+{
+    std::string runs;
+    std::atomic<std::uint64_t> done = 0;
+    CensusResult result = RunCensus(
+        {first, last, generations, threads},
+        [&](std::string_view rows) {
+            runs += rows;
+            return true;
+        },
+        stop, done);
+    EXPECT_EQ(done, result.tally.Runs());
+    return {std::move(result), std::move(runs)};
+}
+
+void ExpectRows(const std::vector<CensusRow>& actual, const std::vector<CensusRow>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t g = 0; g < actual.size(); ++g) {
+        SCOPED_TRACE("generation " + std::to_string(g));
+        EXPECT_EQ(actual[g].generation, expected[g].generation);
+        EXPECT_EQ(actual[g].runs, expected[g].runs);
+        EXPECT_EQ(actual[g].atOptimum, expected[g].atOptimum);
+        EXPECT_EQ(actual[g].peaks, expected[g].peaks);
+        EXPECT_EQ(actual[g].meanBestFitness, expected[g].meanBestFitness);
+    }
+}
+
+struct Range
+{
+    std::uint32_t first;
+    std::uint32_t last;
+    std::int32_t generations;
+};
+
+class CensusAgainstSeeds : public testing::TestWithParam<Range>
+{
+};
+
+TEST_P(CensusAgainstSeeds, ReportsWhatEachSeedsRunGives)
+{
+    const auto [first, last, generations] = GetParam();
+    const Expected expected = RunSeedBySeed(first, last, generations);
+    for (const unsigned threads : {1u, 2u, 3u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::atomic<bool> stop = false;
+        const Outcome outcome = Census(first, last, generations, threads, stop);
+        EXPECT_TRUE(outcome.result.complete);
+        ExpectRows(outcome.result.tally.Rows(), expected.rows);
+        EXPECT_EQ(outcome.runs, expected.runs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CensusAgainstSeeds,
+                         testing::Values(Range{1000, 1299, 100},
+                                         // Many small batches, and runs longer than most take to
+                                         // reach fitness 1.
+                                         Range{0, 499, 3000},
+                                         // Up to the last seed there is, and generation 0 alone.
+                                         Range{4294967000u, 4294967295u, 0},
+                                         Range{4294967295u, 4294967295u, 7}),
+                         [](const auto& range) {
+                             return std::to_string(range.param.first) + "_" +
+                                    std::to_string(range.param.last) + "_" +
+                                    std::to_string(range.param.generations);
+                         });
+
+TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
+{
+    // Stopped while the first rows are written: what comes back is the
+    // census of the seeds from the first up to some seed, with none missing.
+    constexpr std::uint32_t First = 5000;
+    constexpr std::int32_t Generations = 2000;
+    std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    std::string runs;
+    const CensusResult result = RunCensus(
+        {First, First + 100'000, Generations, 2},
+        [&](std::string_view rows) {
+            runs += rows;
+            stop = true;
+            return true;
+        },
+        stop, done);
+    ASSERT_FALSE(result.complete);
+    ASSERT_GT(result.tally.Runs(), 0u);
+    EXPECT_EQ(result.nextSeed, First + result.tally.Runs());
+
+    const Expected expected = RunSeedBySeed(First, result.nextSeed - 1, Generations);
+    ExpectRows(result.tally.Rows(), expected.rows);
+    EXPECT_EQ(runs, expected.runs);
+}
+
+TEST(CensusStopped, BeforeItStartsRunsNothing)
+{
+    const std::atomic<bool> stop = true;
+    const Outcome outcome = Census(10, 20, 100, 2, stop);
+    EXPECT_FALSE(outcome.result.complete);
+    EXPECT_EQ(outcome.result.tally.Runs(), 0u);
+    EXPECT_EQ(outcome.result.nextSeed, 10u);
+    EXPECT_EQ(outcome.runs, "");
+}
+
+TEST(CensusRunsRows, AFailedWriteEndsTheCensus)
+{
+    const std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    int calls = 0;
+    const CensusResult result = RunCensus(
+        {0, 200'000, 100, 2}, [&](std::string_view) { return ++calls < 2; }, stop, done);
+    EXPECT_TRUE(result.sinkFailed);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ScoreUnits, MeanIsTheExactQuotientRoundedOnce)
+{
+    const ScoreUnits& units = ScoreUnits::Get();
+    for (int v = 0; v < 256; ++v) {
+        ASSERT_EQ(units.Mean(units.Of(static_cast<Chromosome>(v)), 1),
+                  GridFitness()[static_cast<std::size_t>(v)])
+            << v;
+    }
+    // (1 + 1 + 0) / 3 is 2/3, whose nearest double is not 2 * (1 / 3.0).
+    const UInt128 two = 2 * units.Of(128);
+    EXPECT_EQ(units.Mean(two, 3), 2.0 / 3);
+    EXPECT_EQ(units.Mean(0, 5), 0.0);
+    EXPECT_EQ(units.Mean(two, 0), 0.0);
+    // A sum of 2^32 - 1 scores of 1, the most a census can hold.
+    EXPECT_EQ(units.Mean(units.Of(128) * 4294967295u, 4294967295u), 1.0);
+}
+
+} // namespace
+} // namespace gapeaks

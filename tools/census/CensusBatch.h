@@ -1,0 +1,54 @@
+#pragma once
+
+#include "GeneticSearch.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gapeaks {
+
+// The generation at which a run's best chromosome became `value`. A run's
+// best only changes at these moments, so a handful of them describe all of
+// its generations.
+struct BestChange
+{
+    std::int32_t generation;
+    Chromosome value;
+};
+
+// The runs of consecutive seeds, each as gapeaks-trace runs it: seeded,
+// InitPopulation, ranked (generation 0), then up to `generations` steps. A
+// run stops once its best fitness is exactly 1: elitism keeps that
+// chromosome's value at the top from then on, so nothing more can change.
+class CensusBatch
+{
+public:
+    static constexpr std::int32_t NoOptimum = -1;
+
+    // Runs seeds first .. first + count - 1 (count >= 1, no wrap past
+    // 4294967295), stopping between two runs once `stop` is set; Completed()
+    // then tells how many of them ran.
+    void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
+             const std::atomic<bool>& stop);
+
+    std::uint32_t FirstSeed() const { return first_; }
+    std::uint32_t Completed() const { return static_cast<std::uint32_t>(optimum_.size()); }
+
+    // Of the i-th completed run: the changes of its best, the first at
+    // generation 0; the first generation at fitness 1, or NoOptimum; its best
+    // at the last generation.
+    const BestChange* ChangesBegin(std::size_t i) const { return &changes_[changeStart_[i]]; }
+    const BestChange* ChangesEnd(std::size_t i) const { return &changes_[changeStart_[i + 1]]; }
+    std::int32_t OptimumGeneration(std::size_t i) const { return optimum_[i]; }
+    Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
+
+private:
+    std::uint32_t first_ = 0;
+    std::vector<BestChange> changes_;
+    std::vector<std::size_t> changeStart_;
+    std::vector<std::int32_t> optimum_;
+};
+
+} // namespace gapeaks

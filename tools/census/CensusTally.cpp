@@ -1,0 +1,62 @@
+#include "CensusTally.h"
+
+#include "CensusBatch.h"
+#include "Fitness.h"
+#include "ScoreUnits.h"
+
+namespace gapeaks {
+
+CensusTally::CensusTally(std::int32_t generations)
+    : generations_(generations), changes_(static_cast<std::size_t>(generations) + 2)
+{
+}
+
+void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
+{
+    Change& change = changes_[static_cast<std::size_t>(from)];
+    const ScoreUnits& units = ScoreUnits::Get();
+    change.atOptimum += sign * (GridFitness()[value] == 1.0 ? 1 : 0);
+    change.peaks[static_cast<std::size_t>(PeakOf(value))] += sign;
+    change.fitness += sign * static_cast<Int128>(units.Of(value));
+}
+
+void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        // From each change to the next, then to the end: the last best holds
+        // up to the last generation, also for a run that stopped at fitness 1.
+        for (const BestChange* change = batch.ChangesBegin(i); change != batch.ChangesEnd(i);
+             ++change) {
+            const std::int32_t until =
+                change + 1 != batch.ChangesEnd(i) ? change[1].generation : generations_ + 1;
+            AddSpan(change->generation, change->value, +1);
+            AddSpan(until, change->value, -1);
+        }
+    }
+    runs_ += count;
+}
+
+std::vector<CensusRow> CensusTally::Rows() const
+{
+    std::vector<CensusRow> rows;
+    rows.reserve(static_cast<std::size_t>(generations_) + 1);
+    Change running;
+    for (std::int32_t g = 0; g <= generations_; ++g) {
+        const Change& change = changes_[static_cast<std::size_t>(g)];
+        running.atOptimum += change.atOptimum;
+        running.fitness += change.fitness;
+        CensusRow row;
+        row.generation = g;
+        row.runs = runs_;
+        row.atOptimum = static_cast<std::uint64_t>(running.atOptimum);
+        for (std::size_t p = 0; p < row.peaks.size(); ++p) {
+            running.peaks[p] += change.peaks[p];
+            row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
+        }
+        row.meanBestFitness = ScoreUnits::Get().Mean(static_cast<UInt128>(running.fitness), runs_);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace gapeaks

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GeneticSearch.h"
+#include "ScoreUnits.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gapeaks {
+
+class CensusBatch;
+
+// One generation of the census over all runs so far.
+struct CensusRow
+{
+    std::int32_t generation = 0;
+    std::uint64_t runs = 0;
+    std::uint64_t atOptimum = 0;          // runs whose best fitness is exactly 1
+    double meanBestFitness = 0;           // exact mean, rounded once; 0 without runs
+    std::array<std::uint64_t, 5> peaks{}; // runs whose best x lies in [0, 0.2), ... [0.8, 1)
+};
+
+// The peak whose fifth of [0, 1) holds the value's x: [0, 0.2) is 0 and
+// [0.8, 1) is 4.
+constexpr int PeakOf(Chromosome value)
+{
+    return value * 5 / 256;
+}
+
+// Sums the runs of a census per generation. Each run adds its best's value
+// over the generations from one change to the next, kept as differences at
+// the changes, so a run costs its handful of changes whatever the number of
+// generations. The best fitness is summed exactly, as an integer count of the
+// smallest unit that every one of the 256 scores is a whole multiple of: the
+// totals, and so the means, do not depend on the order in which runs arrive.
+class CensusTally
+{
+public:
+    explicit CensusTally(std::int32_t generations);
+
+    // Adds the first `count` completed runs of the batch.
+    void Add(const CensusBatch& batch, std::uint32_t count);
+
+    std::uint64_t Runs() const { return runs_; }
+
+    // Generations 0 to `generations`, for the runs added so far.
+    std::vector<CensusRow> Rows() const;
+
+private:
+    struct Change
+    {
+        std::int64_t atOptimum = 0;
+        std::array<std::int64_t, 5> peaks{};
+        Int128 fitness = 0;
+    };
+
+    void AddSpan(std::int32_t from, Chromosome value, int sign);
+
+    std::int32_t generations_;
+    std::uint64_t runs_ = 0;
+    std::vector<Change> changes_; // at generations 0 .. generations + 1
+};
+
+} // namespace gapeaks

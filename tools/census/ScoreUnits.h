@@ -1,0 +1,36 @@
+#pragma once
+
+#include "GeneticSearch.h"
+
+#include <array>
+#include <cstdint>
+
+namespace gapeaks {
+
+__extension__ using UInt128 = unsigned __int128;
+__extension__ using Int128 = __int128;
+
+// The 256 scores as whole multiples of one unit, 2^-Exponent(), the
+// smallest power of two that divides every one of them. A sum of scores in
+// units is exact whatever the order of its terms: with scores up to 1, unit
+// 2^-77 and fewer than 2^40 terms it stays far below 2^127.
+class ScoreUnits
+{
+public:
+    static const ScoreUnits& Get();
+
+    int Exponent() const { return exponent_; }
+    UInt128 Of(Chromosome value) const { return units_[value]; }
+
+    // total / count in units, as the double nearest to the exact quotient
+    // (ties to even); 0 when count is 0.
+    double Mean(UInt128 total, std::uint64_t count) const;
+
+private:
+    ScoreUnits();
+
+    int exponent_ = 0;
+    std::array<UInt128, 256> units_{};
+};
+
+} // namespace gapeaks
