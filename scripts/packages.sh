@@ -9,6 +9,8 @@ gapeaks_packages=(
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
+  lintian appstream desktop-file-utils    # the package's checks
+  man-db groff-base                       # manual pages rendered with warnings on
 )
 
 gapeaks_install_packages() {
