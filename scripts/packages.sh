@@ -8,6 +8,9 @@ gapeaks_packages=(
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
+  dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
+  lintian appstream desktop-file-utils    # the package's checks
+  man-db groff-base                       # manual pages rendered with warnings on
 )
 
 gapeaks_install_packages() {

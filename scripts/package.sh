@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a configured and built tree and checks it,
+# without installing it: cpack -G DEB into a temporary directory, then the
+# package's contents and control fields with dpkg-deb, its desktop entry,
+# AppStream metadata and manual pages with their validators, and the whole
+# package with lintian.
+#
+#   scripts/package.sh [BUILD_DIR [OUT_DIR]]
+#
+# BUILD_DIR defaults to build. With OUT_DIR the package is moved there once
+# every check has passed, so a package that failed one is never left behind.
+# Exit status: 0 when every check passed, 1 when one failed, 2 on bad usage.
+set -euo pipefail
+
+if [[ $# -gt 2 || ${1:-} == -* ]]; then
+    echo "usage: $0 [BUILD_DIR [OUT_DIR]]" >&2
+    exit 2
+fi
+build=${1:-build}
+out=${2:-}
+[[ -f $build/CPackConfig.cmake ]] || {
+    echo "package.sh: $build is no configured build tree (no CPackConfig.cmake)" >&2
+    exit 2
+}
+build=$(cd "$build" && pwd)
+
+# The programs the package must hold, each with its manual page.
+programs=(gapeaks gapeaks-trace)
+# Programs still being written: checked like the others when the package
+# holds them, allowed to be missing until then. Move each to the list above
+# once it is built.
+programs_in_progress=(gapeaks-census)
+# Command-line tools whose --version must print "NAME VERSION", the package's
+# version. Add each tool here once it has --version.
+versioned_tools=()
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() {
+    echo "ok: $*"
+}
+
+# The version set once in project(), as CMake computed it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || {
+    echo "package.sh: no project version in $build/CMakeCache.txt" >&2
+    exit 1
+}
+arch=$(dpkg --print-architecture)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/gapeaks-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "Making the package from $build"
+if ! (cd "$build" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "package.sh: cpack failed" >&2
+    exit 1
+fi
+deb=$work/gapeaks_${version}_${arch}.deb
+[[ -f $deb ]] || {
+    cat "$work/cpack.log" >&2
+    echo "package.sh: cpack made no $(basename "$deb")" >&2
+    exit 1
+}
+pass "cpack made $(basename "$deb")"
+
+# --- Contents -----------------------------------------------------------------
+# dpkg-deb lists ./usr/..., with directories ending in a slash.
+dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort \
+    >"$work/files"
+
+included=("${programs[@]}")
+for program in "${programs_in_progress[@]}"; do
+    if grep -qx "/usr/bin/$program" "$work/files"; then
+        included+=("$program")
+    else
+        echo "note: $program is not in the package yet"
+    fi
+done
+
+expected=(
+    /usr/share/applications/gapeaks.desktop
+    /usr/share/icons/hicolor/scalable/apps/gapeaks.svg
+    /usr/share/metainfo/io.github.gapeaks.gapeaks.metainfo.xml
+    /usr/share/doc/gapeaks/copyright
+    /usr/share/doc/gapeaks/changelog.gz
+)
+for program in "${included[@]}"; do
+    expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1.gz")
+done
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+
+missing=$(comm -13 "$work/files" "$work/expected")
+extra=$(comm -23 "$work/files" "$work/expected")
+if [[ -n $missing ]]; then
+    fail "the package lacks:"$'\n'"$missing"
+else
+    pass "the package holds the ${#included[@]} programs, their manual pages and the data files"
+fi
+# Anything else came from an install rule nobody meant for the package.
+if [[ -n $extra ]]; then
+    fail "the package holds files nobody listed:"$'\n'"$extra"
+fi
+
+root=$work/root
+dpkg-deb --extract "$deb" "$root"
+
+# --- Control fields -----------------------------------------------------------
+field() { dpkg-deb --field "$deb" "$1"; }
+
+check_field() {
+    local name=$1 want=$2 got
+    got=$(field "$name")
+    if [[ $got == "$want" ]]; then
+        pass "$name: $got"
+    else
+        fail "$name is '$got', expected '$want'"
+    fi
+}
+check_field Package gapeaks
+check_field Version "$version"
+check_field Architecture "$arch"
+check_field Section science
+check_field Priority optional
+
+depends=$(field Depends)
+IFS=',' read -r -a depends_list <<<"$depends"
+depends_list=("${depends_list[@]# }")
+# A version floor on libc6 and the Qt libraries is what dpkg-shlibdeps writes
+# from the symbols the programs use; nobody writes those by hand here.
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6; do
+    found=
+    for entry in "${depends_list[@]}"; do
+        [[ $entry == "$library (>= "*")" ]] && found=$entry
+    done
+    if [[ -n $found ]]; then
+        pass "Depends has $found, computed by dpkg-shlibdeps"
+    else
+        fail "Depends lacks a computed '$library (>= ...)': $depends"
+    fi
+done
+# The few packages that the programs load at run time without linking them.
+for package in qt6-qpa-plugins fonts-liberation; do
+    found=
+    for entry in "${depends_list[@]}"; do
+        [[ $entry == "$package" ]] && found=$entry
+    done
+    if [[ -n $found ]]; then
+        pass "Depends has $package"
+    else
+        fail "Depends lacks $package: $depends"
+    fi
+done
+check_field Recommends qt6-wayland
+
+description=$(field Description)
+synopsis=${description%%$'\n'*}
+long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
+if [[ -n $synopsis && ${#synopsis} -le 80 && $long_lines -ge 2 ]]; then
+    pass "Description: '$synopsis' and $long_lines lines more"
+else
+    fail "Description needs a synopsis of at most 80 characters and a long text: '$description'"
+fi
+maintainer=$(field Maintainer)
+if [[ $maintainer =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]]; then
+    pass "Maintainer: $maintainer"
+else
+    fail "Maintainer is '$maintainer', expected 'Name <address>'"
+fi
+
+# --- Documents and metadata -----------------------------------------------------
+doc=$root/usr/share/doc/gapeaks
+if [[ -f $doc/changelog.gz ]]; then
+    newest=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l- -S Version)
+    if [[ $newest == "$version" ]]; then
+        pass "the changelog's newest entry is $version"
+    else
+        fail "the changelog's newest entry is '$newest', the package is $version"
+    fi
+fi
+if [[ -f $doc/copyright ]]; then
+    if head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+        grep -q '/usr/share/common-licenses/GPL-3' "$doc/copyright"; then
+        pass "copyright is machine-readable and points to /usr/share/common-licenses/GPL-3"
+    else
+        fail "copyright is not machine-readable or does not point to the system's GPL-3"
+    fi
+fi
+
+desktop=$root/usr/share/applications/gapeaks.desktop
+if [[ -f $desktop ]]; then
+    # desktop-file-validate exits 0 on warnings and hints: any output fails.
+    if report=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $report ]]; then
+        pass "desktop-file-validate: no complaint"
+    else
+        fail "desktop-file-validate:"$'\n'"$report"
+    fi
+fi
+
+metainfo=$root/usr/share/metainfo/io.github.gapeaks.gapeaks.metainfo.xml
+if [[ -f $metainfo ]]; then
+    if report=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
+        pass "appstreamcli validate: no complaint"
+    else
+        fail "appstreamcli validate:"$'\n'"$report"
+    fi
+    # The tree check also finds the desktop entry and icon the metadata names.
+    if report=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
+        pass "appstreamcli validate-tree: no complaint"
+    else
+        fail "appstreamcli validate-tree:"$'\n'"$report"
+    fi
+fi
+
+for program in "${included[@]}"; do
+    page=$root/usr/share/man/man1/$program.1.gz
+    [[ -f $page ]] || continue
+    report=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 "$page" 2>&1 >/dev/null) || report+=" (man failed)"
+    if [[ -n $report ]]; then
+        fail "man $program:"$'\n'"$report"
+    elif ! zcat "$page" | grep -q "^\.TH .*\"gapeaks $version\""; then
+        fail "the manual page $program(1) does not name version $version"
+    else
+        pass "man $program renders without a warning"
+    fi
+done
+
+for tool in "${versioned_tools[@]}"; do
+    if got=$("$root/usr/bin/$tool" --version) && [[ $got == "$tool $version" ]]; then
+        pass "$tool --version: $got"
+    else
+        fail "$tool --version printed '${got:-}', expected '$tool $version'"
+    fi
+done
+
+# --- lintian ------------------------------------------------------------------
+# Errors fail the check; warnings and notes are shown for a person to judge.
+# Lintian's remark that it runs as root goes too: CI runs as root.
+if report=$(lintian --fail-on error --display-info "$deb" 2>&1); then
+    pass "lintian: no error"
+else
+    fail "lintian found errors"
+fi
+report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+[[ -z $report ]] || printf 'lintian says:\n%s\n' "$report"
+
+if [[ $failures -gt 0 ]]; then
+    echo "package check: $failures failed" >&2
+    exit 1
+fi
+if [[ -n $out ]]; then
+    # Copied beside its final name first, so that the name never stands for a
+    # half-copied file.
+    name=$(basename "$deb")
+    mkdir -p "$out"
+    cp "$deb" "$out/.$name.part"
+    mv -f "$out/.$name.part" "$out/$name"
+    echo "wrote $out/$name"
+fi
+echo "package check: every check passed"
