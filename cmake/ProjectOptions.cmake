@@ -26,6 +26,17 @@ endif()
 add_library(gapeaks_options INTERFACE)
 target_compile_options(gapeaks_options INTERFACE -fno-fast-math -ffp-contract=off)
 
+# The hardening that Debian builds its own packages with.
+target_compile_options(gapeaks_options INTERFACE
+  -fstack-protector-strong # a canary in every function with a local array
+  # Bounds-checked memcpy, snprintf and friends; they need the optimiser.
+  $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>
+)
+target_link_options(gapeaks_options INTERFACE
+  -Wl,-z,relro   # the relocated tables turn read-only after start-up
+  -Wl,-z,now     # every symbol resolved at start-up, so all of them can be
+)
+
 option(GAPEAKS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(GAPEAKS_SANITIZE)
   target_compile_options(gapeaks_options INTERFACE
