@@ -10,6 +10,9 @@ enum class ToolStdout {
     Capture,    // a temporary file, read back into ToolRun::out
     DevFull,    // every write fails with ENOSPC
     ClosedPipe, // a pipe whose reading end is already closed
+    // A non-blocking pipe, one page long, whose reader starts only once the
+    // pipe is full: the tool's writes meet EAGAIN until the reader catches up.
+    SlowNonBlockingPipe,
 };
 
 struct ToolRun

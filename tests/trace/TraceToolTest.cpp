@@ -357,6 +357,22 @@ INSTANTIATE_TEST_SUITE_P(Table, TraceToolOutputError,
                                          OutputError{ShortRun, ToolStdout::ClosedPipe, EPIPE},
                                          OutputError{EndlessRun, ToolStdout::ClosedPipe, EPIPE}));
 
+// A reader that is slow on a pipe left non-blocking: writes meet EAGAIN, and
+// the tool must wait for room, not fail.
+TEST(TraceTool, FinishesOnANonBlockingPipeWithASlowReader)
+{
+    // Longer than the tool's buffer, so that it flushes more than once.
+    const std::vector<std::string> args = {"--seed", "31", "--generations", "2000", "--population"};
+    const auto slow = RunTraceTool(args, ToolStdout::SlowNonBlockingPipe);
+    EXPECT_EQ(slow.exitStatus, 0);
+    EXPECT_EQ(slow.err, "");
+    const auto reference = RunTraceTool(args);
+    ASSERT_EQ(reference.exitStatus, 0);
+    EXPECT_GT(reference.out.size(), 300'000u);
+    EXPECT_EQ(slow.out.size(), reference.out.size());
+    EXPECT_TRUE(slow.out == reference.out); // no diff of 400 kB on failure
+}
+
 // --plot FILE: created before the run and put in place only after it.
 class TraceToolPlot : public testing::Test
 {
