@@ -81,7 +81,7 @@ std::string ReadSlowly(int fd, pid_t child)
 
 } // namespace
 
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where)
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where, ToolStderr errWhere)
 {
     const std::string path = GAPEAKS_TRACE_PATH;
     std::vector<char*> argv;
@@ -119,7 +119,14 @@ ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where)
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         break;
     }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err.file), STDERR_FILENO);
+    switch (errWhere) {
+    case ToolStderr::Capture:
+        posix_spawn_file_actions_adddup2(&actions, fileno(err.file), STDERR_FILENO);
+        break;
+    case ToolStderr::DevFull:
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    }
 
     posix_spawnattr_t attributes;
     Check(posix_spawnattr_init(&attributes) == 0, "posix_spawnattr_init");

@@ -15,6 +15,12 @@ enum class ToolStdout {
     SlowNonBlockingPipe,
 };
 
+// Where the child's standard error goes.
+enum class ToolStderr {
+    Capture, // a temporary file, read back into ToolRun::err
+    DevFull, // every write fails with ENOSPC
+};
+
 struct ToolRun
 {
     int exitStatus = -1; // the exit status, or -1 when a signal ended the child
@@ -25,6 +31,7 @@ struct ToolRun
 
 // Runs the built gapeaks-trace with `args` and waits for it. SIGPIPE is reset
 // to its default in the child, so the tool is seen to guard against it itself.
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture);
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture,
+                     ToolStderr errWhere = ToolStderr::Capture);
 
 } // namespace gapeaks

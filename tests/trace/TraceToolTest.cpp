@@ -373,6 +373,23 @@ TEST(TraceTool, FinishesOnANonBlockingPipeWithASlowReader)
     EXPECT_TRUE(slow.out == reference.out); // no diff of 400 kB on failure
 }
 
+// A run from the clock can be repeated only through its "seed N" line: when
+// that line cannot be written the run does not happen, and says so by its
+// status (standard error, where it would say more, is what failed).
+TEST(TraceTool, DoesNotRunWhenTheSeedCannotBeReported)
+{
+    const auto run = RunTraceTool({"--generations", "1"}, ToolStdout::Capture, ToolStderr::DevFull);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+
+    // A given seed needs no report, so a broken standard error stays unused.
+    const auto seeded = RunTraceTool({"--seed", "1", "--generations", "1"}, ToolStdout::Capture,
+                                     ToolStderr::DevFull);
+    EXPECT_EQ(seeded.exitStatus, 0);
+    EXPECT_EQ(ParseCsv(seeded.out, false).size(), 2u);
+}
+
 // --plot FILE: created before the run and put in place only after it.
 class TraceToolPlot : public testing::Test
 {

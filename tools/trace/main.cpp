@@ -1,5 +1,6 @@
 // gapeaks-trace: the genetic search without a window, one CSV row per generation.
 
+#include "FdWriter.h"
 #include "GapeaksVersion.h"
 #include "LinearCongruential.h"
 #include "OutputFile.h"
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -28,6 +28,15 @@ int ReportOutputError(int error)
     gapeaks::ReportError(Program,
                          std::string("cannot write to standard output: ") + std::strerror(error));
     return gapeaks::ExitFailure;
+}
+
+// Without this line a run from the clock could never be repeated, so the run
+// does not start when it cannot be written.
+bool ReportSeed(std::uint32_t seed)
+{
+    gapeaks::FdWriter err(STDERR_FILENO, 64);
+    err.Write("seed " + std::to_string(seed) + "\n");
+    return err.Flush();
 }
 
 } // namespace
@@ -70,7 +79,9 @@ int main(int argc, char** argv)
         seed = *options.Seed;
     } else {
         seed = MillisecondsSinceMidnightUtc();
-        std::fprintf(stderr, "seed %u\n", seed);
+        if (!ReportSeed(seed)) {
+            return ExitFailure; // standard error is what failed: nothing more can be said
+        }
     }
 
     TraceWriter writer(STDOUT_FILENO, options.Population);
