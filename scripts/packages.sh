@@ -7,6 +7,7 @@ gapeaks_packages=(
   qt6-charts-dev                          # Qt Charts
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
+  libcli11-dev                            # CLI11, the command-line tools' argument reading
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,9 +44,44 @@ struct TempFile
     TempFile& operator=(const TempFile&) = delete;
 };
 
+// Reads the pipe as SlowNonBlockingPipe describes, until the child closes it.
+std::string ReadSlowly(int fd, pid_t child)
+{
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    Check(capacity > 0, "F_GETPIPE_SZ");
+    int queued = 0;
+    siginfo_t info{};
+    for (;;) {
+        Check(::ioctl(fd, FIONREAD, &queued) == 0, "FIONREAD");
+        if (queued >= capacity) {
+            break;
+        }
+        // A child that ends before filling the pipe will not fill it later.
+        info.si_pid = 0;
+        Check(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0,
+              "waitid");
+        if (info.si_pid != 0) {
+            break;
+        }
+        ::usleep(1000);
+    }
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return text;
+        } else {
+            Check(errno == EINTR, "read");
+        }
+    }
+}
+
 } // namespace
 
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where)
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where, ToolStderr errWhere)
 {
     const std::string path = GAPEAKS_TRACE_PATH;
     std::vector<char*> argv;
@@ -75,8 +111,22 @@ ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where)
         Check(::close(pipeEnds[0]) == 0, "close");
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         break;
+    case ToolStdout::SlowNonBlockingPipe:
+        // O_NONBLOCK belongs to the open pipe, so the child's copy has it too.
+        Check(::pipe2(pipeEnds, O_CLOEXEC) == 0, "pipe2");
+        Check(::fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096) > 0, "F_SETPIPE_SZ");
+        Check(::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK) == 0, "F_SETFL");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        break;
     }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err.file), STDERR_FILENO);
+    switch (errWhere) {
+    case ToolStderr::Capture:
+        posix_spawn_file_actions_adddup2(&actions, fileno(err.file), STDERR_FILENO);
+        break;
+    case ToolStderr::DevFull:
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    }
 
     posix_spawnattr_t attributes;
     Check(posix_spawnattr_init(&attributes) == 0, "posix_spawnattr_init");
@@ -96,18 +146,25 @@ ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where)
     }
     Check(spawned == 0, "posix_spawn");
 
+    ToolRun run;
+    if (where == ToolStdout::SlowNonBlockingPipe) {
+        run.out = ReadSlowly(pipeEnds[0], child);
+        ::close(pipeEnds[0]);
+    }
+
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         Check(errno == EINTR, "waitpid");
     }
 
-    ToolRun run;
     if (WIFEXITED(status)) {
         run.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
     }
-    run.out = ReadAll(out.file);
+    if (where != ToolStdout::SlowNonBlockingPipe) {
+        run.out = ReadAll(out.file);
+    }
     run.err = ReadAll(err.file);
     return run;
 }

@@ -10,6 +10,15 @@ enum class ToolStdout {
     Capture,    // a temporary file, read back into ToolRun::out
     DevFull,    // every write fails with ENOSPC
     ClosedPipe, // a pipe whose reading end is already closed
+    // A non-blocking pipe, one page long, whose reader starts only once the
+    // pipe is full: the tool's writes meet EAGAIN until the reader catches up.
+    SlowNonBlockingPipe,
+};
+
+// Where the child's standard error goes.
+enum class ToolStderr {
+    Capture, // a temporary file, read back into ToolRun::err
+    DevFull, // every write fails with ENOSPC
 };
 
 struct ToolRun
@@ -22,6 +31,7 @@ struct ToolRun
 
 // Runs the built gapeaks-trace with `args` and waits for it. SIGPIPE is reset
 // to its default in the child, so the tool is seen to guard against it itself.
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture);
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture,
+                     ToolStderr errWhere = ToolStderr::Capture);
 
 } // namespace gapeaks

@@ -1,5 +1,7 @@
 #include "TraceOptions.h"
 
+#include "QuoteArgument.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -18,13 +20,24 @@ std::variant<TraceOptions, std::string> Parse(const Args& args)
     return TraceOptions::Parse(args);
 }
 
+// Test names show the arguments quoted: readable, one line, and short.
 std::ostream& operator<<(std::ostream& out, const Args& args)
 {
     for (const auto arg : args) {
-        out << '[' << arg << ']';
+        out << QuoteArgument(arg) << ' ';
     }
     return out;
 }
+
+// The defaults with the changes a case names.
+TraceOptions With(auto change)
+{
+    TraceOptions options;
+    change(options);
+    return options;
+}
+
+const TraceOptions Defaults;
 
 struct AcceptedCase
 {
@@ -49,26 +62,45 @@ TEST_P(AcceptedArguments, GiveTheseOptions)
     EXPECT_EQ(options.Seed, expected.Seed);
     EXPECT_EQ(options.Generations, expected.Generations);
     EXPECT_EQ(options.Population, expected.Population);
+    EXPECT_EQ(options.PlotFile, expected.PlotFile);
     EXPECT_EQ(options.Help, expected.Help);
+    EXPECT_EQ(options.Version, expected.Version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedArguments,
     testing::Values(
-        AcceptedCase{{}, {std::nullopt, 100, false, false}},
-        AcceptedCase{{"--seed", "12345"}, {12345u, 100, false, false}},
-        AcceptedCase{{"--seed=0"}, {0u, 100, false, false}},
-        AcceptedCase{{"--seed", "4294967295"}, {4294967295u, 100, false, false}},
+        AcceptedCase{{}, Defaults},
+        AcceptedCase{{"--seed", "12345"}, With([](auto& o) { o.Seed = 12345u; })},
+        AcceptedCase{{"--seed=0"}, With([](auto& o) { o.Seed = 0u; })},
+        AcceptedCase{{"--seed", "4294967295"}, With([](auto& o) { o.Seed = 4294967295u; })},
         // Leading zeros are still plain decimal; they are not read as octal.
-        AcceptedCase{{"--seed", "0000000000004294967295"}, {4294967295u, 100, false, false}},
-        AcceptedCase{{"--seed", "010"}, {10u, 100, false, false}},
-        AcceptedCase{{"--generations", "0"}, {std::nullopt, 0, false, false}},
-        AcceptedCase{{"--generations=2147483647"}, {std::nullopt, 2147483647, false, false}},
-        AcceptedCase{{"--population"}, {std::nullopt, 100, true, false}},
-        AcceptedCase{{"--population", "--generations", "5", "--seed", "7"}, {7u, 5, true, false}},
-        AcceptedCase{{"--help"}, {std::nullopt, 100, false, true}},
-        // Help stops the reading: what follows is neither applied nor checked.
-        AcceptedCase{{"--seed", "3", "--help", "--bogus", "--seed", "x"}, {3u, 100, false, true}}));
+        AcceptedCase{{"--seed", "0000000000004294967295"},
+                     With([](auto& o) { o.Seed = 4294967295u; })},
+        AcceptedCase{{"--seed", "010"}, With([](auto& o) { o.Seed = 10u; })},
+        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.Generations = 0; })},
+        AcceptedCase{{"--generations=2147483647"},
+                     With([](auto& o) { o.Generations = 2147483647; })},
+        AcceptedCase{{"--population"}, With([](auto& o) { o.Population = true; })},
+        AcceptedCase{{"--population", "--generations", "5", "--seed", "7"}, With([](auto& o) {
+                         o.Seed = 7u;
+                         o.Generations = 5;
+                         o.Population = true;
+                     })},
+        AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.PlotFile = "run.svg"; })},
+        AcceptedCase{{"--plot=dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
+        AcceptedCase{{"--plot", "-"}, With([](auto& o) { o.PlotFile = "-"; })},
+        AcceptedCase{{"--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--version"}, With([](auto& o) { o.Version = true; })},
+        // --help and --version win wherever they stand, --help first; nothing
+        // else is applied or checked.
+        AcceptedCase{{"--seed", "3", "--help", "--bogus", "--seed", "x"},
+                     With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--bogus", "--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--seed", "--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--version", "--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--generations", "-1", "--version"}, With([](auto& o) { o.Version = true; })},
+        AcceptedCase{{"--", "--version"}, With([](auto& o) { o.Version = true; })}));
 
 struct RejectedCase
 {
@@ -133,7 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "--generations: given more than once"},
         RejectedCase{{"--population", "--population"}, "--population: given more than once"},
         RejectedCase{{"--population=yes"}, "--population: takes no value"},
+        RejectedCase{{"--population="}, "--population: takes no value"},
         RejectedCase{{"--help=1"}, "--help: takes no value"},
+        RejectedCase{{"--version=true"}, "--version: takes no value"},
+        RejectedCase{{"--plot"}, "--plot: missing value"},
+        RejectedCase{{"--plot", "--population"}, "--plot: missing value"},
+        RejectedCase{{"--plot="}, "--plot: empty file name"},
+        RejectedCase{{"--plot", ""}, "--plot: empty file name"},
+        RejectedCase{{"--plot", "a", "--plot=a"}, "--plot: given more than once"},
         RejectedCase{{"--bogus"}, "unknown option '--bogus'"},
         RejectedCase{{"--seeds=1"}, "unknown option '--seeds=1'"},
         RejectedCase{{"--Seed", "1"}, "unknown option '--Seed'"},
@@ -141,12 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--"}, "unknown option '--'"}, RejectedCase{{"5"}, "unexpected argument '5'"},
         RejectedCase{{"-"}, "unexpected argument '-'"},
         RejectedCase{{"--seed", "1", "2"}, "unexpected argument '2'"},
-        // The first problem is reported, even when help is asked for later.
-        RejectedCase{{"--bogus", "--help"}, "unknown option '--bogus'"}));
+        RejectedCase{{"--seed=", "1"}, "--seed: ''" + std::string(SeedRange)}));
+
+// What the user typed is shown so that it cannot mislead the terminal.
+const std::string LongSeed(100'000, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    Quoted, RejectedArguments,
+    testing::Values(BadSeed("1\u202e2", "1\\u202e2"), BadSeed("\u009b31m", "\\u009b31m"),
+                    BadSeed("7\xff", "7\\xff"), BadSeed("é", "é"),
+                    RejectedCase{{"--s\u200beed", "1"}, "unknown option '--s\\u200beed'"},
+                    RejectedCase{{"--seed", LongSeed},
+                                 "--seed: '" + std::string(100, '9') + "…' (100000 bytes)" +
+                                     std::string(SeedRange)}));
 
 TEST(TraceUsage, NamesEveryOption)
 {
-    for (const auto option : {"--seed N", "--generations N", "--population", "--help"}) {
+    for (const auto option :
+         {"--seed N", "--generations N", "--population", "--plot FILE", "--help", "--version"}) {
         EXPECT_NE(TraceUsage.find(option), std::string_view::npos) << option;
         EXPECT_NE(TraceUsageHint.find(option), std::string_view::npos) << option;
     }

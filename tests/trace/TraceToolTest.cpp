@@ -3,8 +3,11 @@
 #include "ToolProcess.h"
 
 #include "Fitness.h"
+#include "GapeaksVersion.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
+#include "QuoteArgument.h"
+#include "ScratchDirectory.h"
 #include "TraceOptions.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <charconv>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,24 +219,63 @@ TEST(TraceTool, WithoutSeedPrintsTheClockSeedThatRepeatsTheRun)
     EXPECT_EQ(again.out, run.out);
 }
 
-TEST(TraceTool, HelpPrintsTheUsageOnStdout)
-{
-    const auto run = RunTraceTool({"--help"});
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, TraceUsage);
-    EXPECT_EQ(run.err, "");
-}
-
-// Parsing is tested in full on its own; these show that the process reports
-// a rejection as it should: exit 2, one line plus the hint, nothing on stdout.
+// Test names show the arguments quoted: readable, one line, and short.
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& args)
 {
     for (const auto& arg : args) {
-        out << '[' << arg << ']';
+        out << QuoteArgument(arg) << ' ';
     }
     return out;
 }
 
+// --help and --version are answered wherever they stand, --help first, and
+// whatever else is on the line is neither applied nor checked.
+struct Answer
+{
+    std::vector<std::string> args;
+    std::string out;
+    friend std::ostream& operator<<(std::ostream& out, const Answer& c) { return out << c.args; }
+};
+
+class TraceToolAnswers : public testing::TestWithParam<Answer>
+{
+};
+
+TEST_P(TraceToolAnswers, OnStdoutAndNothingElse)
+{
+    const auto run = RunTraceTool(GetParam().args);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, "");
+}
+
+const std::string VersionLine = "gapeaks-trace " + std::string(ProgramVersion) + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TraceToolAnswers,
+    testing::Values(Answer{{"--help"}, std::string(TraceUsage)},
+                    Answer{{"--help", "--bogus"}, std::string(TraceUsage)},
+                    Answer{{"--bogus", "--help"}, std::string(TraceUsage)},
+                    Answer{{"--seed", "--help"}, std::string(TraceUsage)},
+                    Answer{{"--generations", "x", "--help", "--version"}, std::string(TraceUsage)},
+                    Answer{{"--version", "--help"}, std::string(TraceUsage)},
+                    Answer{{"--version"}, VersionLine},
+                    Answer{{"--population", "--population", "--version"}, VersionLine},
+                    Answer{{"--version", "out.csv"}, VersionLine}));
+
+TEST(TraceTool, VersionIsTheProjectVersion)
+{
+    // Three dotted numbers, as project() takes them.
+    const auto parts = Split(ProgramVersion, '.');
+    ASSERT_EQ(parts.size(), 3u) << ProgramVersion;
+    for (const auto& part : parts) {
+        EXPECT_FALSE(part.empty());
+        EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos) << ProgramVersion;
+    }
+}
+
+// Parsing is tested in full on its own; these show that the process reports
+// a rejection as it should: exit 2, one line plus the hint, nothing on stdout.
 struct BadInput
 {
     std::vector<std::string> args;
@@ -265,7 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{{"--seed", "1", "--generations"}, "--generations: missing value"},
         BadInput{{"--population", "--frobnicate"}, "unknown option '--frobnicate'"},
         BadInput{{"--seed", "1", "out.csv"}, "unexpected argument 'out.csv'"},
-        BadInput{{"--seed", "1", "--seed", "2"}, "--seed: given more than once"}));
+        BadInput{{"--seed", "1", "--seed", "2"}, "--seed: given more than once"},
+        // What the user typed cannot rewrite the line it is shown in.
+        BadInput{{"--seed", "12\u202e34"},
+                 "--seed: '12\\u202e34' is not a decimal integer from 0 to 4294967295"},
+        BadInput{{"--generations", "\u009b2J"},
+                 "--generations: '\\u009b2J' is not a decimal integer from 0 to 2147483647"},
+        BadInput{{"--plot", "p.svg", "--\xff\xfe"}, "unknown option '--\\xff\\xfe'"},
+        BadInput{{"--seed", std::string(100'000, '7')},
+                 "--seed: '" + std::string(100, '7') +
+                     "…' (100000 bytes) is not a decimal integer from 0 to 4294967295"}));
 
 // A failed write, in the middle of a run or at its final flush, must end the
 // tool with status 1 and say why; the unbounded run shows it also stops.
@@ -301,8 +353,91 @@ INSTANTIATE_TEST_SUITE_P(Table, TraceToolOutputError,
                          testing::Values(OutputError{ShortRun, ToolStdout::DevFull, ENOSPC},
                                          OutputError{EndlessRun, ToolStdout::DevFull, ENOSPC},
                                          OutputError{{"--help"}, ToolStdout::DevFull, ENOSPC},
+                                         OutputError{{"--version"}, ToolStdout::DevFull, ENOSPC},
                                          OutputError{ShortRun, ToolStdout::ClosedPipe, EPIPE},
                                          OutputError{EndlessRun, ToolStdout::ClosedPipe, EPIPE}));
+
+// A reader that is slow on a pipe left non-blocking: writes meet EAGAIN, and
+// the tool must wait for room, not fail.
+TEST(TraceTool, FinishesOnANonBlockingPipeWithASlowReader)
+{
+    // Longer than the tool's buffer, so that it flushes more than once.
+    const std::vector<std::string> args = {"--seed", "31", "--generations", "2000", "--population"};
+    const auto slow = RunTraceTool(args, ToolStdout::SlowNonBlockingPipe);
+    EXPECT_EQ(slow.exitStatus, 0);
+    EXPECT_EQ(slow.err, "");
+    const auto reference = RunTraceTool(args);
+    ASSERT_EQ(reference.exitStatus, 0);
+    EXPECT_GT(reference.out.size(), 300'000u);
+    EXPECT_EQ(slow.out.size(), reference.out.size());
+    EXPECT_TRUE(slow.out == reference.out); // no diff of 400 kB on failure
+}
+
+// A run from the clock can be repeated only through its "seed N" line: when
+// that line cannot be written the run does not happen, and says so by its
+// status (standard error, where it would say more, is what failed).
+TEST(TraceTool, DoesNotRunWhenTheSeedCannotBeReported)
+{
+    const auto run = RunTraceTool({"--generations", "1"}, ToolStdout::Capture, ToolStderr::DevFull);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+
+    // A given seed needs no report, so a broken standard error stays unused.
+    const auto seeded = RunTraceTool({"--seed", "1", "--generations", "1"}, ToolStdout::Capture,
+                                     ToolStderr::DevFull);
+    EXPECT_EQ(seeded.exitStatus, 0);
+    EXPECT_EQ(ParseCsv(seeded.out, false).size(), 2u);
+}
+
+// --plot FILE: created before the run and put in place only after it.
+class TraceToolPlot : public testing::Test
+{
+protected:
+    ScratchDirectory scratch_;
+};
+
+TEST_F(TraceToolPlot, AppearsAfterASuccessfulRun)
+{
+    const std::string plot = scratch_.PathOf("run.svg");
+    const auto run = RunTraceTool({"--seed", "3", "--generations", "4", "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ParseCsv(run.out, false).size(), 5u);
+    EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.svg"});
+}
+
+TEST_F(TraceToolPlot, ThatCannotBeCreatedStopsTheToolBeforeTheRun)
+{
+    const std::string plot = scratch_.PathOf("missing/run.svg");
+    // No seed given: not even the seed line comes out.
+    const auto run = RunTraceTool({"--generations", "4", "--plot", plot});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "gapeaks-trace: cannot create " + QuoteArgument(plot) +
+                           ": No such file or directory\n");
+    EXPECT_TRUE(scratch_.Names().empty());
+}
+
+TEST_F(TraceToolPlot, OfAFailedRunLeavesTheOldFileAsItWas)
+{
+    const std::string plot = scratch_.PathOf("run.svg");
+    ASSERT_TRUE(ScratchDirectory::Put(plot, "old plot\n"));
+    for (const auto where : {ToolStdout::DevFull, ToolStdout::ClosedPipe}) {
+        const auto run = RunTraceTool({"--seed", "3", "--plot", plot}, where);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(ScratchDirectory::Contents(plot), "old plot\n");
+        EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.svg"});
+    }
+}
+
+TEST_F(TraceToolPlot, IsNotCreatedWhenTheArgumentsAreBad)
+{
+    const std::string plot = scratch_.PathOf("run.svg");
+    const auto run = RunTraceTool({"--plot", plot, "--seed", "x"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(scratch_.Names().empty());
+}
 
 } // namespace
 } // namespace gapeaks

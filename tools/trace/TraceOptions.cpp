@@ -1,13 +1,14 @@
 #include "TraceOptions.h"
 
-#include <charconv>
+#include "CommandLine.h"
+
 #include <limits>
 
 namespace gapeaks {
 
 const std::string_view TraceUsage =
-    "usage: gapeaks-trace [--seed N] [--generations N] [--population]\n"
-    "       gapeaks-trace --help\n"
+    "usage: gapeaks-trace [--seed N] [--generations N] [--population] [--plot FILE]\n"
+    "       gapeaks-trace --help | --version\n"
     "\n"
     "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
     "the first population and one after each generation on standard output:\n"
@@ -18,124 +19,48 @@ const std::string_view TraceUsage =
     "                   standard error as \"seed N\" so the run can be repeated\n"
     "  --generations N  generations to breed, 0 to 2147483647 (default 100)\n"
     "  --population     add a column with the 50 encoded chromosomes (0 to 255)\n"
+    "  --plot FILE      also draw the run into FILE, which is replaced only once\n"
+    "                   the whole run has been written\n"
     "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n"
     "\n"
-    "Options also take the form --seed=N. Exit status: 0 on success, 1 when the\n"
-    "output cannot be written, 2 on bad arguments.\n";
+    "Options also take the form --seed=N and may each be given once. --help and\n"
+    "--version are answered wherever they stand, --help first, and the rest of\n"
+    "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"
+    "the seed line cannot be written, 2 on bad arguments.\n";
 
-const std::string_view TraceUsageHint =
-    "usage: gapeaks-trace [--seed N] [--generations N] [--population] [--help]";
-
-namespace {
-
-// Arguments go into a one-line message, so bytes that would break the line or
-// hide in a terminal are shown as escapes.
-std::string Quoted(std::string_view value)
-{
-    constexpr std::string_view hex = "0123456789abcdef";
-    std::string text = "'";
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            text += "\\x";
-            text += hex[byte >> 4];
-            text += hex[byte & 0xf];
-        } else {
-            text += c;
-        }
-    }
-    text += "'";
-    return text;
-}
-
-// Only plain digits: from_chars alone would stop quietly at "12x" or "1e3",
-// and a sign or a blank in a seed is more likely a slip than intent.
-std::optional<std::uint32_t> ParseDecimal(std::string_view text, std::uint32_t max)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value > max) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
+const std::string_view TraceUsageHint = "usage: gapeaks-trace [--seed N] [--generations N] "
+                                        "[--population] [--plot FILE] [--help] [--version]";
 
 std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std::string_view> args)
 {
-    constexpr std::uint32_t maxSeed = std::numeric_limits<std::uint32_t>::max();
-    constexpr auto maxGenerations =
-        static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+    constexpr std::uint64_t maxSeed = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::uint64_t maxGenerations = std::numeric_limits<std::int32_t>::max();
 
     TraceOptions options;
-    bool seenGenerations = false;
+    CommandLine line;
+    line.AddDecimal("--seed", maxSeed,
+                    [&](std::uint64_t seed) { options.Seed = static_cast<std::uint32_t>(seed); });
+    line.AddDecimal("--generations", maxGenerations, [&](std::uint64_t generations) {
+        options.Generations = static_cast<std::int32_t>(generations);
+    });
+    line.AddFlag("--population", options.Population);
+    line.AddPath("--plot", options.PlotFile);
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!arg.starts_with("--")) {
-            if (arg.size() > 1 && arg.front() == '-') {
-                return "unknown option " + Quoted(arg);
-            }
-            return "unexpected argument " + Quoted(arg);
-        }
-
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        std::optional<std::string_view> attached;
-        if (equals != std::string_view::npos) {
-            attached = arg.substr(equals + 1);
-        }
-
-        if (name == "--help" || name == "--population") {
-            if (attached) {
-                return std::string(name) + ": takes no value";
-            }
-            if (name == "--help") {
-                options.Help = true;
-                return options;
-            }
-            if (options.Population) {
-                return "--population: given more than once";
-            }
-            options.Population = true;
-            continue;
-        }
-
-        if (name != "--seed" && name != "--generations") {
-            return "unknown option " + Quoted(arg);
-        }
-        const bool isSeed = name == "--seed";
-        if (isSeed ? options.Seed.has_value() : seenGenerations) {
-            return std::string(name) + ": given more than once";
-        }
-
-        // A following option is taken as a forgotten value rather than as the
-        // number, which gives the clearer message.
-        std::string_view value;
-        if (attached) {
-            value = *attached;
-        } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
-            value = args[++i];
-        } else {
-            return std::string(name) + ": missing value";
-        }
-
-        const std::uint32_t max = isSeed ? maxSeed : maxGenerations;
-        const auto number = ParseDecimal(value, max);
-        if (!number) {
-            return std::string(name) + ": " + Quoted(value) +
-                   " is not a decimal integer from 0 to " + std::to_string(max);
-        }
-        if (isSeed) {
-            options.Seed = *number;
-        } else {
-            options.Generations = static_cast<std::int32_t>(*number);
-            seenGenerations = true;
-        }
+    const auto read = line.Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        return *problem;
+    }
+    // With --help or --version nothing was read: the rest keeps its defaults.
+    switch (std::get<CommandLine::Request>(read)) {
+    case CommandLine::Request::Help:
+        options.Help = true;
+        return options;
+    case CommandLine::Request::Version:
+        options.Version = true;
+        return options;
+    case CommandLine::Request::Run:
+        break;
     }
     return options;
 }

@@ -14,17 +14,16 @@ struct TraceOptions
 {
     std::optional<std::uint32_t> Seed; // none: seed from the clock
     std::int32_t Generations = 100;
-    bool Population = false; // add the population column
-    bool Help = false;       // print the usage and do nothing else
+    bool Population = false;             // add the population column
+    std::optional<std::string> PlotFile; // --plot FILE
+    bool Help = false;                   // print the usage and do nothing else
+    bool Version = false;                // print the version and do nothing else
 
     friend bool operator==(const TraceOptions&, const TraceOptions&) = default;
 
-    // Reads the arguments after the program name. Strict, so that a typo can
-    // never silently run something other than what was meant: numbers are
-    // plain decimal digits only, every option may appear once, and nothing but
-    // the known options is accepted. On bad input gives one line naming the
-    // problem, without the program name. `--help` ends the reading, so what
-    // follows it is not checked.
+    // Reads the arguments after the program name, the strict way CommandLine
+    // describes. On bad input gives one line naming the problem, without the
+    // program name. With --help or --version nothing else is read.
     static std::variant<TraceOptions, std::string> Parse(std::span<const std::string_view> args);
 };
 

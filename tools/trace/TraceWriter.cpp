@@ -3,24 +3,19 @@
 #include "Fitness.h"
 #include "GeneticSearch.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <unistd.h>
 
 namespace gapeaks {
 
 namespace {
 
-constexpr std::size_t BufferSize = std::size_t{1} << 18;
-
 // Generous bound on one row: four numbers of at most 24 characters each, 50
 // values of up to 3 digits with their separators, and the punctuation.
 constexpr std::size_t MaxRowSize = 4 * 24 + PopulationSize * 4 + 16;
-static_assert(MaxRowSize < BufferSize);
+static_assert(MaxRowSize < FdWriter::DefaultCapacity);
 
-constexpr char Header[] = "generation,best_x,best_fitness,mean_fitness";
-constexpr char PopulationHeader[] = ",population";
+constexpr std::string_view Header = "generation,best_x,best_fitness,mean_fitness";
+constexpr std::string_view PopulationHeader = ",population";
 
 template <class Number> char* Put(char* out, Number value)
 {
@@ -31,42 +26,22 @@ template <class Number> char* Put(char* out, Number value)
 
 } // namespace
 
-TraceWriter::TraceWriter(int fd, bool withPopulation)
-    : fd_(fd), withPopulation_(withPopulation), buffer_(new char[BufferSize])
-{
-}
-
-TraceWriter::~TraceWriter() = default;
-
-void TraceWriter::Append(const char* text, std::size_t size)
-{
-    ReserveRow();
-    std::memcpy(buffer_.get() + used_, text, size);
-    used_ += size;
-}
-
-void TraceWriter::ReserveRow()
-{
-    if (BufferSize - used_ < MaxRowSize) {
-        Flush();
-    }
-}
+TraceWriter::TraceWriter(int fd, bool withPopulation) : out_(fd), withPopulation_(withPopulation) {}
 
 void TraceWriter::WriteHeader()
 {
-    Append(Header, sizeof Header - 1);
+    out_.Write(Header);
     if (withPopulation_) {
-        Append(PopulationHeader, sizeof PopulationHeader - 1);
+        out_.Write(PopulationHeader);
     }
-    Append("\n", 1);
+    out_.Write("\n");
 }
 
 void TraceWriter::WriteRow(const GeneticSearch& search)
 {
-    ReserveRow();
+    char* out = out_.Reserve(MaxRowSize);
     if (Failed()) {
-        used_ = 0; // nothing more can reach the output; keep the buffer from filling
-        return;
+        return; // nothing more can reach the output: spare the work
     }
 
     const double bestX = search.Decode(search.RankList()[1]);
@@ -75,7 +50,6 @@ void TraceWriter::WriteRow(const GeneticSearch& search)
         sum += Fitness(search.Decode(k));
     }
 
-    char* out = buffer_.get() + used_;
     out = Put(out, search.Generation());
     *out++ = ',';
     out = Put(out, bestX);
@@ -95,30 +69,7 @@ void TraceWriter::WriteRow(const GeneticSearch& search)
         }
     }
     *out++ = '\n';
-    used_ = static_cast<std::size_t>(out - buffer_.get());
-}
-
-bool TraceWriter::Flush()
-{
-    const char* data = buffer_.get();
-    std::size_t left = used_;
-    while (left > 0 && !Failed()) {
-        const ssize_t written = ::write(fd_, data, left);
-        if (written < 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-            }
-            continue;
-        }
-        if (written == 0) {
-            error_ = EIO; // a write that makes no progress would loop forever
-            continue;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    used_ = 0;
-    return !Failed();
+    out_.Advance(out);
 }
 
 } // namespace gapeaks

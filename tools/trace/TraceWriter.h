@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
+#include "FdWriter.h"
 
 namespace gapeaks {
 
@@ -9,7 +8,7 @@ class GeneticSearch;
 
 // Writes the trace CSV to a file descriptor. A run of a million generations
 // must cost sine evaluations, not output, so rows are formatted with to_chars
-// into one large buffer that goes out in few write calls.
+// straight into the large buffer of an FdWriter.
 //
 // The first failing write is remembered and makes every later call a no-op;
 // the caller polls Failed() to stop early and reports Error().
@@ -17,9 +16,6 @@ class TraceWriter
 {
 public:
     TraceWriter(int fd, bool withPopulation);
-    ~TraceWriter();
-    TraceWriter(const TraceWriter&) = delete;
-    TraceWriter& operator=(const TraceWriter&) = delete;
 
     void WriteHeader();
 
@@ -27,20 +23,14 @@ public:
     void WriteRow(const GeneticSearch& search);
 
     // Writes out what is buffered; true when everything reached the descriptor.
-    bool Flush();
+    bool Flush() { return out_.Flush(); }
 
-    bool Failed() const { return error_ != 0; }
-    int Error() const { return error_; } // errno of the first failed write, or 0
+    bool Failed() const { return out_.Failed(); }
+    int Error() const { return out_.Error(); } // errno of the first failed write, or 0
 
 private:
-    void Append(const char* text, std::size_t size);
-    void ReserveRow();
-
-    int fd_;
+    FdWriter out_;
     bool withPopulation_;
-    int error_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
 };
 
 } // namespace gapeaks

@@ -1,14 +1,18 @@
 // gapeaks-trace: the genetic search without a window, one CSV row per generation.
 
 #include "Clock.h"
+#include "FdWriter.h"
+#include "GapeaksVersion.h"
+#include "OutputFile.h"
+#include "ToolReport.h"
 #include "TraceOptions.h"
 #include "TraceRun.h"
 #include "TraceWriter.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -17,14 +21,22 @@
 
 namespace {
 
-constexpr int ExitOutputError = 1;
-constexpr int ExitUsage = 2;
+constexpr std::string_view Program = "gapeaks-trace";
 
 int ReportOutputError(int error)
 {
-    std::fprintf(stderr, "gapeaks-trace: cannot write to standard output: %s\n",
-                 std::strerror(error));
-    return ExitOutputError;
+    gapeaks::ReportError(Program,
+                         std::string("cannot write to standard output: ") + std::strerror(error));
+    return gapeaks::ExitFailure;
+}
+
+// Without this line a run from the clock could never be repeated, so the run
+// does not start when it cannot be written.
+bool ReportSeed(std::uint32_t seed)
+{
+    gapeaks::FdWriter err(STDERR_FILENO, 64);
+    err.Write("seed " + std::to_string(seed) + "\n");
+    return err.Flush();
 }
 
 } // namespace
@@ -38,19 +50,28 @@ int main(int argc, char** argv)
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = TraceOptions::Parse(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "gapeaks-trace: %s\n%.*s\n", error->c_str(),
-                     static_cast<int>(TraceUsageHint.size()), TraceUsageHint.data());
-        return ExitUsage;
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        return ReportBadArguments(Program, *problem, TraceUsageHint);
     }
     const auto& options = std::get<TraceOptions>(parsed);
 
     if (options.Help) {
-        std::fwrite(TraceUsage.data(), 1, TraceUsage.size(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
-            return ReportOutputError(errno);
+        return PrintToStandardOutput(Program, TraceUsage);
+    }
+    if (options.Version) {
+        return PrintToStandardOutput(Program, std::string(Program) + " " +
+                                                  std::string(ProgramVersion) + "\n");
+    }
+
+    // Created before the run, so that a path that cannot be written fails at
+    // once rather than after a long run; put in place only after it.
+    std::optional<OutputFile> plot;
+    if (options.PlotFile) {
+        plot.emplace(*options.PlotFile);
+        if (!plot->IsOpen()) {
+            ReportError(Program, plot->Message());
+            return ExitFailure;
         }
-        return 0;
     }
 
     std::uint32_t seed = 0;
@@ -58,7 +79,9 @@ int main(int argc, char** argv)
         seed = *options.Seed;
     } else {
         seed = MillisecondsSinceMidnightUtc();
-        std::fprintf(stderr, "seed %u\n", seed);
+        if (!ReportSeed(seed)) {
+            return ExitFailure; // standard error is what failed: nothing more can be said
+        }
     }
 
     TraceWriter writer(STDOUT_FILENO, options.Population);
@@ -69,5 +92,15 @@ int main(int argc, char** argv)
     if (::close(STDOUT_FILENO) != 0) {
         return ReportOutputError(errno);
     }
-    return 0;
+
+    if (plot) {
+        // The plot of the run is drawn here, into plot->Fd(), before the
+        // commit: WritePlot(plot->Fd(), ...) from src/plot. Until then the file
+        // is created empty.
+        if (!plot->Commit()) {
+            ReportError(Program, plot->Message());
+            return ExitFailure;
+        }
+    }
+    return ExitSuccess;
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace gapeaks {
+
+// Buffered output to a file descriptor, for tools whose output can be large:
+// text is gathered in one big buffer and goes out in few write calls.
+//
+// Flush carries on through EINTR, and through EAGAIN on a descriptor left
+// non-blocking by whoever set it up (a pipe with a slow reader): it waits with
+// poll() until the descriptor takes more. The first real failure is
+// remembered and makes every later call a no-op; the caller polls Failed() to
+// stop early and reports Error().
+class FdWriter
+{
+public:
+    static constexpr std::size_t DefaultCapacity = std::size_t{1} << 18;
+
+    explicit FdWriter(int fd, std::size_t capacity = DefaultCapacity);
+    ~FdWriter();
+    FdWriter(const FdWriter&) = delete;
+    FdWriter& operator=(const FdWriter&) = delete;
+
+    void Write(std::string_view text);
+
+    // Room for `size` more bytes (at most the capacity), written in place and
+    // handed back with Advance. Flushes first when the buffer is too full.
+    // After a failure the room is scratch space whose contents are dropped.
+    char* Reserve(std::size_t size);
+    void Advance(const char* end); // `end` is one past the last byte written
+
+    // Writes out what is buffered; true when everything reached the descriptor.
+    bool Flush();
+
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; } // errno of the first failure, or 0
+    int Fd() const { return fd_; }
+
+private:
+    bool WaitUntilWritable();
+
+    int fd_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+} // namespace gapeaks

@@ -1,0 +1,210 @@
+#include "CensusOptions.h"
+
+#include "QuoteArgument.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+// Test names show the arguments quoted: readable, one line, and short.
+std::ostream& operator<<(std::ostream& out, const Args& args)
+{
+    for (const auto arg : args) {
+        out << QuoteArgument(arg) << ' ';
+    }
+    return out;
+}
+
+// The defaults with the changes a case names.
+CensusOptions With(auto change)
+{
+    CensusOptions options;
+    change(options);
+    return options;
+}
+
+struct AcceptedCase
+{
+    Args args;
+    CensusOptions expected;
+    friend std::ostream& operator<<(std::ostream& out, const AcceptedCase& c)
+    {
+        return out << c.args;
+    }
+};
+
+class AcceptedCensusArguments : public testing::TestWithParam<AcceptedCase>
+{
+};
+
+TEST_P(AcceptedCensusArguments, GiveTheseOptions)
+{
+    const auto result = CensusOptions::Parse(GetParam().args);
+    ASSERT_TRUE(std::holds_alternative<CensusOptions>(result)) << std::get<std::string>(result);
+    const auto& options = std::get<CensusOptions>(result);
+    const auto& expected = GetParam().expected;
+    EXPECT_EQ(options.FirstSeed, expected.FirstSeed);
+    EXPECT_EQ(options.LastSeed, expected.LastSeed);
+    EXPECT_EQ(options.Generations, expected.Generations);
+    EXPECT_EQ(options.Threads, expected.Threads);
+    EXPECT_EQ(options.RunsFile, expected.RunsFile);
+    EXPECT_EQ(options.PlotFile, expected.PlotFile);
+    EXPECT_EQ(options.Help, expected.Help);
+    EXPECT_EQ(options.Version, expected.Version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedCensusArguments,
+    testing::Values(
+        // Without options: every seed the window can start from.
+        AcceptedCase{{}, With([](auto& o) { o.LastSeed = 86'399'999; })},
+        AcceptedCase{{"--seeds", "5:9"}, With([](auto& o) { o.FirstSeed = 5, o.LastSeed = 9; })},
+        AcceptedCase{{"--seeds=7:7"}, With([](auto& o) { o.FirstSeed = 7, o.LastSeed = 7; })},
+        AcceptedCase{{"--seeds", "0:4294967295"},
+                     With([](auto& o) { o.FirstSeed = 0, o.LastSeed = 4294967295u; })},
+        AcceptedCase{{"--seeds", "4294967295:4294967295"},
+                     With([](auto& o) { o.FirstSeed = o.LastSeed = 4294967295u; })},
+        AcceptedCase{{"--seeds", "007:010"},
+                     With([](auto& o) { o.FirstSeed = 7, o.LastSeed = 10; })},
+        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.Generations = 0; })},
+        AcceptedCase{{"--generations=1000000"}, With([](auto& o) { o.Generations = 1'000'000; })},
+        AcceptedCase{{"--threads", "0"}, With([](auto& o) { o.Threads = 0; })},
+        AcceptedCase{{"--threads", "1"}, With([](auto& o) { o.Threads = 1; })},
+        AcceptedCase{{"--threads=256"}, With([](auto& o) { o.Threads = 256; })},
+        AcceptedCase{{"--runs", "runs.csv", "--plot", "census.svg"}, With([](auto& o) {
+                         o.RunsFile = "runs.csv";
+                         o.PlotFile = "census.svg";
+                     })},
+        // A path is a path: one starting with a single dash is still a file.
+        AcceptedCase{{"--runs=-", "--plot", "-x.svg"}, With([](auto& o) {
+                         o.RunsFile = "-";
+                         o.PlotFile = "-x.svg";
+                     })},
+        AcceptedCase{{"--plot", "dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
+        AcceptedCase{{"--threads", "4", "--seeds", "1:2", "--generations", "3", "--runs", "r"},
+                     With([](auto& o) {
+                         o.Threads = 4;
+                         o.FirstSeed = 1, o.LastSeed = 2;
+                         o.Generations = 3;
+                         o.RunsFile = "r";
+                     })},
+        // --help and --version win wherever they stand; nothing else is read.
+        AcceptedCase{{"--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--bogus", "--version", "--help"}, With([](auto& o) { o.Help = true; })},
+        AcceptedCase{{"--version"}, With([](auto& o) { o.Version = true; })},
+        AcceptedCase{{"--runs", "--version"}, With([](auto& o) { o.Version = true; })}));
+
+struct RejectedCase
+{
+    Args args;
+    std::string message;
+    friend std::ostream& operator<<(std::ostream& out, const RejectedCase& c)
+    {
+        return out << c.args;
+    }
+};
+
+class RejectedCensusArguments : public testing::TestWithParam<RejectedCase>
+{
+};
+
+TEST_P(RejectedCensusArguments, NameTheProblem)
+{
+    const auto result = CensusOptions::Parse(GetParam().args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), GetParam().message);
+}
+
+constexpr std::string_view SeedRange = " is not a decimal integer from 0 to 4294967295";
+
+RejectedCase BadSeeds(std::string_view value, std::string message)
+{
+    return {{"--seeds", value}, "--seeds: " + message};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RejectedCensusArguments,
+    testing::Values(
+        BadSeeds("12", "'12' is not of the form FIRST:LAST"),
+        BadSeeds("1-5", "'1-5' is not of the form FIRST:LAST"),
+        BadSeeds("", "'' is not of the form FIRST:LAST"),
+        BadSeeds(":5", "FIRST ''" + std::string(SeedRange)),
+        BadSeeds("5:", "LAST ''" + std::string(SeedRange)),
+        BadSeeds("-1:5", "FIRST '-1'" + std::string(SeedRange)),
+        BadSeeds("1: 5", "LAST ' 5'" + std::string(SeedRange)),
+        BadSeeds("1:2:3", "LAST '2:3'" + std::string(SeedRange)),
+        BadSeeds("0x1:2", "FIRST '0x1'" + std::string(SeedRange)),
+        BadSeeds("4294967296:4294967296", "FIRST '4294967296'" + std::string(SeedRange)),
+        BadSeeds("0:4294967296", "LAST '4294967296'" + std::string(SeedRange)),
+        BadSeeds("10:9", "FIRST 10 is greater than LAST 9"),
+        BadSeeds("4294967295:0", "FIRST 4294967295 is greater than LAST 0"),
+        RejectedCase{{"--seeds"}, "--seeds: missing value"},
+        RejectedCase{{"--seeds", "--threads", "2"}, "--seeds: missing value"},
+        RejectedCase{{"--seeds=1:2", "--seeds", "1:2"}, "--seeds: given more than once"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, RejectedCensusArguments,
+    testing::Values(
+        RejectedCase{{"--generations", "1000001"},
+                     "--generations: '1000001' is not a decimal integer from 0 to 1000000"},
+        RejectedCase{{"--generations", "-1"},
+                     "--generations: '-1' is not a decimal integer from 0 to 1000000"},
+        RejectedCase{{"--threads", "257"},
+                     "--threads: '257' is not a decimal integer from 0 to 256"},
+        RejectedCase{{"--threads", "all"},
+                     "--threads: 'all' is not a decimal integer from 0 to 256"},
+        RejectedCase{{"--threads=", "4"}, "--threads: '' is not a decimal integer from 0 to 256"},
+        RejectedCase{{"--threads", "1", "--threads", "2"}, "--threads: given more than once"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--runs", ""}, "--runs: empty file name"},
+                    RejectedCase{{"--plot="}, "--plot: empty file name"},
+                    RejectedCase{{"--runs"}, "--runs: missing value"},
+                    RejectedCase{{"--runs", "--plot", "p.svg"}, "--runs: missing value"},
+                    RejectedCase{{"--plot", "a", "--plot", "b"}, "--plot: given more than once"},
+                    // One file cannot hold both, however its name is spelled.
+                    RejectedCase{{"--runs", "out", "--plot", "out"},
+                                 "--runs and --plot name the same file 'out'"},
+                    RejectedCase{{"--runs", "./out", "--plot", "dir/../out"},
+                                 "--runs and --plot name the same file 'dir/../out'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Shape, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--seed", "5"}, "unknown option '--seed'"},
+                    RejectedCase{{"--population"}, "unknown option '--population'"},
+                    RejectedCase{{"-t", "4"}, "unknown option '-t'"},
+                    RejectedCase{{"runs.csv"}, "unexpected argument 'runs.csv'"},
+                    RejectedCase{{"--threads", "4", "8"}, "unexpected argument '8'"},
+                    RejectedCase{{"--help=yes"}, "--help: takes no value"},
+                    RejectedCase{{"--version="}, "--version: takes no value"},
+                    RejectedCase{{"--\u202eplot", "x"}, "unknown option '--\\u202eplot'"}));
+
+TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
+{
+    for (const auto option : {"--seeds FIRST:LAST", "--generations N", "--threads N", "--runs FILE",
+                              "--plot FILE", "--help", "--version"}) {
+        EXPECT_NE(CensusUsage.find(option), std::string_view::npos) << option;
+        EXPECT_NE(CensusUsageHint.find(option), std::string_view::npos) << option;
+    }
+    for (const auto text :
+         {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
+          "peak_0.9\n",
+          "seed,optimum_generation,best_x,best_fitness\n", "130", "143", "SIGINT", "SIGTERM"}) {
+        EXPECT_NE(CensusUsage.find(text), std::string_view::npos) << text;
+    }
+    EXPECT_EQ(CensusUsageHint.find('\n'), std::string_view::npos);
+}
+
+} // namespace
+} // namespace gapeaks

@@ -1,0 +1,85 @@
+// The rules in full are tested through the tools' own options
+// (tests/trace/TraceOptionsTest.cpp, tests/census/CensusOptionsTest.cpp); here
+// only what a new kind of value relies on.
+
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+// One general option whose reader records what it was handed.
+struct Reading
+{
+    std::vector<std::string> seen;
+    std::variant<CommandLine::Request, std::string> result;
+};
+
+Reading Read(const Args& args, std::string problem = {})
+{
+    Reading reading;
+    CommandLine line;
+    line.AddValue("--shape", [&](std::string_view value) {
+        reading.seen.emplace_back(value);
+        return problem;
+    });
+    reading.result = line.Parse(args);
+    return reading;
+}
+
+TEST(CommandLine, HandsTheReaderTheValueAsTyped)
+{
+    for (const Args& args : {Args{"--shape", " 1:2 "}, Args{"--shape= 1:2 "}}) {
+        const auto reading = Read(args);
+        EXPECT_EQ(reading.seen, std::vector<std::string>{" 1:2 "});
+        EXPECT_EQ(reading.result,
+                  (std::variant<CommandLine::Request, std::string>(CommandLine::Request::Run)));
+    }
+}
+
+TEST(CommandLine, AnEmptyAttachedValueIsAnEmptyValue)
+{
+    // Not "--shape" followed by its value "next".
+    const auto reading = Read({"--shape=", "next"});
+    EXPECT_EQ(reading.seen, std::vector<std::string>{""});
+    EXPECT_EQ(std::get<std::string>(reading.result), "unexpected argument 'next'");
+}
+
+TEST(CommandLine, ReportsTheReadersProblemAfterTheName)
+{
+    const auto reading = Read({"--shape", "x"}, "'x' is no shape");
+    EXPECT_EQ(std::get<std::string>(reading.result), "--shape: 'x' is no shape");
+}
+
+TEST(CommandLine, CallsNoReaderForAForgottenOrRepeatedValue)
+{
+    EXPECT_EQ(std::get<std::string>(Read({"--shape", "--shape", "a"}).result),
+              "--shape: missing value");
+    EXPECT_EQ(std::get<std::string>(Read({"--shape", "a", "--shape=b"}).result),
+              "--shape: given more than once");
+    EXPECT_EQ(std::get<std::string>(Read({"--shape"}).result), "--shape: missing value");
+    EXPECT_TRUE(Read({"--shape", "a", "--shape=b"}).seen.empty());
+}
+
+TEST(CommandLine, HelpComesBeforeVersionAndBeforeAnyReading)
+{
+    for (const Args& args : {Args{"--version", "--help"}, Args{"--help", "--version"},
+                             Args{"--shape", "--help"}, Args{"--bogus", "--help", "--shape"}}) {
+        const auto reading = Read(args);
+        EXPECT_EQ(std::get<CommandLine::Request>(reading.result), CommandLine::Request::Help);
+        EXPECT_TRUE(reading.seen.empty());
+    }
+    EXPECT_EQ(std::get<CommandLine::Request>(Read({"--shape", "--version"}).result),
+              CommandLine::Request::Version);
+}
+
+} // namespace
+} // namespace gapeaks

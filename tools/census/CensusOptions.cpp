@@ -1,0 +1,139 @@
+#include "CensusOptions.h"
+
+#include "CommandLine.h"
+#include "Decimal.h"
+#include "QuoteArgument.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace gapeaks {
+
+const std::string_view CensusUsage =
+    "usage: gapeaks-census [--seeds FIRST:LAST] [--generations N] [--threads N]\n"
+    "                      [--runs FILE] [--plot FILE]\n"
+    "       gapeaks-census --help | --version\n"
+    "\n"
+    "Runs the gapeaks genetic search once from every seed in a range, without a\n"
+    "window, and tells how the runs fare: generation by generation, how many have\n"
+    "reached the optimum and on which of the five peaks their best chromosomes\n"
+    "stand. By default the range holds every seed the window can start from, the\n"
+    "milliseconds of a day. One CSV row per generation, from the first population\n"
+    "(0) on, goes to standard output:\n"
+    "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n"
+    "\n"
+    "  runs               the runs counted, one per seed\n"
+    "  at_optimum         runs whose best chromosome is at the optimum\n"
+    "  mean_best_fitness  the best fitness, averaged over the runs\n"
+    "  peak_0.1 ... 0.9   runs whose best chromosome stands on the peak at x = 0.1,\n"
+    "                     0.3, 0.5, 0.7 or 0.9\n"
+    "\n"
+    "  --seeds FIRST:LAST   run from the seeds FIRST to LAST, both included, each\n"
+    "                       0 to 4294967295 (default 0:86399999)\n"
+    "  --generations N      generations each run breeds, 0 to 1000000 (default 100)\n"
+    "  --threads N          threads to run on, 1 to 256; 0, the default, uses one\n"
+    "                       per processor core\n"
+    "  --runs FILE          also write one CSV row per run into FILE:\n"
+    "                         seed,optimum_generation,best_x,best_fitness\n"
+    "                       optimum_generation is the first generation at the\n"
+    "                       optimum; best_x and best_fitness are the best of the\n"
+    "                       run's last generation\n"
+    "  --plot FILE          also draw the census into FILE\n"
+    "  --help               print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "The files of --runs and --plot are replaced only once the census is complete,\n"
+    "and must differ. Progress goes to standard error when that is a terminal.\n"
+    "\n"
+    "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
+    "--help and --version are answered wherever they stand, --help first, and the\n"
+    "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
+    "cannot be written, 2 on bad arguments, 130 or 143 when interrupted by SIGINT\n"
+    "or SIGTERM.\n";
+
+const std::string_view CensusUsageHint =
+    "usage: gapeaks-census [--seeds FIRST:LAST] [--generations N] [--threads N] "
+    "[--runs FILE] [--plot FILE] [--help] [--version]";
+
+namespace {
+
+constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
+
+// "FIRST:LAST", both plain decimal, FIRST not above LAST.
+std::string ReadSeedRange(std::string_view value, CensusOptions& options)
+{
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos) {
+        return QuoteArgument(value) + " is not of the form FIRST:LAST";
+    }
+    const std::string_view firstText = value.substr(0, colon);
+    const std::string_view lastText = value.substr(colon + 1);
+    const auto first = ParseDecimal(firstText, MaxSeed);
+    if (!first) {
+        return "FIRST " + NotDecimalMessage(firstText, MaxSeed);
+    }
+    const auto last = ParseDecimal(lastText, MaxSeed);
+    if (!last) {
+        return "LAST " + NotDecimalMessage(lastText, MaxSeed);
+    }
+    if (*first > *last) {
+        return "FIRST " + std::to_string(*first) + " is greater than LAST " + std::to_string(*last);
+    }
+    options.FirstSeed = static_cast<std::uint32_t>(*first);
+    options.LastSeed = static_cast<std::uint32_t>(*last);
+    return {};
+}
+
+// Whether two paths, as typed, name the same place ("out.csv", "./out.csv",
+// "dir/../out.csv"). Links are not followed: two files through a link would
+// still each be whole, only one would win.
+bool SamePath(const std::string& a, const std::string& b)
+{
+    const auto normal = [](const std::string& path) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(path, error);
+        return (error ? std::filesystem::path(path) : absolute).lexically_normal();
+    };
+    return normal(a) == normal(b);
+}
+
+} // namespace
+
+std::variant<CensusOptions, std::string>
+CensusOptions::Parse(std::span<const std::string_view> args)
+{
+    CensusOptions options;
+    CommandLine line;
+    line.AddValue("--seeds", [&](std::string_view value) { return ReadSeedRange(value, options); });
+    line.AddDecimal("--generations", MaxCensusGenerations, [&](std::uint64_t generations) {
+        options.Generations = static_cast<std::int32_t>(generations);
+    });
+    line.AddDecimal("--threads", MaxCensusThreads, [&](std::uint64_t threads) {
+        options.Threads = static_cast<unsigned>(threads);
+    });
+    line.AddPath("--runs", options.RunsFile);
+    line.AddPath("--plot", options.PlotFile);
+
+    const auto read = line.Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        return *problem;
+    }
+    // With --help or --version nothing was read: the rest keeps its defaults.
+    switch (std::get<CommandLine::Request>(read)) {
+    case CommandLine::Request::Help:
+        options.Help = true;
+        return options;
+    case CommandLine::Request::Version:
+        options.Version = true;
+        return options;
+    case CommandLine::Request::Run:
+        break;
+    }
+    if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {
+        return "--runs and --plot name the same file " + QuoteArgument(*options.PlotFile);
+    }
+    return options;
+}
+
+} // namespace gapeaks

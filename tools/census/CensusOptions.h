@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace gapeaks {
+
+inline constexpr std::int32_t MaxCensusGenerations = 1'000'000;
+inline constexpr unsigned MaxCensusThreads = 256;
+
+// What the command line of gapeaks-census asks for.
+struct CensusOptions
+{
+    std::uint32_t FirstSeed = 0;         // --seeds FIRST:LAST, inclusive,
+    std::uint32_t LastSeed = 86'399'999; // 0 <= FIRST <= LAST <= 4294967295
+    std::int32_t Generations = 100;      // 0 .. MaxCensusGenerations
+    unsigned Threads = 0;                // 0: all cores; else 1 .. MaxCensusThreads
+    std::optional<std::string> RunsFile; // --runs FILE
+    std::optional<std::string> PlotFile; // --plot FILE
+    bool Help = false;                   // print the usage and do nothing else
+    bool Version = false;                // print the version and do nothing else
+
+    friend bool operator==(const CensusOptions&, const CensusOptions&) = default;
+
+    // Reads the arguments after the program name, the strict way CommandLine
+    // describes. On bad input gives one line naming the problem, without the
+    // program name. With --help or --version nothing else is read.
+    static std::variant<CensusOptions, std::string> Parse(std::span<const std::string_view> args);
+};
+
+// The full usage text for --help, lines ending in "\n".
+extern const std::string_view CensusUsage;
+
+// The one-line reminder printed after a bad-input message.
+extern const std::string_view CensusUsageHint;
+
+} // namespace gapeaks
