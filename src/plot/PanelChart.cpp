@@ -88,19 +88,15 @@ QList<QPointF> ClampedToRange(const QList<QPointF>& points, double lo, double hi
         const QPointF p = points[i];
         if (i > 0) {
             const QPointF q = points[i - 1];
-            // Where the segment crosses the edges, in order along it.
-            std::array<double, 2> crossings{};
-            std::size_t count = 0;
-            for (const double edge : {lo, hi}) {
+            // Where the segment crosses the edges, in order along it: a
+            // rising one meets the lower edge first.
+            const std::array<double, 2> edges =
+                p.y() > q.y() ? std::array<double, 2>{lo, hi} : std::array<double, 2>{hi, lo};
+            for (const double edge : edges) {
                 if ((q.y() - edge) * (p.y() - edge) < 0) {
-                    crossings[count++] = (edge - q.y()) / (p.y() - q.y());
+                    const double t = (edge - q.y()) / (p.y() - q.y());
+                    clamped.append(QPointF(q.x() + t * (p.x() - q.x()), edge));
                 }
-            }
-            std::sort(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(count));
-            for (std::size_t c = 0; c < count; ++c) {
-                const double t = crossings[c];
-                const double y = q.y() + t * (p.y() - q.y());
-                clamped.append(QPointF(q.x() + t * (p.x() - q.x()), std::clamp(y, lo, hi)));
             }
         }
         clamped.append(QPointF(p.x(), std::clamp(p.y(), lo, hi)));
