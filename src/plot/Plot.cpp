@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace gapeaks {
@@ -81,10 +82,10 @@ std::string EnsureApplication()
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // Kept to the end of the program, where QCoreApplication::instance()
-    // still holds it, and never destroyed: a static destructor would run it
-    // after some of Qt's own globals are gone.
-    new QApplication(argc, argv);
+    // Kept to the end of the program and destroyed with its statics, so
+    // that Qt lets go of what it holds in fontconfig.
+    static const std::unique_ptr<QApplication> application =
+        std::make_unique<QApplication>(argc, argv);
 
     if (platform) {
         qputenv("QT_QPA_PLATFORM", *platform);
