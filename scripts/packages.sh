@@ -5,6 +5,7 @@ gapeaks_packages=(
   g++ cmake make                          # compiler and build system
   qt6-base-dev libqt6opengl6-dev          # Qt Widgets, Qt Test (Charts needs OpenGL)
   qt6-charts-dev                          # Qt Charts
+  qt6-svg-dev                             # Qt SVG, for the tools' SVG plots
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   libcli11-dev                            # CLI11, the command-line tools' argument reading

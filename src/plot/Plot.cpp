@@ -1,0 +1,201 @@
+#include "Plot.h"
+
+#include "PlotPicture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace gapeaks {
+
+namespace {
+
+// The reason a panel cannot be drawn, or "" when it can.
+std::string ProblemWith(const PlotPanel& panel)
+{
+    const std::string name = "panel \"" + panel.title + "\"";
+    if (!std::isfinite(panel.yMin) || !std::isfinite(panel.yMax) || !(panel.yMin < panel.yMax)) {
+        return name + ": the y range is empty";
+    }
+    for (std::size_t k = 0; k < panel.x.size(); ++k) {
+        if (!std::isfinite(panel.x[k])) {
+            return name + ": an x is not a finite number";
+        }
+        if (k > 0 && panel.x[k] < panel.x[k - 1]) {
+            return name + ": the x values are not ascending";
+        }
+    }
+    for (const PlotCurve& curve : panel.curves) {
+        const std::string curveName = name + ", curve \"" + curve.name + "\"";
+        if (curve.y.size() != panel.x.size()) {
+            return curveName + ": " + std::to_string(curve.y.size()) + " values for " +
+                   std::to_string(panel.x.size()) + " x";
+        }
+        // A line has no gaps, and leaving a point out would draw what is not there.
+        if (!std::all_of(curve.y.begin(), curve.y.end(),
+                         [](double y) { return std::isfinite(y); })) {
+            return curveName + ": a value is not a finite number";
+        }
+    }
+    return {};
+}
+
+// The program's QApplication, or an offscreen one made for the plots when it
+// has none. Chart items are graphics widgets, which need a QApplication.
+std::string EnsureApplication()
+{
+    if (QCoreApplication::instance() != nullptr) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            return "cannot draw the plot: the program's Qt application has no widgets";
+        }
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            return "cannot draw the plot outside the Qt application's thread";
+        }
+        return {};
+    }
+    static int argc = 1;
+    static char name[] = "gapeaks";
+    static char* argv[] = {name, nullptr};
+
+    // The plots are never shown: the offscreen platform needs no display, so
+    // a user's QT_QPA_PLATFORM naming an absent X server cannot abort the
+    // tool. The user's setting comes back for any program started later.
+    const std::optional<QByteArray> platform =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+            ? std::optional<QByteArray>(qgetenv("QT_QPA_PLATFORM"))
+            : std::nullopt;
+    // Qt sets the C locale from the environment; the tool goes on printing
+    // numbers with printf after the plot, in the locale it had.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Kept to the end of the program and destroyed with its statics, so
+    // that Qt lets go of what it holds in fontconfig.
+    static const std::unique_ptr<QApplication> application =
+        std::make_unique<QApplication>(argc, argv);
+
+    if (platform) {
+        qputenv("QT_QPA_PLATFORM", *platform);
+    } else {
+        qunsetenv("QT_QPA_PLATFORM");
+    }
+    std::setlocale(LC_ALL, locale.c_str());
+    return {};
+}
+
+// The picture is encoded in memory and written in one go: the file's error is
+// then the system's own (ENOSPC, EPIPE), and libpng reports no failed write of
+// its own on stderr.
+bool EncodePng(PlotPicture& picture, QByteArray& bytes)
+{
+    QImage image(picture.Size(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return false; // too large to hold in memory
+    }
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        picture.Render(painter);
+    }
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
+}
+
+bool EncodeSvg(PlotPicture& picture, const std::vector<PlotPanel>& panels, QByteArray& bytes)
+{
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(picture.Size());
+    generator.setViewBox(QRect(QPoint(0, 0), picture.Size()));
+    // At 96 dots per inch a viewer shows the picture at its pixel size.
+    generator.setResolution(96);
+    // The generator copies the title into the XML as it is.
+    generator.setTitle(QString::fromStdString(panels.front().title).toHtmlEscaped());
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        return false;
+    }
+    picture.Render(painter);
+    return painter.end();
+}
+
+std::string WriteAll(int fd, const QByteArray& bytes)
+{
+    QFile file;
+    // The descriptor is the caller's: the file must not close it.
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+        file.write(bytes) == bytes.size() && file.flush()) {
+        return {};
+    }
+    return "cannot write the plot: " + file.errorString().toStdString();
+}
+
+std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
+{
+    if (panels.empty()) {
+        return "nothing to plot: no panels";
+    }
+    for (const PlotPanel& panel : panels) {
+        if (std::string problem = ProblemWith(panel); !problem.empty()) {
+            return "cannot draw the plot: " + problem;
+        }
+    }
+    if (std::string problem = EnsureApplication(); !problem.empty()) {
+        return problem;
+    }
+
+    PlotPicture picture(panels);
+    QByteArray bytes;
+    const bool encoded =
+        format == PlotFormat::Svg ? EncodeSvg(picture, panels, bytes) : EncodePng(picture, bytes);
+    if (!encoded) {
+        return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
+                                         : "cannot draw the plot as PNG";
+    }
+    return WriteAll(fd, bytes);
+}
+
+} // namespace
+
+PlotFormat PlotFormatFor(std::string_view fileName)
+{
+    constexpr std::string_view svg = ".svg";
+    if (fileName.size() < svg.size()) {
+        return PlotFormat::Png;
+    }
+    const std::string_view ending = fileName.substr(fileName.size() - svg.size());
+    const bool isSvg = std::equal(ending.begin(), ending.end(), svg.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return isSvg ? PlotFormat::Svg : PlotFormat::Png;
+}
+
+std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
+{
+    try {
+        return Write(fd, format, panels);
+    } catch (const std::exception& e) {
+        return std::string("cannot draw the plot: ") + e.what();
+    } catch (...) {
+        return "cannot draw the plot: an unknown error";
+    }
+}
+
+} // namespace gapeaks
