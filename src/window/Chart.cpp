@@ -102,10 +102,16 @@ void Chart::SetTitle(const QString& text, const QFont& font, const QColor& color
 
 void Chart::AddSeries(Series* series)
 {
+    series->setParent(this);
     series_.append(series);
     chart()->addSeries(series->Plotted());
     series->Plotted()->attachAxis(axisX_);
     series->Plotted()->attachAxis(axisY_);
+    connect(series, &Series::Changed, this, &Chart::ScheduleChanges);
+    // Points stored before the series came here are shown like any change.
+    if (series->Count() > 0) {
+        ScheduleChanges();
+    }
 }
 
 void Chart::ScheduleChanges()

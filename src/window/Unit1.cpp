@@ -88,20 +88,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // them by that position.
     const QColor red(255, 0, 0);
     const QColor green(0, 128, 0);
-    Series1 = new PointSeries(Chart1);
+    Series1 = new PointSeries(red);
     Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->SetColor(red);
     Series1->SetPointer(4, 4);
-    Series2 = new LineSeries(Chart1);
+    Chart1->AddSeries(Series1);
+    Series2 = new LineSeries(green);
     Series2->setObjectName(QStringLiteral("Series2"));
-    Series2->SetColor(green);
-    Series3 = new PointSeries(Chart2);
+    Chart1->AddSeries(Series2);
+    Series3 = new PointSeries(red);
     Series3->setObjectName(QStringLiteral("Series3"));
-    Series3->SetColor(red);
     Series3->SetPointer(3, 4);
-    Series4 = new LineSeries(Chart2);
+    Chart2->AddSeries(Series3);
+    Series4 = new LineSeries(green);
     Series4->setObjectName(QStringLiteral("Series4"));
-    Series4->SetColor(green);
+    Chart2->AddSeries(Series4);
 
     Button1 = new QPushButton(QStringLiteral("START"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

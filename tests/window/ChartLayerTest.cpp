@@ -36,8 +36,10 @@ private slots:
     {
         chart_ = std::make_unique<Chart>();
         chart_->resize(569, 177);
-        points_ = new PointSeries(chart_.get());
-        curve_ = new LineSeries(chart_.get());
+        points_ = new PointSeries(Qt::red);
+        chart_->AddSeries(points_);
+        curve_ = new LineSeries(Qt::darkGreen);
+        chart_->AddSeries(curve_);
     }
 
     void cleanup() { chart_.reset(); }
@@ -47,6 +49,16 @@ private slots:
         QCOMPARE(chart_->SeriesCount(), 2);
         QCOMPARE(chart_->SeriesAt(0), points_);
         QCOMPARE(chart_->SeriesAt(1), curve_);
+        QCOMPARE(points_->parent(), chart_.get());
+    }
+
+    void pointsStoredBeforeAddingAreShown()
+    {
+        auto* late = new PointSeries(Qt::blue);
+        late->AppendPoint(0.5, 0.5);
+        chart_->AddSeries(late);
+        LetLoopRun();
+        QCOMPARE(late->Plotted()->points(), QList<QPointF>{QPointF(0.5, 0.5)});
     }
 
     void appendKeepsAscendingX_data()
