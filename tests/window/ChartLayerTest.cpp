@@ -1,5 +1,6 @@
 // The chart layer on its own: sorted insertion, changes shown together once
-// per handler, and axes that follow the data with room for the markers.
+// per handler, axes that follow the data with room for the markers, and
+// nothing stray drawn while there is no data.
 #include "Chart.h"
 #include "LineSeries.h"
 #include "PointSeries.h"
@@ -219,6 +220,31 @@ private slots:
         LetLoopRun();
         QVERIFY(chart_->AxisX()->min() > -2 && chart_->AxisX()->min() < 0.25);
         QVERIFY(chart_->AxisX()->max() < 3 && chart_->AxisX()->max() > 0.25);
+    }
+
+    void emptyChartDrawsNothingStray()
+    {
+        chart_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+        LetLoopRun();
+
+        // Outside the frame of the plot area, a chart that has never had
+        // points, and has no title, is all background: Qt Charts draws the
+        // axes of such a chart at its top left corner.
+        const QImage image = chart_->grab().toImage();
+        const QRect frame = chart_->chart()->plotArea().toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!frame.contains(x, y)) {
+                    QVERIFY2(image.pixelColor(x, y) == background,
+                             qPrintable(QStringLiteral("%1 at %2,%3")
+                                            .arg(image.pixelColor(x, y).name())
+                                            .arg(x)
+                                            .arg(y)));
+                }
+            }
+        }
     }
 
 private:
