@@ -3,11 +3,11 @@
 // nothing stray drawn while there is no data.
 #include "Chart.h"
 #include "LineSeries.h"
+#include "OffscreenTestMain.h"
 #include "PointSeries.h"
 
 #include <QChart>
 #include <QSignalSpy>
-#include <QTest>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -253,5 +253,5 @@ private:
     LineSeries* curve_ = nullptr;
 };
 
-QTEST_MAIN(ChartLayerTest)
+GAPEAKS_OFFSCREEN_TEST_MAIN(ChartLayerTest)
 #include "ChartLayerTest.moc"

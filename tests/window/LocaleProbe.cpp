@@ -44,6 +44,7 @@ void PrintAxisLabels(const gapeaks::Chart& chart)
 
 int main(int argc, char* argv[])
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc != 3) {
         std::fputs("usage: window_locale_probe SEED GENERATIONS\n", stderr);
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
     const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const long generations = std::strtol(argv[2], nullptr, 10);
 
-    TestForm form(seed);
+    TestForm form(seed, TestForm::Ticks::ByHand);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return EXIT_FAILURE;

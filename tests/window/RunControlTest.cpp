@@ -1,9 +1,12 @@
 // The three handlers driven through the real window: activation, START and
 // Pause, the ticks, the refused timer, and the numbers in the user's locale.
+// The tests call Timer1Timer themselves on a timer that never elapses; one
+// test lets the real timer tick.
 #include "Chart.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "LineSeries.h"
+#include "OffscreenTestMain.h"
 #include "PointSeries.h"
 #include "TestForm.h"
 #include "Timer.h"
@@ -14,7 +17,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QXYSeries>
 
 #include <algorithm>
@@ -96,7 +98,7 @@ class RunControlTest : public QObject
 private slots:
     void init()
     {
-        form_ = std::make_unique<TestForm>(Seed);
+        form_ = std::make_unique<TestForm>(Seed, TestForm::Ticks::ByHand);
         form_->show();
     }
 
@@ -211,6 +213,8 @@ private slots:
 
     void timerTickRunsTheHandler()
     {
+        form_ = std::make_unique<TestForm>(Seed, TestForm::Ticks::FromTimer);
+        form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QSignalSpy ticks(form_->Timer1, &Timer::Tick);
         Click(form_->Button1);
@@ -283,7 +287,7 @@ private slots:
         QCOMPARE(form_->Label2->text(), generations);
 
         // The next click tries again.
-        form_->Timer1->SetInterval(1000);
+        form_->Timer1->SetInterval(TestForm::NeverElapses);
         Click(form_->Button1);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Pause"));
         QVERIFY(form_->Running());
@@ -352,5 +356,5 @@ private:
     std::unique_ptr<TestForm> form_;
 };
 
-QTEST_MAIN(RunControlTest)
+GAPEAKS_OFFSCREEN_TEST_MAIN(RunControlTest)
 #include "RunControlTest.moc"
