@@ -1,3 +1,5 @@
+#include "WindowProgram.h"
+
 #include "Unit1.h"
 
 #include <QApplication>
@@ -5,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-gapeaks::TForm1* Form1 = nullptr;
+namespace gapeaks {
 
-int main(int, char* argv[])
+int RunWindowProgram(char* programPath, const std::function<void(TForm1&)>& prepared)
 {
     // Without a display Qt aborts with a long plugin message; say it plainly.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -19,13 +21,17 @@ int main(int, char* argv[])
     }
 
     // The program reads no command line, so Qt gets none to read either.
-    static int argumentCount = 1;
-    char* arguments[] = {argv[0], nullptr};
+    int argumentCount = 1;
+    char* arguments[] = {programPath, nullptr};
     QApplication application(argumentCount, arguments);
     QGuiApplication::setDesktopFileName(QStringLiteral("gapeaks"));
 
-    gapeaks::TForm1 form;
-    Form1 = &form;
-    form.show();
+    TForm1 Form1;
+    if (prepared) {
+        prepared(Form1);
+    }
+    Form1.show();
     return QApplication::exec();
 }
+
+} // namespace gapeaks
