@@ -6,6 +6,9 @@ gapeaks_packages=(
   qt6-base-dev libqt6opengl6-dev          # Qt Widgets, Qt Test (Charts needs OpenGL)
   qt6-charts-dev                          # Qt Charts
   qt6-qpa-plugins                         # the X11 and offscreen platforms
+  qt6-wayland                             # the Wayland platform, native on Wayland desktops
+  pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts
+  xvfb weston xdotool                     # X and Wayland servers without a screen for the tests
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
 )

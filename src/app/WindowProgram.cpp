@@ -1,22 +1,18 @@
 #include "WindowProgram.h"
 
+#include "DisplayCheck.h"
 #include "Unit1.h"
 
 #include <QApplication>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace gapeaks {
 
 int RunWindowProgram(char* programPath, const std::function<void(TForm1&)>& prepared)
 {
-    // Without a display Qt aborts with a long plugin message; say it plainly.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("gapeaks: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-                   "unset); start it from a graphical session\n",
-                   stderr);
+    DisplayCheck display("gapeaks");
+    if (!display.Usable()) {
         return EXIT_FAILURE;
     }
 
@@ -25,6 +21,7 @@ int RunWindowProgram(char* programPath, const std::function<void(TForm1&)>& prep
     char* arguments[] = {programPath, nullptr};
     QApplication application(argumentCount, arguments);
     QGuiApplication::setDesktopFileName(QStringLiteral("gapeaks"));
+    display.Release(); // Qt has its own connection now
 
     TForm1 Form1;
     if (prepared) {
