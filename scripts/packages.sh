@@ -7,6 +7,9 @@ gapeaks_packages=(
   qt6-charts-dev                          # Qt Charts
   qt6-svg-dev                             # Qt SVG, for the tools' SVG plots
   qt6-qpa-plugins                         # the X11 and offscreen platforms
+  qt6-wayland                             # the Wayland platform, native on Wayland desktops
+  pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts
+  xvfb weston xdotool                     # X and Wayland servers without a screen for the tests
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   libcli11-dev                            # CLI11, the command-line tools' argument reading
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial

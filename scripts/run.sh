@@ -7,4 +7,4 @@ source scripts/packages.sh
 gapeaks_install_packages
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)" --target gapeaks gapeaks-trace
-exec build/src/window/gapeaks
+exec build/src/app/gapeaks

@@ -2,13 +2,13 @@
 # Makes docs/screenshot.png: the window mid-run, photographed under Xvfb with
 # openbox drawing the frame. Needs Xvfb, openbox, xdotool and ImageMagick.
 #
-#   scripts/screenshot.sh                  # uses build/src/window/gapeaks (scripts/run.sh builds it)
+#   scripts/screenshot.sh                  # uses build/src/app/gapeaks (scripts/run.sh builds it)
 #   GAPEAKS_BIN=path/to/gapeaks scripts/screenshot.sh
 #   SHOTS_DIR=/tmp/shots scripts/screenshot.sh   # also before-start.png and paused.png
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${GAPEAKS_BIN:-$root/build/src/window/gapeaks}
+bin=${GAPEAKS_BIN:-$root/build/src/app/gapeaks}
 out=${SCREENSHOT_OUT:-$root/docs/screenshot.png}
 generations=${GENERATIONS:-4}
 

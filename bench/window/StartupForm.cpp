@@ -1,19 +1,10 @@
-// The program's start-up as src/main.cpp does it, plus the benchmark's exit
-// after the first paint.
+// The program's own start-up, plus the benchmark's exit after the first paint.
 #include "FirstPaintExit.h"
 #include "Unit1.h"
-
-#include <QApplication>
+#include "WindowProgram.h"
 
 int main(int, char* argv[])
 {
-    static int argumentCount = 1;
-    char* arguments[] = {argv[0], nullptr};
-    QApplication application(argumentCount, arguments);
-    QGuiApplication::setDesktopFileName(QStringLiteral("gapeaks"));
-
-    gapeaks::TForm1 form;
-    gapeaks::FirstPaintExit exit(&form);
-    form.show();
-    return QApplication::exec();
+    return gapeaks::RunWindowProgram(
+        argv[0], [](gapeaks::TForm1& form) { new gapeaks::FirstPaintExit(&form); });
 }

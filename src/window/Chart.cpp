@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QLocale>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -74,9 +75,16 @@ Chart::Chart(QWidget* parent) : QChartView(parent), axisX_(new QValueAxis), axis
     plot->layout()->setContentsMargins(0, 0, 0, 0);
     plot->setMargins(QMargins(4, 2, 10, 2));
     plot->setBackgroundRoundness(0);
+    // Axis labels write numbers as the best fitness does, with the user's
+    // decimal separator, and without grouping, as the generation count.
+    QLocale numbers = QLocale::system();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    plot->setLocale(numbers);
+    plot->setLocalizeNumbers(true);
 
     for (QValueAxis* axis : {axisX_, axisY_}) {
         axis->setLinePen(QPen(Qt::black));
+        axis->setLineVisible(false); // shown with the first points, see FitAxes
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setRange(0, 1);
         axis->setLabelFormat(QStringLiteral("%.1f"));
@@ -102,10 +110,16 @@ void Chart::SetTitle(const QString& text, const QFont& font, const QColor& color
 
 void Chart::AddSeries(Series* series)
 {
+    series->setParent(this);
     series_.append(series);
     chart()->addSeries(series->Plotted());
     series->Plotted()->attachAxis(axisX_);
     series->Plotted()->attachAxis(axisY_);
+    connect(series, &Series::Changed, this, &Chart::ScheduleChanges);
+    // Points stored before the series came here are shown like any change.
+    if (series->Count() > 0) {
+        ScheduleChanges();
+    }
 }
 
 void Chart::ScheduleChanges()
@@ -151,8 +165,14 @@ void Chart::FitAxes()
             QMargins(std::max(margins.left(), m.left()), std::max(margins.top(), m.top()),
                      std::max(margins.right(), m.right()), std::max(margins.bottom(), m.bottom()));
     }
-    if (minX > maxX) {
-        return; // no points: the axes keep what they showed
+    // With no points Qt Charts does not lay the axes out, and draws each axis
+    // line as a dot at the chart's top left corner: no lines until there is
+    // something to span.
+    const bool empty = minX > maxX;
+    axisX_->setLineVisible(!empty);
+    axisY_->setLineVisible(!empty);
+    if (empty) {
+        return; // the axes keep what they showed
     }
     const QRectF area = chart()->plotArea();
     FitAxis(*axisX_, minX, maxX, margins.left(), margins.right(), area.width(), MinTickSpacingX);

@@ -13,7 +13,8 @@ class Series;
 
 // A chart whose series are reached by position, whose changes reach the
 // screen together once the running handler has returned, and whose axes
-// always span all its points with room for their markers.
+// always span all its points with room for their markers. The chart owns its
+// series and listens to them; a series never calls its chart.
 class Chart : public QChartView
 {
     Q_OBJECT
@@ -23,7 +24,11 @@ public:
 
     void SetTitle(const QString& text, const QFont& font, const QColor& color);
 
-    // The series in the order they were created on this chart, 0 first.
+    // Takes the series over and draws it in front of the series added
+    // before it.
+    void AddSeries(Series* series);
+
+    // The series in the order they were added, 0 first.
     Series* SeriesAt(qsizetype position) const { return series_.at(position); }
     qsizetype SeriesCount() const { return series_.size(); }
 
@@ -31,8 +36,6 @@ public:
     QValueAxis* AxisY() const { return axisY_; }
 
 private:
-    friend class Series;
-    void AddSeries(Series* series);
     void ScheduleChanges();
 
     void ShowChanges();

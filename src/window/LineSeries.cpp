@@ -5,20 +5,15 @@
 
 namespace gapeaks {
 
-LineSeries::LineSeries(Chart* parent) : Series(new QLineSeries, parent)
-{
-    line_ = static_cast<QLineSeries*>(Plotted());
-    line_->setPointsVisible(false);
-    ApplyColor(Color());
-}
-
-void LineSeries::ApplyColor(const QColor& color)
+LineSeries::LineSeries(const QColor& color, QObject* parent)
+    : Series(new QLineSeries, color, parent)
 {
     // One pixel, not the theme's two, so the markers sitting on the curve
     // stay clearly visible.
     QPen pen(color);
     pen.setWidth(1);
-    line_->setPen(pen);
+    Plotted()->setPen(pen);
+    Plotted()->setPointsVisible(false);
 }
 
 } // namespace gapeaks

@@ -2,10 +2,6 @@
 
 #include "Series.h"
 
-QT_BEGIN_NAMESPACE
-class QLineSeries;
-QT_END_NAMESPACE
-
 namespace gapeaks {
 
 // A line through the points in their stored order, without markers.
@@ -14,15 +10,9 @@ class LineSeries : public Series
     Q_OBJECT
 
 public:
-    explicit LineSeries(Chart* parent);
+    explicit LineSeries(const QColor& color, QObject* parent = nullptr);
 
     QMargins MarkerMargins() const override { return {}; }
-
-protected:
-    void ApplyColor(const QColor& color) override;
-
-private:
-    QLineSeries* line_;
 };
 
 } // namespace gapeaks

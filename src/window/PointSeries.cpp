@@ -7,9 +7,12 @@
 
 namespace gapeaks {
 
-PointSeries::PointSeries(Chart* parent) : Series(new QScatterSeries, parent)
+PointSeries::PointSeries(const QColor& color, QObject* parent)
+    : Series(new QScatterSeries, color, parent)
 {
     scatter_ = static_cast<QScatterSeries*>(Plotted());
+    scatter_->setColor(color);
+    scatter_->setBorderColor(color);
     UpdateMarker();
 }
 
@@ -24,11 +27,6 @@ QMargins PointSeries::MarkerMargins() const
 {
     // One pixel more than the half extent, as the marker's outline has width.
     return {horizSize_ + 1, vertSize_ + 1, horizSize_ + 1, vertSize_ + 1};
-}
-
-void PointSeries::ApplyColor(const QColor&)
-{
-    UpdateMarker();
 }
 
 void PointSeries::UpdateMarker()
@@ -50,8 +48,6 @@ void PointSeries::UpdateMarker()
     }
     marker_ = marker;
     scatter_->setMarkerSize(side);
-    scatter_->setColor(Color());
-    scatter_->setBorderColor(Color());
     scatter_->setLightMarker(marker_);
 }
 

@@ -17,7 +17,7 @@ class PointSeries : public Series
     Q_OBJECT
 
 public:
-    explicit PointSeries(Chart* parent);
+    explicit PointSeries(const QColor& color, QObject* parent = nullptr);
 
     int HorizSize() const { return horizSize_; }
     int VertSize() const { return vertSize_; }
@@ -27,9 +27,6 @@ public:
     const QImage& Marker() const { return marker_; }
 
     QMargins MarkerMargins() const override;
-
-protected:
-    void ApplyColor(const QColor& color) override;
 
 private:
     void UpdateMarker();

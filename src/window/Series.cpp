@@ -1,24 +1,22 @@
 #include "Series.h"
 
-#include "Chart.h"
-
 #include <QXYSeries>
 
 #include <algorithm>
 
 namespace gapeaks {
 
-Series::Series(QXYSeries* plotted, Chart* parent)
-    : QObject(parent), plotted_(plotted), chart_(parent)
+Series::Series(QXYSeries* plotted, const QColor& color, QObject* parent)
+    : QObject(parent), plotted_(plotted), color_(color)
 {
-    chart_->AddSeries(this);
+    // A chart that adds the Qt series takes it over; until then it is ours.
+    plotted_->setParent(this);
 }
 
 void Series::ClearPoints()
 {
     points_.clear();
-    changed_ = true;
-    chart_->ScheduleChanges();
+    MarkChanged();
 }
 
 qsizetype Series::AppendPoint(double x, double y)
@@ -29,15 +27,8 @@ qsizetype Series::AppendPoint(double x, double y)
                                      [](double value, const QPointF& p) { return value < p.x(); });
     const qsizetype position = at - points_.cbegin();
     points_.insert(position, QPointF(x, y));
-    changed_ = true;
-    chart_->ScheduleChanges();
+    MarkChanged();
     return position;
-}
-
-void Series::SetColor(const QColor& color)
-{
-    color_ = color;
-    ApplyColor(color);
 }
 
 void Series::ShowChanges()
@@ -47,6 +38,14 @@ void Series::ShowChanges()
         // lays out and repaints once, not once per point.
         plotted_->replace(points_);
         changed_ = false;
+    }
+}
+
+void Series::MarkChanged()
+{
+    if (!changed_) {
+        changed_ = true;
+        emit Changed();
     }
 }
 

@@ -12,11 +12,11 @@ QT_END_NAMESPACE
 
 namespace gapeaks {
 
-class Chart;
-
 // One series of a Chart. It keeps its own copy of the points in ascending x
-// and hands them to the drawn Qt series all at once when the chart shows its
+// and hands them to the drawn Qt series all at once when its chart shows the
 // changes, so a handler that clears and refills a series costs one repaint.
+// A series knows nothing of its chart: it says that it changed, and the chart
+// it was added to decides when to show it.
 class Series : public QObject
 {
     Q_OBJECT
@@ -34,29 +34,33 @@ public:
     const QList<QPointF>& Points() const { return points_; }
 
     QColor Color() const { return color_; }
-    void SetColor(const QColor& color);
 
     // Pixels the plot area keeps free beside the extreme points so that their
     // markers are drawn whole; none for a series without markers.
     virtual QMargins MarkerMargins() const = 0;
 
-    // The Qt series that draws the points, owned by the chart's QChart.
+    // The Qt series that draws the points: the series' own until a chart
+    // takes it over along with the series.
     QXYSeries* Plotted() const { return plotted_; }
 
-protected:
-    // Takes the Qt series, adds it to the parent chart behind the series
-    // already there, and stays its parent's child.
-    Series(QXYSeries* plotted, Chart* parent);
+    // Hands the points changed since the last call to the drawn series in one
+    // piece; does nothing when none changed.
+    void ShowChanges();
 
-    virtual void ApplyColor(const QColor& color) = 0;
+signals:
+    // The points changed and are not shown yet: sent once per batch of
+    // changes, at the first of them.
+    void Changed();
+
+protected:
+    // Takes the Qt series and draws it in the colour, which stays fixed.
+    Series(QXYSeries* plotted, const QColor& color, QObject* parent);
 
 private:
-    friend class Chart;
-    void ShowChanges();
+    void MarkChanged();
 
     QList<QPointF> points_;
     QXYSeries* plotted_;
-    Chart* chart_;
     QColor color_;
     bool changed_ = false;
 };

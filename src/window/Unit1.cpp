@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace gapeaks {
 
@@ -21,7 +20,7 @@ namespace {
 
 constexpr int CurvePoints = 256;
 
-// The window's outer size, frame included, and its place on the screen.
+// The window's place on the screen and its outer size, frame included.
 constexpr QPoint WindowPosition(304, 127);
 constexpr QSize WindowOuterSize(696, 501);
 
@@ -61,16 +60,13 @@ void SetCaption(QLabel& label, const QString& caption)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setBackgroundRole(QPalette::Button);
     setFont(LayoutFont(WindowFontPixels));
     move(WindowPosition);
-    // Until the window manager tells the frame's size, the client area gets
-    // the whole outer size; FitOuterSize takes the frame off once it is known.
-    resize(WindowOuterSize);
 
     // Fixed geometry, no layout managers: enlarging the window adds empty
     // space right and below, shrinking hides what falls outside. Creation
@@ -89,20 +85,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // them by that position.
     const QColor red(255, 0, 0);
     const QColor green(0, 128, 0);
-    Series1 = new PointSeries(Chart1);
+    Series1 = new PointSeries(red);
     Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->SetColor(red);
     Series1->SetPointer(4, 4);
-    Series2 = new LineSeries(Chart1);
+    Chart1->AddSeries(Series1);
+    Series2 = new LineSeries(green);
     Series2->setObjectName(QStringLiteral("Series2"));
-    Series2->SetColor(green);
-    Series3 = new PointSeries(Chart2);
+    Chart1->AddSeries(Series2);
+    Series3 = new PointSeries(red);
     Series3->setObjectName(QStringLiteral("Series3"));
-    Series3->SetColor(red);
     Series3->SetPointer(3, 4);
-    Series4 = new LineSeries(Chart2);
+    Chart2->AddSeries(Series3);
+    Series4 = new LineSeries(green);
     Series4->setObjectName(QStringLiteral("Series4"));
-    Series4->SetColor(green);
+    Chart2->AddSeries(Series4);
 
     Button1 = new QPushButton(QStringLiteral("START"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -143,7 +139,8 @@ void TForm1::Timer1Timer()
     search_.NextGeneration(random_);
 
     const double best = Fitness(search_.Decode(search_.RankList()[1]));
-    // The separator is read at each tick so that it is the user's current one.
+    // The user's decimal separator. Qt reads the locale settings once per
+    // process, so a change of them shows in the next run of the program.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
     SetCaption(*Label3, QString::fromStdString(FormatGeneral(best, separator)));
 
@@ -156,11 +153,8 @@ void TForm1::Timer1Timer()
     SetCaption(*Label2, QString::number(search_.Generation()));
 
     if (!Timer1->SetEnabled(true)) {
-        // The generation is shown in full, but no further tick would come:
-        // stop as a pause does, so the button offers "START" again.
-        running_ = false;
-        Button1->setText(QStringLiteral("START"));
-        ReportError(QStringLiteral("Not enough timers available"));
+        // The generation is shown in full, but no further tick would come.
+        StopForWantOfTimer();
     }
 }
 
@@ -169,9 +163,7 @@ void TForm1::Button1Click()
     if (!running_) {
         Button1->setText(QStringLiteral("Pause"));
         if (!Timer1->SetEnabled(true)) {
-            // Nothing runs, so the caption must not say it does.
-            Button1->setText(QStringLiteral("START"));
-            ReportError(QStringLiteral("Not enough timers available"));
+            StopForWantOfTimer();
             return;
         }
         running_ = true;
@@ -180,6 +172,15 @@ void TForm1::Button1Click()
         Timer1->SetEnabled(false);
         running_ = false;
     }
+}
+
+void TForm1::StopForWantOfTimer()
+{
+    // Stopped as a pause stops, so that the button offers "START" again and
+    // nothing claims to run.
+    running_ = false;
+    Button1->setText(QStringLiteral("START"));
+    ReportError(QStringLiteral("Not enough timers available"));
 }
 
 std::uint32_t TForm1::ClockSeed() const
@@ -194,7 +195,7 @@ void TForm1::ReportError(const QString& message)
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    OuterSizeWindow::showEvent(event);
     // Activation belongs to the first showing only. Qt's WindowActivate is no
     // use for it: it comes again after every switch back from another
     // application, and never at all without a window manager to grant focus.
@@ -202,24 +203,6 @@ void TForm1::showEvent(QShowEvent* event)
         activated_ = true;
         FormActivate();
     }
-    FitOuterSize();
-}
-
-bool TForm1::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        // The window manager reports the frame some time after the window is
-        // mapped, with a move or resize, or never when there is none.
-        FitOuterSize();
-        break;
-    default:
-        break;
-    }
-    return handled;
 }
 
 void TForm1::PlotPopulation(Series& series) const
@@ -236,20 +219,6 @@ void TForm1::PlotCurve(Series& series) const
         const double x = k / 256.0;
         series.AppendPoint(x, Fitness(x));
     }
-}
-
-void TForm1::FitOuterSize()
-{
-    if (outerSizeFitted_ || !isWindow() || !isVisible() ||
-        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        return;
-    }
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.isNull()) {
-        return;
-    }
-    outerSizeFitted_ = true;
-    resize(WindowOuterSize - frame);
 }
 
 } // namespace gapeaks

@@ -2,8 +2,7 @@
 
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
-
-#include <QWidget>
+#include "OuterSizeWindow.h"
 
 #include <cstdint>
 
@@ -24,7 +23,7 @@ class Timer;
 // the current one below, and the button that runs and pauses the search one
 // generation a second. The search itself lives in GeneticSearch; the window
 // only starts it, steps it and shows what it holds.
-class TForm1 : public QWidget
+class TForm1 : public OuterSizeWindow
 {
     Q_OBJECT
 
@@ -61,18 +60,16 @@ protected:
     virtual void ReportError(const QString& message);
 
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void PlotPopulation(Series& series) const;
     void PlotCurve(Series& series) const;
-    void FitOuterSize();
+    void StopForWantOfTimer();
 
     GeneticSearch search_;
     LinearCongruential random_;
     bool running_ = false;
     bool activated_ = false;
-    bool outerSizeFitted_ = false;
 };
 
 } // namespace gapeaks

@@ -1,12 +1,13 @@
 // The chart layer on its own: sorted insertion, changes shown together once
-// per handler, and axes that follow the data with room for the markers.
+// per handler, axes that follow the data with room for the markers, and
+// nothing stray drawn while there is no data.
 #include "Chart.h"
 #include "LineSeries.h"
+#include "OffscreenTestMain.h"
 #include "PointSeries.h"
 
 #include <QChart>
 #include <QSignalSpy>
-#include <QTest>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -36,8 +37,10 @@ private slots:
     {
         chart_ = std::make_unique<Chart>();
         chart_->resize(569, 177);
-        points_ = new PointSeries(chart_.get());
-        curve_ = new LineSeries(chart_.get());
+        points_ = new PointSeries(Qt::red);
+        chart_->AddSeries(points_);
+        curve_ = new LineSeries(Qt::darkGreen);
+        chart_->AddSeries(curve_);
     }
 
     void cleanup() { chart_.reset(); }
@@ -47,6 +50,16 @@ private slots:
         QCOMPARE(chart_->SeriesCount(), 2);
         QCOMPARE(chart_->SeriesAt(0), points_);
         QCOMPARE(chart_->SeriesAt(1), curve_);
+        QCOMPARE(points_->parent(), chart_.get());
+    }
+
+    void pointsStoredBeforeAddingAreShown()
+    {
+        auto* late = new PointSeries(Qt::blue);
+        late->AppendPoint(0.5, 0.5);
+        chart_->AddSeries(late);
+        LetLoopRun();
+        QCOMPARE(late->Plotted()->points(), QList<QPointF>{QPointF(0.5, 0.5)});
     }
 
     void appendKeepsAscendingX_data()
@@ -209,11 +222,36 @@ private slots:
         QVERIFY(chart_->AxisX()->max() < 3 && chart_->AxisX()->max() > 0.25);
     }
 
+    void emptyChartDrawsNothingStray()
+    {
+        chart_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+        LetLoopRun();
+
+        // Outside the frame of the plot area, a chart that has never had
+        // points, and has no title, is all background: Qt Charts draws the
+        // axes of such a chart at its top left corner.
+        const QImage image = chart_->grab().toImage();
+        const QRect frame = chart_->chart()->plotArea().toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!frame.contains(x, y)) {
+                    QVERIFY2(image.pixelColor(x, y) == background,
+                             qPrintable(QStringLiteral("%1 at %2,%3")
+                                            .arg(image.pixelColor(x, y).name())
+                                            .arg(x)
+                                            .arg(y)));
+                }
+            }
+        }
+    }
+
 private:
     std::unique_ptr<Chart> chart_;
     PointSeries* points_ = nullptr;
     LineSeries* curve_ = nullptr;
 };
 
-QTEST_MAIN(ChartLayerTest)
+GAPEAKS_OFFSCREEN_TEST_MAIN(ChartLayerTest)
 #include "ChartLayerTest.moc"

@@ -1,19 +1,22 @@
 // The three handlers driven through the real window: activation, START and
-// Pause, the ticks, the refused timer and the decimal separator.
+// Pause, the ticks, the refused timer, and the numbers in the user's locale.
+// The tests call Timer1Timer themselves on a timer that never elapses; one
+// test lets the real timer tick.
 #include "Chart.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "LineSeries.h"
+#include "OffscreenTestMain.h"
 #include "PointSeries.h"
 #include "TestForm.h"
 #include "Timer.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QMultiMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QXYSeries>
 
 #include <algorithm>
@@ -95,7 +98,7 @@ class RunControlTest : public QObject
 private slots:
     void init()
     {
-        form_ = std::make_unique<TestForm>(Seed);
+        form_ = std::make_unique<TestForm>(Seed, TestForm::Ticks::ByHand);
         form_->show();
     }
 
@@ -210,6 +213,8 @@ private slots:
 
     void timerTickRunsTheHandler()
     {
+        form_ = std::make_unique<TestForm>(Seed, TestForm::Ticks::FromTimer);
+        form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QSignalSpy ticks(form_->Timer1, &Timer::Tick);
         Click(form_->Button1);
@@ -282,17 +287,18 @@ private slots:
         QCOMPARE(form_->Label2->text(), generations);
 
         // The next click tries again.
-        form_->Timer1->SetInterval(1000);
+        form_->Timer1->SetInterval(TestForm::NeverElapses);
         Click(form_->Button1);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Pause"));
         QVERIFY(form_->Running());
         QVERIFY(form_->Timer1->Enabled());
     }
 
-    void bestFitnessUsesTheUsersSeparator_data()
+    void numbersFollowTheUsersLocale_data()
     {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("separator");
+        // All but C write 1000 with a group separator by their own rules.
         QTest::newRow("C") << QStringList{"LC_ALL=C"} << ".";
         QTest::newRow("German, LC_ALL") << QStringList{"LC_ALL=de_DE.UTF-8"} << ",";
         QTest::newRow("French numbers, English rest")
@@ -301,7 +307,10 @@ private slots:
         QTest::newRow("Arabic, two bytes in UTF-8") << QStringList{"LC_ALL=ar_EG.UTF-8"} << "٫";
     }
 
-    void bestFitnessUsesTheUsersSeparator()
+    // The best fitness and the axis labels write the user's decimal separator,
+    // and the generation count has no group separator. The system locale is
+    // read once per process, so each locale gets a process of its own.
+    void numbersFollowTheUsersLocale()
     {
         QFETCH(QStringList, environment);
         QFETCH(QString, separator);
@@ -315,20 +324,37 @@ private slots:
         }
         QProcess probe;
         probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(GAPEAKS_LOCALE_PROBE), {QString::number(Seed)});
-        QVERIFY(probe.waitForFinished(30000));
+        probe.start(QStringLiteral(GAPEAKS_LOCALE_PROBE), {QString::number(Seed), "1000"});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
+
+        QMultiMap<QString, QString> shown;
+        for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {
+            if (!line.isEmpty()) {
+                shown.insert(line.section(' ', 0, 0), line.section(' ', 1));
+            }
+        }
 
         ReferenceRun reference(Seed);
         reference.Step();
         const QString expected = Formatted(reference.Best(), separator);
         QVERIFY2(expected.contains(separator), "the seed must give a best fitness below 1");
-        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), expected);
+        QCOMPARE(shown.values("Label3"), QStringList{expected});
+
+        const QStringList axisLabels = shown.values("axis");
+        QVERIFY2(axisLabels.size() >= 8, qPrintable(axisLabels.join(' ')));
+        for (const QString& label : axisLabels) {
+            QVERIFY2(label.contains(separator), qPrintable(label));
+            QVERIFY2(separator == "." || !label.contains('.'), qPrintable(label));
+        }
+
+        QCOMPARE(shown.values("Label2"), QStringList{"1000"});
     }
 
 private:
     std::unique_ptr<TestForm> form_;
 };
 
-QTEST_MAIN(RunControlTest)
+GAPEAKS_OFFSCREEN_TEST_MAIN(RunControlTest)
 #include "RunControlTest.moc"

@@ -2,6 +2,7 @@
 // from one table, plus what must hold before activation and on resizing.
 #include "Chart.h"
 #include "LineSeries.h"
+#include "OffscreenTestMain.h"
 #include "PointSeries.h"
 #include "TestForm.h"
 #include "Timer.h"
@@ -13,7 +14,6 @@
 #include <QLegend>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QTest>
 
 #include <functional>
 #include <map>
@@ -294,5 +294,5 @@ private:
     std::unique_ptr<TestForm> form_;
 };
 
-QTEST_MAIN(WindowLayoutTest)
+GAPEAKS_OFFSCREEN_TEST_MAIN(WindowLayoutTest)
 #include "WindowLayoutTest.moc"

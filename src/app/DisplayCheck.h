@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct wl_display;
+struct xcb_connection_t;
+
+namespace gapeaks {
+
+// Where the window can open, decided before Qt's application object exists:
+// Qt's own answer to a display it cannot open is an abort after a long
+// message about plugins.
+//
+// A platform the user set in QT_QPA_PLATFORM is used as given. Otherwise the
+// window runs on X when DISPLAY is set, also inside a Wayland session (through
+// XWayland), because only there may a program place its own window; natively
+// on Wayland when only WAYLAND_DISPLAY is set, or when the X display does not
+// open but the Wayland one does.
+
+// The environment's settings, empty when unset.
+struct DisplaySettings
+{
+    std::string qtPlatform;     // QT_QPA_PLATFORM, possibly a list: "wayland;xcb"
+    std::string display;        // DISPLAY
+    std::string waylandDisplay; // WAYLAND_DISPLAY
+    bool waylandSocket = false; // WAYLAND_SOCKET: a connection handed down, taken as it is
+    std::string runtimeDir;     // XDG_RUNTIME_DIR, where a Wayland display's socket is
+};
+
+// Each tells whether a connection to the named display opens.
+struct DisplayProbes
+{
+    std::function<bool(const std::string& display)> x11;
+    std::function<bool(const std::string& waylandDisplay)> wayland;
+};
+
+struct DisplayChoice
+{
+    std::string platform; // the Qt platform to run on; empty: the user's QT_QPA_PLATFORM
+    std::string problem;  // why no display can be used, one line; empty when one can
+};
+
+DisplayChoice ChooseDisplay(const DisplaySettings& settings, const DisplayProbes& probes);
+
+// The check for the program: reads the environment, opens the real
+// connections and sets QT_QPA_PLATFORM to the choice. Without a usable
+// display, writes the problem to stderr as one line headed by the program's
+// name.
+class DisplayCheck
+{
+public:
+    explicit DisplayCheck(const char* programName);
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+    bool Usable() const { return usable_; }
+
+    // Closes the connection that opened, which is kept until Qt has its own:
+    // an X server that loses its last client resets, and drops a connection
+    // that arrives meanwhile.
+    void Release();
+
+private:
+    bool usable_ = false;
+    xcb_connection_t* x11_ = nullptr;
+    wl_display* wayland_ = nullptr;
+};
+
+} // namespace gapeaks

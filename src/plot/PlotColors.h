@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace gapeaks::PlotColors {
+
+// The colours of the pictures, one meaning one colour in both tools.
+inline constexpr std::uint32_t BestFitness = 0xd62728; // red
+inline constexpr std::uint32_t MeanFitness = 0x1f77b4; // blue
+inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
+
+// The five peaks, x = 0.1 to 0.9; the optimum at 0.5 in the green of
+// AtOptimum, its neighbours in colours that tell them apart.
+inline constexpr std::array<std::uint32_t, 5> Peaks = {0x9467bd, 0xff7f0e, 0x2ca02c, 0x17becf,
+                                                       0x8c564b};
+
+} // namespace gapeaks::PlotColors
