@@ -25,14 +25,10 @@ out=${2:-}
 build=$(cd "$build" && pwd)
 
 # The programs the package must hold, each with its manual page.
-programs=(gapeaks gapeaks-trace)
-# Programs still being written: checked like the others when the package
-# holds them, allowed to be missing until then. Move each to the list above
-# once it is built.
-programs_in_progress=(gapeaks-census)
+programs=(gapeaks gapeaks-trace gapeaks-census)
 # Command-line tools whose --version must print "NAME VERSION", the package's
-# version. Add each tool here once it has --version.
-versioned_tools=()
+# version.
+versioned_tools=(gapeaks-trace gapeaks-census)
 
 failures=0
 fail() {
@@ -74,13 +70,6 @@ dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$'
     >"$work/files"
 
 included=("${programs[@]}")
-for program in "${programs_in_progress[@]}"; do
-    if grep -qx "/usr/bin/$program" "$work/files"; then
-        included+=("$program")
-    else
-        echo "note: $program is not in the package yet"
-    fi
-done
 
 expected=(
     /usr/share/applications/gapeaks.desktop

@@ -81,6 +81,11 @@ std::string EnsureApplication()
     // numbers with printf after the plot, in the locale it had.
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A tool's standard error carries its own messages only: what Qt has to
+    // say about a desktop that a program with no window never uses (no
+    // XDG_RUNTIME_DIR, say) would be noise there. Failures come back as
+    // reasons instead.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     // Kept to the end of the program and destroyed with its statics, so
     // that Qt lets go of what it holds in fontconfig.

@@ -144,16 +144,13 @@ TEST_F(OutputFileTest, NamesThePathAndTheReasonWhenItCannotCreate)
               "cannot create '" + PathOf("no\\x1b[2J/x") + "': No such file or directory");
 }
 
-TEST_F(OutputFileTest, NamesThePathWhenTheDirectoryIsReadOnly)
+TEST_F(OutputFileTest, NamesThePathWhenItsDirectoryIsAFile)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
-    fs::permissions(scratch_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string path = PathOf("out.csv");
+    ASSERT_TRUE(ScratchDirectory::Put(PathOf("file"), "x"));
+    const std::string path = PathOf("file/out.csv");
     OutputFile file(path);
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(file.Message(), "cannot create '" + path + "': Permission denied");
+    EXPECT_EQ(file.Message(), "cannot create '" + path + "': Not a directory");
 }
 
 } // namespace

@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "--generations: given more than once"},
         RejectedCase{{"--population", "--population"}, "--population: given more than once"},
         RejectedCase{{"--population=yes"}, "--population: takes no value"},
+        // A picture holds every generation in memory.
+        RejectedCase{{"--plot", "run.png", "--generations", "1000001"},
+                     "--plot: draws at most 1000000 generations, not 1000001"},
         RejectedCase{{"--population="}, "--population: takes no value"},
         RejectedCase{{"--help=1"}, "--help: takes no value"},
         RejectedCase{{"--version=true"}, "--version: takes no value"},

@@ -2,6 +2,9 @@
 
 #include "ToolProcess.h"
 
+#include <QColor>
+#include <QImage>
+
 #include "Fitness.h"
 #include "GapeaksVersion.h"
 #include "GeneticSearch.h"
@@ -23,6 +26,12 @@
 
 namespace gapeaks {
 namespace {
+
+ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture,
+                     ToolStderr errWhere = ToolStderr::Capture)
+{
+    return RunTool(GAPEAKS_TRACE_PATH, args, where, errWhere);
+}
 
 const std::string Header = "generation,best_x,best_fitness,mean_fitness";
 
@@ -405,6 +414,39 @@ TEST_F(TraceToolPlot, AppearsAfterASuccessfulRun)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ParseCsv(run.out, false).size(), 5u);
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.svg"});
+}
+
+TEST_F(TraceToolPlot, DrawsTheBestAboveTheMeanFitness)
+{
+    const std::string plot = scratch_.PathOf("run.png");
+    const auto run = RunTraceTool({"--seed", "12345", "--generations", "300", "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(plot), "PNG"));
+
+    // The best fitness in red, near 1 from the first generations on; the
+    // mean in blue, clearly below it.
+    const QColor best(0xd6, 0x27, 0x28);
+    const QColor mean(0x1f, 0x77, 0xb4);
+    long long bestRows = 0;
+    long long meanRows = 0;
+    int bestCount = 0;
+    int meanCount = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == best) {
+                bestRows += y;
+                ++bestCount;
+            } else if (pixel == mean) {
+                meanRows += y;
+                ++meanCount;
+            }
+        }
+    }
+    ASSERT_GT(bestCount, 200);
+    ASSERT_GT(meanCount, 200);
+    EXPECT_LT(bestRows / bestCount + 20, meanRows / meanCount);
 }
 
 TEST_F(TraceToolPlot, ThatCannotBeCreatedStopsTheToolBeforeTheRun)

@@ -13,12 +13,10 @@ std::string WriteCensusPlot(int fd, PlotFormat format, const std::vector<CensusR
     const auto runs = static_cast<double>(rows.front().runs);
     std::vector<double> generation;
     std::vector<double> atOptimum;
-    std::vector<double> meanBest;
     std::array<std::vector<double>, 5> onPeak;
     for (const CensusRow& row : rows) {
         generation.push_back(row.generation);
         atOptimum.push_back(static_cast<double>(row.atOptimum) / runs);
-        meanBest.push_back(row.meanBestFitness);
         for (std::size_t p = 0; p < onPeak.size(); ++p) {
             onPeak[p].push_back(static_cast<double>(row.peaks[p]) / runs);
         }
@@ -28,10 +26,9 @@ std::string WriteCensusPlot(int fd, PlotFormat format, const std::vector<CensusR
     PlotPanel found;
     found.title = "How many runs have found fitness 1 (x = 0.5)," + of;
     found.xTitle = "generation";
-    found.yTitle = "share of runs, fitness";
+    found.yTitle = "share of runs";
     found.x = generation;
-    found.curves = {{"share of runs at fitness 1", PlotColors::AtOptimum, std::move(atOptimum)},
-                    {"mean best fitness", PlotColors::BestFitness, std::move(meanBest)}};
+    found.curves = {{"share of runs at fitness 1", PlotColors::AtOptimum, std::move(atOptimum)}};
 
     PlotPanel spread;
     spread.title = "Where the runs' best chromosomes stand";
@@ -39,8 +36,7 @@ std::string WriteCensusPlot(int fd, PlotFormat format, const std::vector<CensusR
     spread.yTitle = "share of runs";
     spread.style = PlotPanel::Style::StackedAreas;
     spread.x = std::move(generation);
-    const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5", "peak 0.7",
-                                 "peak 0.9"};
+    const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5", "peak 0.7", "peak 0.9"};
     for (std::size_t p = 0; p < onPeak.size(); ++p) {
         spread.curves.push_back({names[p], PlotColors::Peaks[p], std::move(onPeak[p])});
     }

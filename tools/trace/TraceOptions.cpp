@@ -19,8 +19,10 @@ const std::string_view TraceUsage =
     "                   standard error as \"seed N\" so the run can be repeated\n"
     "  --generations N  generations to breed, 0 to 2147483647 (default 100)\n"
     "  --population     add a column with the 50 encoded chromosomes (0 to 255)\n"
-    "  --plot FILE      also draw the run into FILE, which is replaced only once\n"
-    "                   the whole run has been written\n"
+    "  --plot FILE      also draw the best and the mean fitness against generation\n"
+    "                   into FILE: PNG, or SVG when FILE ends in .svg; at most\n"
+    "                   1000000 generations; FILE is replaced only once the whole\n"
+    "                   run has been written\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -61,6 +63,10 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
         return options;
     case CommandLine::Request::Run:
         break;
+    }
+    if (options.PlotFile && options.Generations > MaxPlottedGenerations) {
+        return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
+               " generations, not " + std::to_string(options.Generations);
     }
     return options;
 }

@@ -9,6 +9,9 @@
 
 namespace gapeaks {
 
+// A picture keeps every generation's values in memory until it is drawn.
+inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
+
 // What the command line of gapeaks-trace asks for.
 struct TraceOptions
 {

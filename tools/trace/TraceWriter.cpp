@@ -1,7 +1,7 @@
 #include "TraceWriter.h"
 
-#include "Fitness.h"
 #include "GeneticSearch.h"
+#include "TraceRun.h"
 
 #include <charconv>
 
@@ -37,35 +37,26 @@ void TraceWriter::WriteHeader()
     out_.Write("\n");
 }
 
-void TraceWriter::WriteRow(const GeneticSearch& search)
+void TraceWriter::WriteRow(const TraceRow& row, const GeneticSearch& search)
 {
     char* out = out_.Reserve(MaxRowSize);
     if (Failed()) {
         return; // nothing more can reach the output: spare the work
     }
-
-    const double bestX = search.Decode(search.RankList()[1]);
-    double sum = 0.0;
-    for (int k = 1; k <= PopulationSize; ++k) {
-        sum += Fitness(search.Decode(k));
-    }
-
-    out = Put(out, search.Generation());
+    out = Put(out, row.generation);
     *out++ = ',';
-    out = Put(out, bestX);
+    out = Put(out, row.bestX);
     *out++ = ',';
-    out = Put(out, Fitness(bestX));
+    out = Put(out, row.bestFitness);
     *out++ = ',';
-    out = Put(out, sum / PopulationSize);
+    out = Put(out, row.meanFitness);
     if (withPopulation_) {
         *out++ = ',';
         for (int k = 1; k <= PopulationSize; ++k) {
             if (k > 1) {
                 *out++ = ' ';
             }
-            // Decode is exactly v / 256, so this recovers v by the same rule
-            // (genes equal to exactly 1) that the search itself uses.
-            out = Put(out, static_cast<int>(search.Decode(k) * 256.0));
+            out = Put(out, static_cast<int>(search.Population()[k]));
         }
     }
     *out++ = '\n';

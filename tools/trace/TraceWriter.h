@@ -5,6 +5,7 @@
 namespace gapeaks {
 
 class GeneticSearch;
+struct TraceRow;
 
 // Writes the trace CSV to a file descriptor. A run of a million generations
 // must cost sine evaluations, not output, so rows are formatted with to_chars
@@ -19,8 +20,8 @@ public:
 
     void WriteHeader();
 
-    // One row describing the current Population and RankList of the search.
-    void WriteRow(const GeneticSearch& search);
+    // One row; the population column, when asked for, comes from the search.
+    void WriteRow(const TraceRow& row, const GeneticSearch& search);
 
     // Writes out what is buffered; true when everything reached the descriptor.
     bool Flush() { return out_.Flush(); }

@@ -4,8 +4,10 @@
 #include "FdWriter.h"
 #include "GapeaksVersion.h"
 #include "OutputFile.h"
+#include "QuoteArgument.h"
 #include "ToolReport.h"
 #include "TraceOptions.h"
+#include "TracePlot.h"
 #include "TraceRun.h"
 #include "TraceWriter.h"
 
@@ -85,7 +87,13 @@ int main(int argc, char** argv)
     }
 
     TraceWriter writer(STDOUT_FILENO, options.Population);
-    if (!RunTrace(seed, options.Generations, writer)) {
+    std::optional<TracePlot> picture;
+    TraceObserver observe;
+    if (plot) {
+        picture.emplace(seed);
+        observe = [&picture](const TraceRow& row) { picture->Add(row); };
+    }
+    if (!RunTrace(seed, options.Generations, writer, observe)) {
         return ReportOutputError(writer.Error());
     }
     // Some file systems report a failed write only when the file is closed.
@@ -94,9 +102,11 @@ int main(int argc, char** argv)
     }
 
     if (plot) {
-        // The plot of the run is drawn here, into plot->Fd(), before the
-        // commit: WritePlot(plot->Fd(), ...) from src/plot. Until then the file
-        // is created empty.
+        const std::string problem = picture->Write(plot->Fd(), PlotFormatFor(plot->Path()));
+        if (!problem.empty()) {
+            ReportError(Program, "cannot draw " + QuoteArgument(plot->Path()) + ": " + problem);
+            return ExitFailure;
+        }
         if (!plot->Commit()) {
             ReportError(Program, plot->Message());
             return ExitFailure;

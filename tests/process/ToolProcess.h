@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ struct ToolRun
     std::string err;
 };
 
-// Runs the built gapeaks-trace with `args` and waits for it. SIGPIPE is reset
+// Runs the program at `path` with `args` and waits for it. SIGPIPE is reset
 // to its default in the child, so the tool is seen to guard against it itself.
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture,
-                     ToolStderr errWhere = ToolStderr::Capture);
+ToolRun RunTool(const std::string& path, const std::vector<std::string>& args,
+                ToolStdout where = ToolStdout::Capture, ToolStderr errWhere = ToolStderr::Capture);
+
+// Runs the program as RunTool does with both outputs captured, and sends it
+// `signal` as soon as `ready` says so; `ready` is asked every millisecond
+// until then, and no more once the child has ended by itself.
+ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
+                         const std::function<bool()>& ready, int signal);
 
 } // namespace gapeaks

@@ -44,23 +44,28 @@ struct TempFile
     TempFile& operator=(const TempFile&) = delete;
 };
 
+// Whether the child has ended, without reaping it.
+bool Ended(pid_t child)
+{
+    siginfo_t info{};
+    Check(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0,
+          "waitid");
+    return info.si_pid != 0;
+}
+
 // Reads the pipe as SlowNonBlockingPipe describes, until the child closes it.
 std::string ReadSlowly(int fd, pid_t child)
 {
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     Check(capacity > 0, "F_GETPIPE_SZ");
     int queued = 0;
-    siginfo_t info{};
     for (;;) {
         Check(::ioctl(fd, FIONREAD, &queued) == 0, "FIONREAD");
         if (queued >= capacity) {
             break;
         }
         // A child that ends before filling the pipe will not fill it later.
-        info.si_pid = 0;
-        Check(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0,
-              "waitid");
-        if (info.si_pid != 0) {
+        if (Ended(child)) {
             break;
         }
         ::usleep(1000);
@@ -79,11 +84,9 @@ std::string ReadSlowly(int fd, pid_t child)
     }
 }
 
-} // namespace
-
-ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where, ToolStderr errWhere)
+ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolStdout where,
+            ToolStderr errWhere, const std::function<bool()>& ready, int signal)
 {
-    const std::string path = GAPEAKS_TRACE_PATH;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& arg : args) {
@@ -146,6 +149,13 @@ ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where, Too
     }
     Check(spawned == 0, "posix_spawn");
 
+    if (ready) {
+        while (!Ended(child) && !ready()) {
+            ::usleep(1000);
+        }
+        ::kill(child, signal);
+    }
+
     ToolRun run;
     if (where == ToolStdout::SlowNonBlockingPipe) {
         run.out = ReadSlowly(pipeEnds[0], child);
@@ -167,6 +177,20 @@ ToolRun RunTraceTool(const std::vector<std::string>& args, ToolStdout where, Too
     }
     run.err = ReadAll(err.file);
     return run;
+}
+
+} // namespace
+
+ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, ToolStdout where,
+                ToolStderr errWhere)
+{
+    return Run(path, args, where, errWhere, {}, 0);
+}
+
+ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
+                         const std::function<bool()>& ready, int signal)
+{
+    return Run(path, args, ToolStdout::Capture, ToolStderr::Capture, ready, signal);
 }
 
 } // namespace gapeaks

@@ -1,0 +1,285 @@
+// End-to-end tests: the built gapeaks-census run as a separate process, and
+// checked against gapeaks-trace, against itself on other thread counts, when
+// interrupted, on bad arguments and failed writes, and by its pictures.
+#include "ScratchDirectory.h"
+#include "ToolProcess.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+const std::string Header = "generation,runs,at_optimum,mean_best_fitness,"
+                           "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
+const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness\n";
+
+ToolRun RunCensusTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture)
+{
+    return RunTool(GAPEAKS_CENSUS_PATH, args, where);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma = line.find(','); comma != std::string::npos;
+         comma = line.find(',', start)) {
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+class CensusTool : public testing::Test
+{
+protected:
+    ScratchDirectory scratch_;
+};
+
+TEST_F(CensusTool, RunsRowsAgreeWithTheTraceOfEachSeed)
+{
+    constexpr int First = 86'399'980; // the last seeds of a day
+    const std::string runs = scratch_.PathOf("runs.csv");
+    const auto census = RunCensusTool(
+        {"--seeds", std::to_string(First) + ":86399999", "--generations", "60", "--runs", runs});
+    ASSERT_EQ(census.exitStatus, 0) << census.err;
+    const auto rows = Lines(ScratchDirectory::Contents(runs));
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows[0] + "\n", RunsHeader);
+
+    int reachedOptimum = 0;
+    for (int i = 0; i < 20; ++i) {
+        const std::string seed = std::to_string(First + i);
+        SCOPED_TRACE("seed " + seed);
+        const auto trace = RunTool(GAPEAKS_TRACE_PATH, {"--seed", seed, "--generations", "60"});
+        ASSERT_EQ(trace.exitStatus, 0) << trace.err;
+        const auto generations = Lines(trace.out);
+        std::string optimum;
+        for (std::size_t g = 1; g < generations.size() && optimum.empty(); ++g) {
+            if (Fields(generations[g])[2] == "1") {
+                optimum = std::to_string(g - 1);
+            }
+        }
+        const auto last = Fields(generations.back());
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1],
+                  seed + "," + optimum + "," + last[1] + "," + last[2]);
+        reachedOptimum += optimum.empty() ? 0 : 1;
+    }
+    // Both kinds of row are among them.
+    EXPECT_GT(reachedOptimum, 0);
+    EXPECT_LT(reachedOptimum, 20);
+}
+
+TEST_F(CensusTool, GivesTheSameBytesOnEveryThreadCount)
+{
+    // Long runs make small batches, so three threads really share the work.
+    std::map<std::string, std::string> outputs;
+    for (const char* threads : {"1", "2", "3"}) {
+        const std::string runs = scratch_.PathOf(std::string("runs") + threads + ".csv");
+        const auto run = RunCensusTool(
+            {"--seeds", "500:1999", "--generations", "2000", "--threads", threads, "--runs", runs});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        ASSERT_TRUE(run.out.starts_with(Header));
+        EXPECT_EQ(Lines(run.out).size(), 2002u);
+        outputs[run.out + ScratchDirectory::Contents(runs)] += threads;
+    }
+    EXPECT_EQ(outputs.size(), 1u);
+}
+
+TEST_F(CensusTool, SaysWhatItCounted)
+{
+    const auto run = RunCensusTool({"--seeds", "0:999", "--generations", "30"});
+    ASSERT_EQ(run.exitStatus, 0);
+    const auto rows = Lines(run.out);
+    const auto last = Fields(rows.back());
+    ASSERT_EQ(last.size(), 9u);
+    EXPECT_EQ(last[0], "30");
+    EXPECT_EQ(last[1], "1000");
+    // One line on standard error: the runs and the share at fitness 1.
+    const double share = std::stod(last[2]) / 10;
+    std::ostringstream expected;
+    expected.precision(2);
+    expected << std::fixed << "gapeaks-census: 1000 runs, " << share
+             << " % at fitness 1 by generation 30\n";
+    EXPECT_EQ(run.err, expected.str());
+}
+
+struct Interruption
+{
+    int signal;
+    int exitStatus;
+    friend std::ostream& operator<<(std::ostream& out, const Interruption& c)
+    {
+        return out << "signal " << c.signal;
+    }
+};
+
+class CensusToolInterrupted : public CensusTool, public testing::WithParamInterface<Interruption>
+{
+};
+
+TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
+{
+    constexpr int First = 1'000'000;
+    const std::string runs = scratch_.PathOf("runs.csv");
+    // Signalled once the runs file has received its first rows: the census
+    // is then well under way.
+    const auto run = RunToolAndSignal(
+        GAPEAKS_CENSUS_PATH, {"--seeds", std::to_string(First) + ":99999999", "--runs", runs},
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path())) {
+                if (entry.file_size() > 0) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        GetParam().signal);
+    ASSERT_EQ(run.exitStatus, GetParam().exitStatus) << run.err;
+
+    // The runs file holds whole rows of consecutive seeds from the first on.
+    const auto rows = Lines(ScratchDirectory::Contents(runs));
+    ASSERT_GT(rows.size(), 1u);
+    const std::size_t ran = rows.size() - 1;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(Fields(rows[i]).size(), 4u) << rows[i];
+        ASSERT_EQ(Fields(rows[i])[0], std::to_string(First + i - 1));
+    }
+    EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
+
+    // The table is the census of just those seeds, and says where it stopped.
+    const std::string last = std::to_string(First + ran - 1);
+    const auto prefix = RunCensusTool({"--seeds", std::to_string(First) + ":" + last});
+    ASSERT_EQ(prefix.exitStatus, 0);
+    EXPECT_EQ(run.out, prefix.out);
+    EXPECT_NE(run.err.find("gapeaks-census: interrupted: seeds " + std::to_string(First) + " to " +
+                           last + " ran, stopped before seed " + std::to_string(First + ran) +
+                           "; " + std::to_string(ran) + " runs"),
+              std::string::npos)
+        << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CensusToolInterrupted,
+                         testing::Values(Interruption{SIGINT, 130}, Interruption{SIGTERM, 143}));
+
+TEST_F(CensusTool, BadArgumentsLeaveTheFilesAlone)
+{
+    const std::string runs = scratch_.PathOf("runs.csv");
+    const std::string plot = scratch_.PathOf("census.png");
+    ASSERT_TRUE(ScratchDirectory::Put(runs, "old runs\n"));
+    const std::vector<std::vector<std::string>> bad = {
+        {"--runs", runs, "--seeds", "9:8"},
+        {"--runs", runs, "--plot", plot, "--generations", "1000001"},
+        {"--runs", runs, "--threads", "-1"},
+        {"--runs", runs, "--plot", runs},
+        {"--runs", runs, "--bogus"},
+    };
+    for (const auto& args : bad) {
+        const auto run = RunCensusTool(args);
+        EXPECT_EQ(run.exitStatus, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("gapeaks-census: ")) << run.err;
+        EXPECT_EQ(ScratchDirectory::Contents(runs), "old runs\n");
+        EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
+    }
+}
+
+TEST_F(CensusTool, FailedWritesEndWithStatus1)
+{
+    const std::string runs = scratch_.PathOf("runs.csv");
+    ASSERT_TRUE(ScratchDirectory::Put(runs, "old runs\n"));
+    const std::vector<std::string> small = {"--seeds", "0:99", "--runs", runs};
+    for (const auto where : {ToolStdout::DevFull, ToolStdout::ClosedPipe}) {
+        const auto run = RunCensusTool(small, where);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(run.err.starts_with("gapeaks-census: cannot write to standard output: "))
+            << run.err;
+        EXPECT_EQ(ScratchDirectory::Contents(runs), "old runs\n");
+    }
+    for (const char* option : {"--runs", "--plot"}) {
+        const std::string path = scratch_.PathOf("missing/out.csv");
+        const auto run = RunCensusTool({"--seeds", "0:99", option, path});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "gapeaks-census: cannot create '" + path + "': No such file or directory\n");
+    }
+    EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
+}
+
+// The colours of the census picture, and where they must show.
+const QColor AtOptimum(0x2c, 0xa0, 0x2c);
+const QColor PeakColors[] = {{0x94, 0x67, 0xbd},
+                             {0xff, 0x7f, 0x0e},
+                             {0x2c, 0xa0, 0x2c},
+                             {0x17, 0xbe, 0xcf},
+                             {0x8c, 0x56, 0x4b}};
+
+int Count(const QImage& image, const QColor& color, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(CensusTool, DrawsTheShareAtFitnessOneAndThePeaks)
+{
+    const std::string png = scratch_.PathOf("census.png");
+    const std::string svg = scratch_.PathOf("census.svg");
+    for (const std::string& plot : {png, svg}) {
+        const auto run = RunCensusTool({"--seeds", "0:1999", "--plot", plot});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
+    ASSERT_GE(image.height(), 600);
+    const int middle = image.height() / 2;
+    // Above: the share at fitness 1, a green line. Below: five bands, the
+    // optimum's the widest after 100 generations, as more than half of the
+    // runs end there.
+    EXPECT_GT(Count(image, AtOptimum, 0, middle), 100);
+    for (const QColor& peak : {PeakColors[0], PeakColors[1], PeakColors[3], PeakColors[4]}) {
+        EXPECT_EQ(Count(image, peak, 0, middle), 0) << peak.name().toStdString();
+        EXPECT_GT(Count(image, peak, middle, image.height()), 50) << peak.name().toStdString();
+    }
+    const int optimumBand = Count(image, PeakColors[2], middle, image.height());
+    for (const int p : {0, 1, 3, 4}) {
+        EXPECT_GT(optimumBand, Count(image, PeakColors[p], middle, image.height()));
+    }
+
+    const std::string text = ScratchDirectory::Contents(svg);
+    EXPECT_TRUE(text.starts_with("<?xml")) << text.substr(0, 40);
+    EXPECT_NE(text.find("Where the runs"), std::string::npos);
+    EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"census.png", "census.svg"}));
+}
+
+} // namespace
+} // namespace gapeaks

@@ -1,0 +1,191 @@
+// gapeaks-census: the search run from every seed in a range, summed up
+// generation by generation.
+
+#include "Census.h"
+#include "CensusOptions.h"
+#include "CensusPlot.h"
+#include "FdWriter.h"
+#include "GapeaksVersion.h"
+#include "OutputFile.h"
+#include "ProgressLine.h"
+#include "QuoteArgument.h"
+#include "ToolReport.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace gapeaks;
+
+constexpr std::string_view Program = "gapeaks-census";
+
+// Set from the signal handler: lock-free atomics are safe to touch there.
+std::atomic<bool> stopRequested = false;
+std::atomic<int> stopSignal = 0;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// SIGINT and SIGTERM ask the census to stop: no run starts after them, and
+// what has run is reported as usual.
+void CatchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = [](int signal) {
+        int none = 0;
+        stopSignal.compare_exchange_strong(none, signal);
+        stopRequested = true;
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int CannotWrite(std::string_view what, int error)
+{
+    ReportError(Program, "cannot write to " + std::string(what) + ": " + std::strerror(error));
+    return ExitFailure;
+}
+
+std::string Percent(std::uint64_t part, std::uint64_t whole)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%",
+                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A reader that goes away must give an error message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = CensusOptions::Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        return ReportBadArguments(Program, *problem, CensusUsageHint);
+    }
+    const auto& options = std::get<CensusOptions>(parsed);
+    if (options.Help) {
+        return PrintToStandardOutput(Program, CensusUsage);
+    }
+    if (options.Version) {
+        return PrintToStandardOutput(Program, std::string(Program) + " " +
+                                                  std::string(ProgramVersion) + "\n");
+    }
+
+    CatchStopSignals();
+
+    // The files exist from here on as temporary files beside their targets,
+    // so that a path that cannot be written fails at once, not after the
+    // census; they replace their targets only when the census has ended.
+    std::optional<OutputFile> runsFile;
+    if (options.RunsFile) {
+        runsFile.emplace(*options.RunsFile);
+    }
+    std::optional<OutputFile> plotFile;
+    if (options.PlotFile) {
+        plotFile.emplace(*options.PlotFile);
+    }
+    for (const std::optional<OutputFile>* file : {&runsFile, &plotFile}) {
+        if (*file && !(*file)->IsOpen()) {
+            ReportError(Program, (*file)->Message());
+            return ExitFailure;
+        }
+    }
+
+    // The header goes out first: a closed or full standard output shows now.
+    FdWriter out(STDOUT_FILENO);
+    std::string text;
+    AppendCensusHeader(text);
+    out.Write(text);
+    if (!out.Flush()) {
+        return CannotWrite("standard output", out.Error());
+    }
+
+    std::optional<FdWriter> runsOut;
+    RunsSink runs;
+    if (runsFile) {
+        runsOut.emplace(runsFile->Fd());
+        runsOut->Write("seed,optimum_generation,best_x,best_fitness\n");
+        runs = [&runsOut](std::string_view rows) {
+            runsOut->Write(rows);
+            return !runsOut->Failed();
+        };
+    }
+
+    const CensusPlan plan{options.FirstSeed, options.LastSeed, options.Generations,
+                          options.Threads};
+    const std::uint64_t seeds = std::uint64_t{options.LastSeed} - options.FirstSeed + 1;
+    std::atomic<std::uint64_t> done = 0;
+    const CensusResult result = [&] {
+        const ProgressLine progress(seeds, done);
+        return RunCensus(plan, runs, stopRequested, done);
+    }();
+
+    if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
+        return CannotWrite(QuoteArgument(runsFile->Path()), runsOut->Error());
+    }
+    const std::vector<CensusRow> rows = result.tally.Rows();
+    for (const CensusRow& row : rows) {
+        text.clear();
+        AppendCensusRow(row, text);
+        out.Write(text);
+    }
+    if (!out.Flush()) {
+        return CannotWrite("standard output", out.Error());
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(STDOUT_FILENO) != 0) {
+        return CannotWrite("standard output", errno);
+    }
+
+    // The runs file holds exactly the runs counted, also when they are none.
+    if (runsFile && !runsFile->Commit()) {
+        ReportError(Program, runsFile->Message());
+        return ExitFailure;
+    }
+    const std::uint64_t ran = result.tally.Runs();
+    if (plotFile && ran > 0) {
+        const std::string problem =
+            WriteCensusPlot(plotFile->Fd(), PlotFormatFor(plotFile->Path()), rows);
+        if (!problem.empty()) {
+            ReportError(Program, "cannot draw " + QuoteArgument(plotFile->Path()) + ": " + problem);
+            return ExitFailure;
+        }
+        if (!plotFile->Commit()) {
+            ReportError(Program, plotFile->Message());
+            return ExitFailure;
+        }
+    }
+
+    std::string summary = std::to_string(ran) + " runs";
+    if (ran > 0) {
+        summary += ", " + Percent(rows.back().atOptimum, ran) + " at fitness 1 by generation " +
+                   std::to_string(options.Generations);
+    }
+    if (result.complete) {
+        ReportError(Program, summary);
+        return ExitSuccess;
+    }
+    const std::string stopped = ran > 0 ? "seeds " + std::to_string(options.FirstSeed) + " to " +
+                                              std::to_string(result.nextSeed - 1) + " ran"
+                                        : "no seed ran";
+    ReportError(Program, "interrupted: " + stopped + ", stopped before seed " +
+                             std::to_string(result.nextSeed) + "; " + summary);
+    if (plotFile && ran == 0) {
+        ReportError(Program, "no plot drawn: no run to draw");
+    }
+    return 128 + stopSignal.load();
+}
