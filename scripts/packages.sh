@@ -12,10 +12,12 @@ gapeaks_packages=(
   xvfb weston xdotool                     # X and Wayland servers without a screen for the tests
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   libcli11-dev                            # CLI11, the command-line tools' argument reading
+  libtbb-dev                              # oneTBB, the census's parallel pipeline
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks
   man-db groff-base                       # manual pages rendered with warnings on
+  clang-format                            # the formatting check
 )
 
 gapeaks_install_packages() {

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fputs("usage: window_locale_probe SEED GENERATIONS\n", stderr);
+        std::fputs("usage: test_window_locale_probe SEED GENERATIONS\n", stderr);
         return EXIT_FAILURE;
     }
     const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
