@@ -1,5 +1,6 @@
 #include "PanelChart.h"
 
+#include "NiceInterval.h"
 #include "Thinning.h"
 
 #include <QAreaSeries>
@@ -36,18 +37,6 @@ QFont PlotFont(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-// The smallest of 1, 2 and 5 times a power of ten that is not below raw.
-double NiceInterval(double raw)
-{
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double step : {1.0, 2.0, 5.0}) {
-        if (step * power >= raw) {
-            return step * power;
-        }
-    }
-    return 10 * power;
 }
 
 void FitAxisTicks(QValueAxis& axis, double length, double minSpacing, double minInterval)

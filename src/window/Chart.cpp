@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include "NiceInterval.h"
 #include "Series.h"
 
 #include <QChart>
@@ -19,18 +20,6 @@ namespace {
 // Ticks at least this far apart, in pixels, keep the labels from crowding.
 constexpr double MinTickSpacingX = 45;
 constexpr double MinTickSpacingY = 22;
-
-// The smallest of 1, 2 and 5 times a power of ten that is not below raw.
-double NiceInterval(double raw)
-{
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double step : {1.0, 2.0, 5.0}) {
-        if (step * power >= raw) {
-            return step * power;
-        }
-    }
-    return 10 * power;
-}
 
 // Sets the axis to lo..hi widened by marginBefore and marginAfter pixels out
 // of the axis' length in pixels, with ticks at round multiples.

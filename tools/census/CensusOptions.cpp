@@ -126,16 +126,11 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     if (const auto* problem = std::get_if<std::string>(&read)) {
         return *problem;
     }
-    // With --help or --version nothing was read: the rest keeps its defaults.
-    switch (std::get<CommandLine::Request>(read)) {
-    case CommandLine::Request::Help:
-        options.Help = true;
-        return options;
-    case CommandLine::Request::Version:
-        options.Version = true;
-        return options;
-    case CommandLine::Request::Run:
-        break;
+    const auto request = std::get<CommandLine::Request>(read);
+    options.Help = request == CommandLine::Request::Help;
+    options.Version = request == CommandLine::Request::Version;
+    if (request != CommandLine::Request::Run) {
+        return options; // nothing else was read: the rest keeps its defaults
     }
     if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {
         return "--runs and --plot name the same file " + QuoteArgument(*options.PlotFile);

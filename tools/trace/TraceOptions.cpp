@@ -53,16 +53,11 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     if (const auto* problem = std::get_if<std::string>(&read)) {
         return *problem;
     }
-    // With --help or --version nothing was read: the rest keeps its defaults.
-    switch (std::get<CommandLine::Request>(read)) {
-    case CommandLine::Request::Help:
-        options.Help = true;
-        return options;
-    case CommandLine::Request::Version:
-        options.Version = true;
-        return options;
-    case CommandLine::Request::Run:
-        break;
+    const auto request = std::get<CommandLine::Request>(read);
+    options.Help = request == CommandLine::Request::Help;
+    options.Version = request == CommandLine::Request::Version;
+    if (request != CommandLine::Request::Run) {
+        return options; // nothing else was read: the rest keeps its defaults
     }
     if (options.PlotFile && options.Generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
