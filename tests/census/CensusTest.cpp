@@ -99,6 +99,13 @@ Outcome Census(std::uint32_t first, std::uint32_t last, std::int32_t generations
     return {std::move(result), std::move(runs)};
 }
 
+std::vector<CensusRow> RowsOf(const CensusTally& tally)
+{
+    std::vector<CensusRow> rows;
+    tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
+    return rows;
+}
+
 void ExpectRows(const std::vector<CensusRow>& actual, const std::vector<CensusRow>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
@@ -132,7 +139,7 @@ TEST_P(CensusAgainstSeeds, ReportsWhatEachSeedsRunGives)
         const std::atomic<bool> stop = false;
         const Outcome outcome = Census(first, last, generations, threads, stop);
         EXPECT_TRUE(outcome.result.complete);
-        ExpectRows(outcome.result.tally.Rows(), expected.rows);
+        ExpectRows(RowsOf(outcome.result.tally), expected.rows);
         EXPECT_EQ(outcome.runs, expected.runs);
     }
 }
@@ -173,7 +180,7 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
     EXPECT_EQ(result.nextSeed, First + result.tally.Runs());
 
     const Expected expected = RunSeedBySeed(First, result.nextSeed - 1, Generations);
-    ExpectRows(result.tally.Rows(), expected.rows);
+    ExpectRows(RowsOf(result.tally), expected.rows);
     EXPECT_EQ(runs, expected.runs);
 }
 

@@ -2,45 +2,46 @@
 
 #include "PlotColors.h"
 
-#include <array>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace gapeaks {
 
-std::string WriteCensusPlot(int fd, PlotFormat format, const std::vector<CensusRow>& rows)
+CensusPlot::CensusPlot(std::uint64_t runs) : runs_(static_cast<double>(runs))
 {
-    const auto runs = static_cast<double>(rows.front().runs);
-    std::vector<double> generation;
-    std::vector<double> atOptimum;
-    std::array<std::vector<double>, 5> onPeak;
-    for (const CensusRow& row : rows) {
-        generation.push_back(row.generation);
-        atOptimum.push_back(static_cast<double>(row.atOptimum) / runs);
-        for (std::size_t p = 0; p < onPeak.size(); ++p) {
-            onPeak[p].push_back(static_cast<double>(row.peaks[p]) / runs);
-        }
-    }
-    const std::string of = " of " + std::to_string(rows.front().runs) + " runs";
+    found_.title =
+        "How many runs have found fitness 1 (x = 0.5), of " + std::to_string(runs) + " runs";
+    found_.xTitle = "generation";
+    found_.yTitle = "share of runs";
+    found_.curves = {{"share of runs at fitness 1", PlotColors::AtOptimum, {}}};
 
-    PlotPanel found;
-    found.title = "How many runs have found fitness 1 (x = 0.5)," + of;
-    found.xTitle = "generation";
-    found.yTitle = "share of runs";
-    found.x = generation;
-    found.curves = {{"share of runs at fitness 1", PlotColors::AtOptimum, std::move(atOptimum)}};
-
-    PlotPanel spread;
-    spread.title = "Where the runs' best chromosomes stand";
-    spread.xTitle = "generation";
-    spread.yTitle = "share of runs";
-    spread.style = PlotPanel::Style::StackedAreas;
-    spread.x = std::move(generation);
+    spread_.title = "Where the runs' best chromosomes stand";
+    spread_.xTitle = "generation";
+    spread_.yTitle = "share of runs";
+    spread_.style = PlotPanel::Style::StackedAreas;
     const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5", "peak 0.7", "peak 0.9"};
-    for (std::size_t p = 0; p < onPeak.size(); ++p) {
-        spread.curves.push_back({names[p], PlotColors::Peaks[p], std::move(onPeak[p])});
+    for (std::size_t p = 0; p < PlotColors::Peaks.size(); ++p) {
+        spread_.curves.push_back({names[p], PlotColors::Peaks[p], {}});
     }
-    return WritePlot(fd, format, {found, spread});
+}
+
+void CensusPlot::Add(const CensusRow& row)
+{
+    found_.x.push_back(row.generation);
+    found_.curves[0].y.push_back(static_cast<double>(row.atOptimum) / runs_);
+    spread_.x.push_back(row.generation);
+    for (std::size_t p = 0; p < row.peaks.size(); ++p) {
+        spread_.curves[p].y.push_back(static_cast<double>(row.peaks[p]) / runs_);
+    }
+}
+
+std::string CensusPlot::Write(int fd, PlotFormat format) &&
+{
+    std::vector<PlotPanel> panels;
+    panels.push_back(std::move(found_));
+    panels.push_back(std::move(spread_));
+    return WritePlot(fd, format, panels);
 }
 
 } // namespace gapeaks

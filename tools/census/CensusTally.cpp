@@ -36,10 +36,8 @@ void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
     runs_ += count;
 }
 
-std::vector<CensusRow> CensusTally::Rows() const
+void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit) const
 {
-    std::vector<CensusRow> rows;
-    rows.reserve(static_cast<std::size_t>(generations_) + 1);
     Change running;
     for (std::int32_t g = 0; g <= generations_; ++g) {
         const Change& change = changes_[static_cast<std::size_t>(g)];
@@ -54,9 +52,8 @@ std::vector<CensusRow> CensusTally::Rows() const
             row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
         }
         row.meanBestFitness = ScoreUnits::Get().Mean(static_cast<UInt128>(running.fitness), runs_);
-        rows.push_back(row);
+        visit(row);
     }
-    return rows;
 }
 
 } // namespace gapeaks

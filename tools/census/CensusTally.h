@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace gapeaks {
@@ -44,8 +45,9 @@ public:
 
     std::uint64_t Runs() const { return runs_; }
 
-    // Generations 0 to `generations`, for the runs added so far.
-    std::vector<CensusRow> Rows() const;
+    // Generations 0 to `generations`, in order, for the runs added so far;
+    // each row is made when it is visited, so none are kept.
+    void ForEachRow(const std::function<void(const CensusRow&)>& visit) const;
 
 private:
     struct Change

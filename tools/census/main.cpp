@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,12 +138,22 @@ int main(int argc, char** argv)
     if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
         return CannotWrite(QuoteArgument(runsFile->Path()), runsOut->Error());
     }
-    const std::vector<CensusRow> rows = result.tally.Rows();
-    for (const CensusRow& row : rows) {
+    // The rows go out one by one, and into the picture when one is wanted.
+    const std::uint64_t ran = result.tally.Runs();
+    std::optional<CensusPlot> picture;
+    if (plotFile && ran > 0) {
+        picture.emplace(ran);
+    }
+    CensusRow last;
+    result.tally.ForEachRow([&](const CensusRow& row) {
         text.clear();
         AppendCensusRow(row, text);
         out.Write(text);
-    }
+        if (picture) {
+            picture->Add(row);
+        }
+        last = row;
+    });
     if (!out.Flush()) {
         return CannotWrite("standard output", out.Error());
     }
@@ -156,10 +167,9 @@ int main(int argc, char** argv)
         ReportError(Program, runsFile->Message());
         return ExitFailure;
     }
-    const std::uint64_t ran = result.tally.Runs();
-    if (plotFile && ran > 0) {
+    if (picture) {
         const std::string problem =
-            WriteCensusPlot(plotFile->Fd(), PlotFormatFor(plotFile->Path()), rows);
+            std::move(*picture).Write(plotFile->Fd(), PlotFormatFor(plotFile->Path()));
         if (!problem.empty()) {
             ReportError(Program, "cannot draw " + QuoteArgument(plotFile->Path()) + ": " + problem);
             return ExitFailure;
@@ -172,7 +182,7 @@ int main(int argc, char** argv)
 
     std::string summary = std::to_string(ran) + " runs";
     if (ran > 0) {
-        summary += ", " + Percent(rows.back().atOptimum, ran) + " at fitness 1 by generation " +
+        summary += ", " + Percent(last.atOptimum, ran) + " at fitness 1 by generation " +
                    std::to_string(options.Generations);
     }
     if (result.complete) {

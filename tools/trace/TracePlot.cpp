@@ -3,25 +3,32 @@
 #include "PlotColors.h"
 #include "TraceRun.h"
 
+#include <utility>
+#include <vector>
+
 namespace gapeaks {
+
+TracePlot::TracePlot(std::uint32_t seed)
+{
+    panel_.title = "Best and mean fitness of the run from seed " + std::to_string(seed);
+    panel_.xTitle = "generation";
+    panel_.yTitle = "fitness";
+    panel_.curves = {{"best fitness", PlotColors::BestFitness, {}},
+                     {"mean fitness", PlotColors::MeanFitness, {}}};
+}
 
 void TracePlot::Add(const TraceRow& row)
 {
-    generations_.push_back(row.generation);
-    best_.push_back(row.bestFitness);
-    mean_.push_back(row.meanFitness);
+    panel_.x.push_back(row.generation);
+    panel_.curves[0].y.push_back(row.bestFitness);
+    panel_.curves[1].y.push_back(row.meanFitness);
 }
 
-std::string TracePlot::Write(int fd, PlotFormat format) const
+std::string TracePlot::Write(int fd, PlotFormat format) &&
 {
-    PlotPanel panel;
-    panel.title = "Best and mean fitness of the run from seed " + std::to_string(seed_);
-    panel.xTitle = "generation";
-    panel.yTitle = "fitness";
-    panel.x = generations_;
-    panel.curves = {{"best fitness", PlotColors::BestFitness, best_},
-                    {"mean fitness", PlotColors::MeanFitness, mean_}};
-    return WritePlot(fd, format, {panel});
+    std::vector<PlotPanel> panels;
+    panels.push_back(std::move(panel_));
+    return WritePlot(fd, format, panels);
 }
 
 } // namespace gapeaks

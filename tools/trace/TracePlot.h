@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace gapeaks {
 
@@ -15,18 +14,15 @@ struct TraceRow;
 class TracePlot
 {
 public:
-    explicit TracePlot(std::uint32_t seed) : seed_(seed) {}
+    explicit TracePlot(std::uint32_t seed);
 
     void Add(const TraceRow& row);
 
-    // "" when the picture was written, else why not.
-    std::string Write(int fd, PlotFormat format) const;
+    // "" when the picture was written, else why not. Hands the curves over.
+    std::string Write(int fd, PlotFormat format) &&;
 
 private:
-    std::uint32_t seed_;
-    std::vector<double> generations_;
-    std::vector<double> best_;
-    std::vector<double> mean_;
+    PlotPanel panel_;
 };
 
 } // namespace gapeaks

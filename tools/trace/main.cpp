@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
     }
 
     if (plot) {
-        const std::string problem = picture->Write(plot->Fd(), PlotFormatFor(plot->Path()));
+        const std::string problem =
+            std::move(*picture).Write(plot->Fd(), PlotFormatFor(plot->Path()));
         if (!problem.empty()) {
             ReportError(Program, "cannot draw " + QuoteArgument(plot->Path()) + ": " + problem);
             return ExitFailure;
