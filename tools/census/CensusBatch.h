@@ -39,8 +39,14 @@ public:
     // Of the i-th completed run: the changes of its best, the first at
     // generation 0; the first generation at fitness 1, or NoOptimum; its best
     // at the last generation.
-    const BestChange* ChangesBegin(std::size_t i) const { return &changes_[changeStart_[i]]; }
-    const BestChange* ChangesEnd(std::size_t i) const { return &changes_[changeStart_[i + 1]]; }
+    const BestChange* ChangesBegin(std::size_t i) const
+    {
+        return changes_.data() + changeStart_[i];
+    }
+    const BestChange* ChangesEnd(std::size_t i) const
+    {
+        return changes_.data() + changeStart_[i + 1];
+    }
     std::int32_t OptimumGeneration(std::size_t i) const { return optimum_[i]; }
     Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
 
