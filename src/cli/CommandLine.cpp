@@ -178,4 +178,16 @@ CommandLine::Parse(std::span<const std::string_view> args)
     return Request::Run;
 }
 
+std::optional<std::string> CommandLine::Parse(std::span<const std::string_view> args, bool& help,
+                                              bool& version)
+{
+    const auto read = Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        return *problem;
+    }
+    help = std::get<Request>(read) == Request::Help;
+    version = std::get<Request>(read) == Request::Version;
+    return std::nullopt;
+}
+
 } // namespace gapeaks

@@ -52,6 +52,11 @@ public:
     // Reads the arguments after the program name.
     std::variant<Request, std::string> Parse(std::span<const std::string_view> args);
 
+    // The same, for a tool's options: notes a request for the help or the
+    // version in `help` and `version`, and gives the problem of a bad line.
+    std::optional<std::string> Parse(std::span<const std::string_view> args, bool& help,
+                                     bool& version);
+
 private:
     struct Parser;
     std::unique_ptr<Parser> parser_;

@@ -1,6 +1,7 @@
 #include "ToolReport.h"
 
 #include "FdWriter.h"
+#include "GapeaksVersion.h"
 
 #include <cerrno>
 #include <cstring>
@@ -54,6 +55,12 @@ int PrintToStandardOutput(std::string_view program, std::string_view text)
         return ExitFailure;
     }
     return ExitSuccess;
+}
+
+int PrintVersion(std::string_view program)
+{
+    return PrintToStandardOutput(program,
+                                 std::string(program) + " " + std::string(ProgramVersion) + "\n");
 }
 
 } // namespace gapeaks

@@ -21,4 +21,7 @@ int ReportBadArguments(std::string_view program, std::string_view problem, std::
 // it. Returns ExitSuccess, or ExitFailure after saying why.
 int PrintToStandardOutput(std::string_view program, std::string_view text);
 
+// "<program> <version>", as --version answers it, the same way.
+int PrintVersion(std::string_view program);
+
 } // namespace gapeaks

@@ -122,14 +122,10 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     line.AddPath("--runs", options.RunsFile);
     line.AddPath("--plot", options.PlotFile);
 
-    const auto read = line.Parse(args);
-    if (const auto* problem = std::get_if<std::string>(&read)) {
+    if (auto problem = line.Parse(args, options.Help, options.Version)) {
         return *problem;
     }
-    const auto request = std::get<CommandLine::Request>(read);
-    options.Help = request == CommandLine::Request::Help;
-    options.Version = request == CommandLine::Request::Version;
-    if (request != CommandLine::Request::Run) {
+    if (options.Help || options.Version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
     if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {

@@ -5,7 +5,6 @@
 #include "CensusOptions.h"
 #include "CensusPlot.h"
 #include "FdWriter.h"
-#include "GapeaksVersion.h"
 #include "OutputFile.h"
 #include "ProgressLine.h"
 #include "QuoteArgument.h"
@@ -82,8 +81,7 @@ int main(int argc, char** argv)
         return PrintToStandardOutput(Program, CensusUsage);
     }
     if (options.Version) {
-        return PrintToStandardOutput(Program, std::string(Program) + " " +
-                                                  std::string(ProgramVersion) + "\n");
+        return PrintVersion(Program);
     }
 
     CatchStopSignals();

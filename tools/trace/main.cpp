@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "FdWriter.h"
-#include "GapeaksVersion.h"
 #include "OutputFile.h"
 #include "QuoteArgument.h"
 #include "ToolReport.h"
@@ -62,8 +61,7 @@ int main(int argc, char** argv)
         return PrintToStandardOutput(Program, TraceUsage);
     }
     if (options.Version) {
-        return PrintToStandardOutput(Program, std::string(Program) + " " +
-                                                  std::string(ProgramVersion) + "\n");
+        return PrintVersion(Program);
     }
 
     // Created before the run, so that a path that cannot be written fails at
