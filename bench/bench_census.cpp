@@ -14,6 +14,7 @@
 //   runs per second of each, and the ratios census(1 thread) / literal and
 //   census(2 threads) / census(1 thread).
 #include "Census.h"
+#include "Decimal.h"
 #include "Fitness.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -73,6 +75,17 @@ double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads)
     return seeds / seconds;
 }
 
+// A count of seeds in plain decimal, at least one.
+bool ReadSeeds(const char* text, std::uint32_t& seeds)
+{
+    const auto count = ParseDecimal(text, std::numeric_limits<std::uint32_t>::max());
+    if (!count || *count == 0) {
+        return false;
+    }
+    seeds = static_cast<std::uint32_t>(*count);
+    return true;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -83,7 +96,11 @@ double Median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
-    const auto seeds = static_cast<std::uint32_t>(argc > 1 ? std::atol(argv[1]) : 200000);
+    std::uint32_t seeds = 200000;
+    if (argc > 2 || (argc == 2 && !ReadSeeds(argv[1], seeds))) {
+        std::fputs("usage: bench_census [SEEDS]   (1 to 4294967295, default 200000)\n", stderr);
+        return 2;
+    }
     const std::uint32_t literalSeeds = std::max<std::uint32_t>(1, seeds / 50);
     std::vector<double> literal, one, two;
     for (int round = 0; round < 5; ++round) {

@@ -5,6 +5,7 @@
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
+#include "SearchRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +20,10 @@ using namespace gapeaks;
 
 void NextGeneration(benchmark::State& state)
 {
-    GeneticSearch search;
-    LinearCongruential random(12345);
-    search.InitPopulation(random);
+    SearchRun run(12345);
     for (auto _ : state) {
-        search.NextGeneration(random);
-        benchmark::DoNotOptimize(search.RankList());
+        run.Step();
+        benchmark::DoNotOptimize(run.Search().RankList());
     }
 }
 BENCHMARK(NextGeneration);
@@ -44,8 +43,7 @@ BENCHMARK(LiteralNextGeneration);
 void RankPopulation(benchmark::State& state)
 {
     GeneticSearch search;
-    LinearCongruential random(12345);
-    search.InitPopulation(random);
+    search.SetPopulation(SearchRun(12345).Search().Population());
     for (auto _ : state) {
         search.RankPopulation();
         benchmark::DoNotOptimize(search.RankList());

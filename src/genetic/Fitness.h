@@ -1,15 +1,18 @@
 #pragma once
 
-#include <array>
+#include <span>
 
 namespace gapeaks {
 
-// sin(5 pi x)^6, formed in 80-bit extended precision and rounded once to
-// double. The bits depend on the compiler keeping that precision and on the
-// C library's sinl: x86-64 with glibc gives the same bits on every build.
+// sin(5 pi x)^6, the score of x, for x = k / 256 with k = 0 to 256: the
+// values a chromosome encodes, and the curve's samples up to x = 1. Those are
+// the only points where the programs ask for a score, and they come from the
+// checked-in exact constants of GridScores.h, so every platform gives the same
+// bits. Any other x is computed by ExtendedFitness where that is built
+// (x86-64 with glibc); elsewhere it has no reproducible value and gives NaN.
 double Fitness(double x);
 
 // Fitness(v / 256) for the 256 values a chromosome can encode.
-const std::array<double, 256>& GridFitness();
+std::span<const double, 256> GridFitness();
 
 } // namespace gapeaks

@@ -1,5 +1,7 @@
 #include "LinearCongruential.h"
 
+#include "TargetClones.h"
+
 #include <array>
 
 namespace gapeaks::detail {
@@ -36,8 +38,7 @@ constexpr Jumps Ahead = MakeJumps();
 // Compiled twice, and the processor picks at load time: with AVX2 eight
 // 32-bit products are one instruction, while the x86-64 baseline has to
 // assemble four of them from two 64-bit products and shuffles.
-__attribute__((target_clones("avx2", "default"))) void FillLcgStates(std::uint32_t from,
-                                                                     std::uint32_t* states)
+GAPEAKS_CLONES_AVX2 void FillLcgStates(std::uint32_t from, std::uint32_t* states)
 {
     for (std::size_t k = 0; k < LcgStates; ++k) {
         states[k] = Ahead.multiplier[k] * from + Ahead.increment[k];

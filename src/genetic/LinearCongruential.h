@@ -1,8 +1,7 @@
 #pragma once
 
-#include "RandomSource.h"
-
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +25,7 @@ void FillLcgStates(std::uint32_t from, std::uint32_t* states);
 // a block, s[k] = A^(k+1) s + C_k (mod 2^32) from the latest state s: those
 // multiplications are independent of each other. The draws and State() are
 // exactly those of the one-at-a-time recurrence.
-class LinearCongruential final : public RandomSource
+class LinearCongruential
 {
 public:
     explicit LinearCongruential(std::uint32_t seed = 0) { Seed(seed); }
@@ -36,7 +35,8 @@ public:
     // The state after the latest draw: the seed before the first.
     std::uint32_t State() const { return next_ == 0 ? base_ : states_[next_ - 1]; }
 
-    std::int32_t RandomInt(std::int32_t n) override
+    // An integer from 0 to n - 1, for n from 1 to 2^31 - 1.
+    std::int32_t RandomInt(std::int32_t n)
     {
         if (next_ == states_.size()) {
             Fill(State());
@@ -44,8 +44,9 @@ public:
         return Scale(states_[next_++], n);
     }
 
-    // Draws straight from the block, without a check or a call per draw.
-    class Draws
+    // Up to Count draws straight from the block, without a refill check or a
+    // call each; the search takes a whole step's draws this way.
+    template <std::size_t Count> class Draws
     {
     public:
         Draws(const Draws&) = delete;
@@ -54,6 +55,7 @@ public:
 
         std::int32_t Int(std::int32_t n)
         {
+            assert(taken_ < Count && "more draws than reserved");
             return Scale(owner_.states_[owner_.next_ + taken_++], n);
         }
 
@@ -62,6 +64,7 @@ public:
         // taken, which matters where `take` is itself a fresh coin toss.
         std::int32_t IntIf(bool take, std::int32_t n)
         {
+            assert(taken_ < Count && "more draws than reserved");
             const std::uint32_t state = owner_.states_[owner_.next_ + taken_];
             taken_ += take ? 1 : 0;
             return Scale(state, n) & -static_cast<std::int32_t>(take);
@@ -75,14 +78,18 @@ public:
         std::size_t taken_ = 0;
     };
 
-    // Up to `count` draws (at most half the block) without a check each: the
-    // block is refilled first when fewer states than that are left in it.
-    Draws Reserve(std::size_t count)
+    // Makes room for Count draws: the block is refilled first when fewer
+    // states than that are left in it. A refill drops the states left unread,
+    // so Count is held to half the block: at least half of every block's
+    // states are then drawn before it is computed anew.
+    template <std::size_t Count> Draws<Count> Reserve()
     {
-        if (states_.size() - next_ <= count) {
+        static_assert(Count > 0 && Count <= detail::LcgStates / 2,
+                      "a reservation may take at most half the block of states");
+        if (states_.size() - next_ < Count) {
             Fill(State());
         }
-        return Draws(*this);
+        return Draws<Count>(*this);
     }
 
 private:

@@ -122,9 +122,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormActivate()
 {
-    random_.Seed(ClockSeed());
+    // Seeded and the first population drawn; the run ranks it at once, which
+    // draws nothing and so leaves the run as it would be without.
+    run_.emplace(ClockSeed());
     Timer1->SetEnabled(false);
-    search_.InitPopulation(random_);
     PlotPopulation(*Chart1->SeriesAt(0));
     PlotCurve(*Chart1->SeriesAt(1));
     running_ = false;
@@ -136,9 +137,9 @@ void TForm1::Timer1Timer()
     // Off for the whole tick, on again at its end: ticks never pile up, and
     // the next one comes a full interval after this one has been shown.
     Timer1->SetEnabled(false);
-    search_.NextGeneration(random_);
+    run_->Step();
 
-    const double best = Fitness(search_.Decode(search_.RankList()[1]));
+    const double best = run_->BestFitness();
     // The user's decimal separator. Qt reads the locale settings once per
     // process, so a change of them shows in the next run of the program.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
@@ -150,7 +151,7 @@ void TForm1::Timer1Timer()
     curve.ClearPoints();
     PlotPopulation(points);
     PlotCurve(curve);
-    SetCaption(*Label2, QString::number(search_.Generation()));
+    SetCaption(*Label2, QString::number(run_->Generation()));
 
     if (!Timer1->SetEnabled(true)) {
         // The generation is shown in full, but no further tick would come.
@@ -208,13 +209,15 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::PlotPopulation(Series& series) const
 {
     for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
-        const double x = search_.Decode(k);
+        const double x = run_->Search().Decode(k);
         series.AppendPoint(x, Fitness(x));
     }
 }
 
 void TForm1::PlotCurve(Series& series) const
 {
+    // From x = 1/256 to x = 1: the curve spans the population's width, whose
+    // x lies in [0, 255/256], and ends on the zero at x = 1.
     for (int k = 1; k <= CurvePoints; ++k) {
         const double x = k / 256.0;
         series.AppendPoint(x, Fitness(x));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "GeneticSearch.h"
-#include "LinearCongruential.h"
 #include "OuterSizeWindow.h"
+#include "SearchRun.h"
 
 #include <cstdint>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -21,8 +21,8 @@ class Timer;
 
 // The program's one window: the first population on the fitness curve above,
 // the current one below, and the button that runs and pauses the search one
-// generation a second. The search itself lives in GeneticSearch; the window
-// only starts it, steps it and shows what it holds.
+// generation a second. The search itself lives in SearchRun; the window only
+// starts it, steps it and shows what it holds.
 class TForm1 : public OuterSizeWindow
 {
     Q_OBJECT
@@ -51,7 +51,8 @@ public:
 
     // True exactly while Timer1 is to produce generations.
     bool Running() const { return running_; }
-    const GeneticSearch& Search() const { return search_; }
+    // The run's tables; there is a run from the activation on.
+    const GeneticSearch& Search() const { return run_->Search(); }
 
 protected:
     // Seams for the tests: the seed of the run and the report of an error that
@@ -66,8 +67,7 @@ private:
     void PlotCurve(Series& series) const;
     void StopForWantOfTimer();
 
-    GeneticSearch search_;
-    LinearCongruential random_;
+    std::optional<SearchRun> run_; // from the activation on
     bool running_ = false;
     bool activated_ = false;
 };

@@ -4,15 +4,15 @@
 #include "Census.h"
 #include "CensusBatch.h"
 #include "Fitness.h"
-#include "GeneticSearch.h"
-#include "LinearCongruential.h"
 #include "ScoreUnits.h"
+#include "SearchRun.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +21,9 @@ namespace gapeaks {
 namespace {
 
 // What the census must report, computed the plain way: every seed run for
-// all its generations, with no early stop, and the best fitness summed in
-// quadruple precision, which holds these sums exactly.
+// all its generations, with no early stop and no differences between
+// changes, and the best fitness summed generation by generation as whole
+// score units, which holds these sums exactly.
 struct Expected
 {
     std::vector<CensusRow> rows;
@@ -39,18 +40,16 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
 {
     Expected expected;
     expected.rows.resize(static_cast<std::size_t>(generations) + 1);
-    std::vector<__float128> sums(expected.rows.size());
+    std::vector<UInt128> sums(expected.rows.size());
+    const ScoreUnits& units = ScoreUnits::Get();
     for (std::uint64_t seed = first; seed <= last; ++seed) {
-        LinearCongruential random(static_cast<std::uint32_t>(seed));
-        GeneticSearch search;
-        search.InitPopulation(random);
-        search.RankPopulation();
+        SearchRun run(static_cast<std::uint32_t>(seed));
         int optimum = -1;
         for (std::int32_t g = 0; g <= generations; ++g) {
             if (g > 0) {
-                search.NextGeneration(random);
+                run.Step();
             }
-            const double x = search.Decode(search.RankList()[1]);
+            const double x = run.Search().Decode(run.Search().RankList()[1]);
             const double best = Fitness(x);
             CensusRow& row = expected.rows[static_cast<std::size_t>(g)];
             row.generation = g;
@@ -61,18 +60,17 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
                                                  : x < 0.6 ? 2
                                                  : x < 0.8 ? 3
                                                            : 4)];
-            sums[static_cast<std::size_t>(g)] += best;
+            sums[static_cast<std::size_t>(g)] += units.Of(run.Best());
             if (best == 1.0 && optimum < 0) {
                 optimum = g;
             }
         }
-        const double x = search.Decode(search.RankList()[1]);
+        const double x = run.Search().Decode(run.Search().RankList()[1]);
         expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
                          "," + Shortest(x) + "," + Shortest(Fitness(x)) + "\n";
     }
     for (std::size_t g = 0; g < expected.rows.size(); ++g) {
-        expected.rows[g].meanBestFitness =
-            static_cast<double>(sums[g] / static_cast<__float128>(expected.rows[g].runs));
+        expected.rows[g].meanBestFitness = units.Mean(sums[g], expected.rows[g].runs);
     }
     return expected;
 }
@@ -124,6 +122,11 @@ struct Range
     std::uint32_t first;
     std::uint32_t last;
     std::int32_t generations;
+
+    friend void PrintTo(const Range& range, std::ostream* out)
+    {
+        *out << range.first << ":" << range.last << ", " << range.generations << " generations";
+    }
 };
 
 class CensusAgainstSeeds : public testing::TestWithParam<Range>

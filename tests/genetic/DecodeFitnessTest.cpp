@@ -1,32 +1,34 @@
 #include "Fitness.h"
 #include "GeneticSearch.h"
+#include "GridScores.h"
+
+#if GAPEAKS_EXTENDED_FITNESS
+#include "ExtendedFitness.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <numeric>
+#include <ostream>
 #include <vector>
 
 namespace gapeaks {
 namespace {
 
-Chromosome WithGenes(std::initializer_list<int> genesSet)
-{
-    unsigned value = 0;
-    for (int g : genesSet) {
-        value |= 1u << (g - 1);
-    }
-    return static_cast<Chromosome>(value);
-}
-
+// A row given twice, independently: as the genes set, by number, and as the
+// byte a reader of the encoding would write down for them.
 struct DecodeCase
 {
     const char* name;
+    std::vector<int> genesSet;
     Chromosome row;
     double x;
+
+    friend void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase>
@@ -35,25 +37,30 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase>
 
 TEST_P(DecodeTest, ReadsGeneOneAsTheLeastSignificantBit)
 {
+    const DecodeCase& c = GetParam();
+    for (int g = 1; g <= GeneCount; ++g) {
+        const bool set = std::find(c.genesSet.begin(), c.genesSet.end(), g) != c.genesSet.end();
+        EXPECT_EQ(GeneOf(c.row, g), set ? 1 : 0) << "gene " << g;
+    }
     // Decode reads the row it is asked for and nothing else.
     ChromosomeTable population{};
-    population[37] = GetParam().row;
+    population[37] = c.row;
     GeneticSearch search;
     search.SetPopulation(population);
-    EXPECT_EQ(search.Decode(37), GetParam().x);
+    EXPECT_EQ(search.Decode(37), c.x);
     EXPECT_EQ(search.Decode(36), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DecodeTest,
-    ::testing::Values(DecodeCase{"EightZeros", Chromosome{}, 0.0},
-                      DecodeCase{"EightOnes", WithGenes({1, 2, 3, 4, 5, 6, 7, 8}), 255.0 / 256},
-                      DecodeCase{"GeneOneAlone", WithGenes({1}), 1.0 / 256},
-                      DecodeCase{"GeneEightAlone", WithGenes({8}), 0.5},
-                      DecodeCase{"SecondPlaceLow", WithGenes({1, 3, 4, 7}), 77.0 / 256},
-                      DecodeCase{"SecondPlaceHigh", WithGenes({1, 2, 5, 6, 8}), 179.0 / 256},
-                      DecodeCase{"ThirdPlaceLow", WithGenes({2, 4, 5}), 26.0 / 256},
-                      DecodeCase{"ThirdPlaceHigh", WithGenes({2, 3, 6, 7, 8}), 230.0 / 256}),
+    ::testing::Values(DecodeCase{"EightZeros", {}, 0b0000'0000, 0.0},
+                      DecodeCase{"EightOnes", {1, 2, 3, 4, 5, 6, 7, 8}, 0b1111'1111, 255.0 / 256},
+                      DecodeCase{"GeneOneAlone", {1}, 0b0000'0001, 1.0 / 256},
+                      DecodeCase{"GeneEightAlone", {8}, 0b1000'0000, 0.5},
+                      DecodeCase{"SecondPlaceLow", {1, 3, 4, 7}, 0b0100'1101, 77.0 / 256},
+                      DecodeCase{"SecondPlaceHigh", {1, 2, 5, 6, 8}, 0b1011'0011, 179.0 / 256},
+                      DecodeCase{"ThirdPlaceLow", {2, 4, 5}, 0b0001'1010, 26.0 / 256},
+                      DecodeCase{"ThirdPlaceHigh", {2, 3, 6, 7, 8}, 0b1110'0110, 230.0 / 256}),
     [](const auto& test) { return test.param.name; });
 
 std::uint64_t Bits(double value)
@@ -111,11 +118,35 @@ TEST(Fitness, RanksTheGridValuesNearestThePeaks)
 
 TEST(GridFitness, HoldsTheBitsOfFitness)
 {
-    const auto& table = GridFitness();
+    const auto table = GridFitness();
     for (int v = 0; v < 256; ++v) {
         ASSERT_EQ(Bits(table[static_cast<std::size_t>(v)]), Bits(Fitness(v / 256.0))) << v;
     }
 }
+
+#if GAPEAKS_EXTENDED_FITNESS
+TEST(GridScores, AreWhatTheExtendedPrecisionCodeGives)
+{
+    // The checked-in constants against the code they were made from, where
+    // that code gives its reference bits: all 257, the grid and x = 1.
+    for (int k = 0; k <= 256; ++k) {
+        ASSERT_EQ(Bits(GridScores[static_cast<std::size_t>(k)]), Bits(ExtendedFitness(k / 256.0)))
+            << k;
+    }
+}
+
+TEST(Fitness, OffTheGridIsTheExtendedPrecisionValue)
+{
+    for (const double x : {0.1, 0.3, 1.0 / 3, 0.99999}) {
+        EXPECT_EQ(Bits(Fitness(x)), Bits(ExtendedFitness(x))) << x;
+    }
+}
+#else
+TEST(Fitness, OffTheGridHasNoValueHere)
+{
+    EXPECT_TRUE(std::isnan(Fitness(0.1)));
+}
+#endif
 
 } // namespace
 } // namespace gapeaks

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -91,6 +92,8 @@ struct MatingCase
     // is also flipped.
     const char* first;
     const char* second;
+
+    friend void PrintTo(const MatingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MatingTest : public GenerationStep, public ::testing::WithParamInterface<MatingCase>

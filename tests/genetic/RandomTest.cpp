@@ -33,14 +33,20 @@ TEST(LinearCongruential, TakesEveryUnsignedSeedAndWraps)
     LinearCongruential fromMax(4294967295u);
     fromMax.RandomInt(2); // -134775813 + 1 mod 2^32
     EXPECT_EQ(fromMax.State(), 4294967296u - 134775812u);
+}
 
-    // The upper half of the product can never reach n.
-    LinearCongruential random(4294967295u);
-    for (int i = 0; i < 100000; ++i) {
-        const auto n = static_cast<std::int32_t>(1 + i % 7919);
-        const std::int32_t value = random.RandomInt(n);
-        ASSERT_GE(value, 0);
-        ASSERT_LT(value, n);
+TEST(LinearCongruential, ScalesTheExtremeStatesToTheEndsOfTheRange)
+{
+    // The seeds whose next state is 2^32 - 1 and 0: the first must give
+    // n - 1, never n, whatever n; the second 0. A draw by remainder, or
+    // from the state before the step, would give something else.
+    for (const std::int32_t n : {1, 2, 8, 25, 1000, 2147483647}) {
+        LinearCongruential top(0x4d60ae66u);
+        EXPECT_EQ(top.RandomInt(n), n - 1) << n;
+        EXPECT_EQ(top.State(), 0xffffffffu);
+        LinearCongruential bottom(0x26b05733u);
+        EXPECT_EQ(bottom.RandomInt(n), 0) << n;
+        EXPECT_EQ(bottom.State(), 0u);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "LiteralSearch.h"
 
 #include "Fitness.h"
-#include "RandomSource.h"
 
 namespace gapeaks {
 
@@ -20,11 +19,6 @@ ChromosomeTable Encode(const Gene (&table)[PopulationSize + 1][GeneCount + 1])
     return values;
 }
 
-void Flip(Gene& gene)
-{
-    gene = gene == 1 ? 0 : 1;
-}
-
 } // namespace
 
 double LiteralSearch::Decode(ChromosomeNumber k) const
@@ -36,20 +30,6 @@ double LiteralSearch::Decode(ChromosomeNumber k) const
         }
     }
     return sum / 256;
-}
-
-void LiteralSearch::InitPopulation(RandomSource& random)
-{
-    for (int k = 1; k <= PopulationSize; ++k) {
-        for (int g = 1; g <= GeneCount; ++g) {
-            population[k][g] = random.RandomInt(2);
-        }
-    }
-    for (int k = 1; k <= PopulationSize; ++k) {
-        for (int g = 1; g <= GeneCount; ++g) {
-            offspring[k][g] = random.RandomInt(2);
-        }
-    }
 }
 
 void LiteralSearch::RankPopulation()
@@ -75,44 +55,6 @@ void LiteralSearch::RankPopulation()
     for (int r = 1; r <= PopulationSize; ++r) {
         rankList[r] = picks[PopulationSize + 1 - r];
     }
-}
-
-void LiteralSearch::NextGeneration(RandomSource& random)
-{
-    RankPopulation();
-    for (int g = 1; g <= GeneCount; ++g) {
-        offspring[1][g] = population[rankList[1]][g];
-    }
-    for (int i = 2; i <= PopulationSize; i += 2) {
-        const int a = random.RandomInt(ParentPool) + 1;
-        const int b = random.RandomInt(ParentPool) + 1;
-        const int j = random.RandomInt(GeneCount) + 1;
-        for (int g = 1; g <= j; ++g) {
-            offspring[i][g] = population[rankList[a]][g];
-            if (i + 1 <= PopulationSize) {
-                offspring[i + 1][g] = population[rankList[b]][g];
-            }
-        }
-        for (int g = j; g <= GeneCount; ++g) {
-            offspring[i][g] = population[rankList[b]][g];
-            if (i + 1 <= PopulationSize) {
-                offspring[i + 1][g] = population[rankList[a]][g];
-            }
-        }
-        if (random.RandomInt(2) == 1) {
-            Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
-        }
-        if (random.RandomInt(2) == 0) {
-            Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
-        }
-    }
-    for (int k = 1; k <= PopulationSize; ++k) {
-        for (int g = 1; g <= GeneCount; ++g) {
-            population[k][g] = offspring[k][g];
-        }
-    }
-    RankPopulation();
-    ++generation;
 }
 
 ChromosomeTable LiteralSearch::Population() const

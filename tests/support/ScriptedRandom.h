@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RandomSource.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,10 +9,24 @@
 
 namespace gapeaks::test_support {
 
+// The reservations the search takes its draws through, for a source that
+// draws one at a time: each draw goes to source.RandomInt(n) as it comes.
+template <class Source> class OneByOneDraws
+{
+public:
+    explicit OneByOneDraws(Source& source) : source_(source) {}
+
+    std::int32_t Int(std::int32_t n) { return source_.RandomInt(n); }
+    std::int32_t IntIf(bool take, std::int32_t n) { return take ? source_.RandomInt(n) : 0; }
+
+private:
+    Source& source_;
+};
+
 // Answers draws from a script of (n, result) pairs and fails the test when the
 // search asks for a different n or for more draws than scripted, so a test
 // pins the order of the draws as well as their results.
-class ScriptedRandom final : public RandomSource
+class ScriptedRandom
 {
 public:
     explicit ScriptedRandom(std::vector<std::pair<std::int32_t, std::int32_t>> script)
@@ -22,7 +34,7 @@ public:
     {
     }
 
-    std::int32_t RandomInt(std::int32_t n) override
+    std::int32_t RandomInt(std::int32_t n)
     {
         if (taken_ >= script_.size()) {
             ADD_FAILURE() << "unscripted draw " << taken_ + 1 << " of RandomInt(" << n << ")";
@@ -31,6 +43,11 @@ public:
         const auto [expectedN, result] = script_[taken_++];
         EXPECT_EQ(n, expectedN) << "draw " << taken_;
         return result;
+    }
+
+    template <std::size_t> OneByOneDraws<ScriptedRandom> Reserve()
+    {
+        return OneByOneDraws<ScriptedRandom>(*this);
     }
 
     std::size_t Taken() const { return taken_; }
@@ -42,23 +59,28 @@ private:
 };
 
 // Passes draws through to another source and counts them.
-class CountingRandom final : public RandomSource
+template <class Inner> class CountingRandom
 {
 public:
-    explicit CountingRandom(RandomSource& inner) : inner_(inner) {}
+    explicit CountingRandom(Inner& inner) : inner_(inner) {}
 
-    std::int32_t RandomInt(std::int32_t n) override
+    std::int32_t RandomInt(std::int32_t n)
     {
         ++count;
         last = inner_.RandomInt(n);
         return last;
     }
 
+    template <std::size_t> OneByOneDraws<CountingRandom> Reserve()
+    {
+        return OneByOneDraws<CountingRandom>(*this);
+    }
+
     std::int64_t count = 0;
     std::int32_t last = 0;
 
 private:
-    RandomSource& inner_;
+    Inner& inner_;
 };
 
 } // namespace gapeaks::test_support

@@ -1,7 +1,6 @@
 #include "CensusBatch.h"
 
-#include "Fitness.h"
-#include "LinearCongruential.h"
+#include "SearchRun.h"
 
 namespace gapeaks {
 
@@ -13,24 +12,18 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     changeStart_.assign(1, 0);
     optimum_.clear();
 
-    const std::array<double, 256>& fitness = GridFitness();
-    LinearCongruential random;
     for (std::uint32_t i = 0; i < count && !stop.load(std::memory_order_relaxed); ++i) {
-        random.Seed(first + i);
-        GeneticSearch search;
-        search.InitPopulation(random);
-        search.RankPopulation();
-
-        Chromosome best = search.Population()[search.RankList()[1]];
+        SearchRun run(first + i);
+        Chromosome best = run.Best();
         changes_.push_back({0, best});
-        std::int32_t optimum = fitness[best] == 1.0 ? 0 : NoOptimum;
+        std::int32_t optimum = run.BestFitness() == 1.0 ? 0 : NoOptimum;
         for (std::int32_t g = 1; g <= generations && optimum == NoOptimum; ++g) {
-            search.NextGeneration(random);
-            const Chromosome now = search.Population()[search.RankList()[1]];
+            run.Step();
+            const Chromosome now = run.Best();
             if (now != best) {
                 best = now;
                 changes_.push_back({g, best});
-                if (fitness[best] == 1.0) {
+                if (run.BestFitness() == 1.0) {
                     optimum = g;
                 }
             }

@@ -17,7 +17,7 @@ const ScoreUnits& ScoreUnits::Get()
 
 ScoreUnits::ScoreUnits()
 {
-    const std::array<double, 256>& scores = GridFitness();
+    const auto scores = GridFitness();
     // A double m * 2^e with an odd 53-bit integer m is a whole number of
     // units 2^-x for any x >= -e.
     for (const double score : scores) {
@@ -33,8 +33,10 @@ ScoreUnits::ScoreUnits()
         }
         exponent_ = std::max(exponent_, bits - e);
     }
-    if (exponent_ > 100) {
-        // A score this small would let a census's sum outgrow 127 bits.
+    // A census sums at most 2^32 scores of at most 2^exponent_ units each, in
+    // a signed 128-bit integer: (2^32 - 1) * 2^95 is still below 2^127.
+    constexpr int MaxRunBits = 32;
+    if (exponent_ > 127 - MaxRunBits) {
         throw std::logic_error("score units too small for exact sums");
     }
     for (std::size_t v = 0; v < scores.size(); ++v) {

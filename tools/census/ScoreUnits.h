@@ -11,9 +11,10 @@ __extension__ using UInt128 = unsigned __int128;
 __extension__ using Int128 = __int128;
 
 // The 256 scores as whole multiples of one unit, 2^-Exponent(), the
-// smallest power of two that divides every one of them. A sum of scores in
-// units is exact whatever the order of its terms: with scores up to 1, unit
-// 2^-77 and fewer than 2^40 terms it stays far below 2^127.
+// smallest power of two that divides every one of them: 2^-91, set by the
+// smallest score but zero, that of v = 51 (about 3.4e-12). A sum of scores in
+// units is exact whatever the order of its terms: with scores up to 1 and at
+// most 2^32 terms, one per seed, it stays below 2^123.
 class ScoreUnits
 {
 public:

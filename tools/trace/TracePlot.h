@@ -7,7 +7,8 @@
 
 namespace gapeaks {
 
-struct TraceRow;
+struct GenerationRecord;
+using TraceRow = GenerationRecord;
 
 // Gathers a run's best and mean fitness, generation by generation, and draws
 // them against generation.

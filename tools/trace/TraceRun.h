@@ -1,23 +1,16 @@
 #pragma once
 
+#include "SearchRun.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace gapeaks {
 
-class GeneticSearch;
 class TraceWriter;
 
-// What the trace says of one generation.
-struct TraceRow
-{
-    std::int32_t generation = 0;
-    double bestX = 0;       // x of RankList[1]
-    double bestFitness = 0; // its fitness
-    double meanFitness = 0; // the mean over the 50 rows, summed in row order
-};
-
-TraceRow DescribeGeneration(const GeneticSearch& search);
+// What the trace says of one generation: its row of the CSV.
+using TraceRow = GenerationRecord;
 
 // Sees every row as it is written, e.g. to draw the run afterwards.
 using TraceObserver = std::function<void(const TraceRow&)>;

@@ -5,7 +5,8 @@
 namespace gapeaks {
 
 class GeneticSearch;
-struct TraceRow;
+struct GenerationRecord;
+using TraceRow = GenerationRecord;
 
 // Writes the trace CSV to a file descriptor. A run of a million generations
 // must cost sine evaluations, not output, so rows are formatted with to_chars
