@@ -41,6 +41,7 @@ option(GAPEAKS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 if(GAPEAKS_SANITIZE)
   target_compile_options(gapeaks_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-    -D_GLIBCXX_ASSERTIONS)  # bounds checks in the standard containers too
+    -D_GLIBCXX_ASSERTIONS   # bounds checks in the standard containers too
+    -UNDEBUG)               # and our own assertions
   target_link_options(gapeaks_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -9,6 +9,7 @@ gapeaks_packages=(
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   qt6-wayland                             # the Wayland platform, native on Wayland desktops
   pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts
+  libxkbcommon-dev                        # looked for by Qt's own CMake configuration
   xvfb weston xdotool                     # X and Wayland servers without a screen for the tests
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   libcli11-dev                            # CLI11, the command-line tools' argument reading
@@ -17,6 +18,7 @@ gapeaks_packages=(
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks
   man-db groff-base                       # manual pages rendered with warnings on
+  unicode-data                            # the format characters that quoting escapes
   clang-format                            # the formatting check
 )
 

@@ -1,6 +1,10 @@
 #include "QuoteArgument.h"
 
+#include "FormatCharacters.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace gapeaks {
 
@@ -61,21 +65,20 @@ Character DecodeAt(std::string_view text, std::size_t at)
 
 // Characters that change no glyph of their own yet reorder, join, break or
 // hide the text around them, so a message could show something other than
-// what the user typed.
+// what the user typed: Unicode's format characters, and a few of other
+// categories that act the same.
 bool IsInvisible(std::int32_t c)
 {
-    return (c >= 0x80 && c <= 0x9f)        // C1 controls
-           || c == 0xad                    // soft hyphen
-           || c == 0x61c                   // Arabic letter mark
-           || c == 0x115f || c == 0x1160   // Hangul fillers
-           || c == 0x180e                  // Mongolian vowel separator
-           || (c >= 0x200b && c <= 0x200f) // zero-width space, (non-)joiner, LRM, RLM
-           || (c >= 0x2028 && c <= 0x202e) // line and paragraph separators, embeddings, overrides
-           || (c >= 0x2060 && c <= 0x206f) // word joiner, invisible operators, isolates
-           || c == 0x3164 || c == 0xffa0   // Hangul fillers
-           || c == 0xfeff                  // byte order mark, zero-width no-break space
-           || (c >= 0xfff9 && c <= 0xfffb) // interlinear annotation
-           || (c >= 0xe0000 && c <= 0xe007f); // tags
+    if ((c >= 0x80 && c <= 0x9f)      // C1 controls
+        || c == 0x2028 || c == 0x2029 // line and paragraph separators
+        || c == 0x115f || c == 0x1160 // Hangul fillers, blank letters
+        || c == 0x3164 || c == 0xffa0) {
+        return true;
+    }
+    const auto after =
+        std::upper_bound(FormatCharacters.begin(), FormatCharacters.end(), c,
+                         [](std::int32_t value, const auto& range) { return value < range.first; });
+    return after != FormatCharacters.begin() && c <= std::prev(after)->second;
 }
 
 void AppendHex(std::string& out, std::uint32_t value, int digits)

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"zero width", "1\u200b2\u200d3", "'1\\u200b2\\u200d3'"},
         QuoteCase{"byte order mark", "\ufeff5", "'\\ufeff5'"},
         QuoteCase{"line separator", "a\u2028b", "'a\\u2028b'"},
-        QuoteCase{"tag letter", "a\U000E0041", "'a\\U000e0041'"}));
+        QuoteCase{"tag letter", "a\U000E0041", "'a\\U000e0041'"},
+        // Format characters far from the usual ones, which a list picked by
+        // hand would miss.
+        QuoteCase{"Arabic number sign", "\u06001", "'\\u06001'"},
+        QuoteCase{"hieroglyph joiner", "a\U00013430b", "'a\\U00013430b'"},
+        QuoteCase{"musical beam", "\U0001D173", "'\\U0001d173'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotUtf8, QuoteArgumentTable,

@@ -1,7 +1,7 @@
+#include "SearchRun.h"
 #include "Fitness.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
-#include "SearchRun.h"
 
 #include <gtest/gtest.h>
 
