@@ -3,6 +3,7 @@
 // stopped in mid-run.
 #include "Census.h"
 #include "CensusBatch.h"
+#include "CensusCsv.h"
 #include "Fitness.h"
 #include "ScoreUnits.h"
 #include "SearchRun.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -75,6 +77,18 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
     return expected;
 }
 
+// The --runs rows of every batch, appended to `runs`.
+RunsSink RunsInto(std::string& runs)
+{
+    return {[](const CensusBatch& batch, std::string& out) {
+                AppendRunsRows(batch, batch.Completed(), out);
+            },
+            [&runs](std::string_view rows) {
+                runs += rows;
+                return true;
+            }};
+}
+
 struct Outcome
 {
     CensusResult result;
@@ -86,13 +100,8 @@ Outcome Census(std::uint32_t first, std::uint32_t last, std::int32_t generations
 {
     std::string runs;
     std::atomic<std::uint64_t> done = 0;
-    CensusResult result = RunCensus(
-        {first, last, generations, threads},
-        [&](std::string_view rows) {
-            runs += rows;
-            return true;
-        },
-        stop, done);
+    CensusResult result =
+        RunCensus({first, last, generations, threads}, RunsInto(runs), stop, done);
     EXPECT_EQ(done, result.tally.Runs());
     return {std::move(result), std::move(runs)};
 }
@@ -170,14 +179,14 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
     std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     std::string runs;
-    const CensusResult result = RunCensus(
-        {First, First + 100'000, Generations, 2},
-        [&](std::string_view rows) {
-            runs += rows;
-            stop = true;
-            return true;
-        },
-        stop, done);
+    RunsSink sink = RunsInto(runs);
+    sink.write = [&](std::string_view rows) {
+        runs += rows;
+        stop = true;
+        return true;
+    };
+    const CensusResult result =
+        RunCensus({First, First + 100'000, Generations, 2}, sink, stop, done);
     ASSERT_FALSE(result.complete);
     ASSERT_GT(result.tally.Runs(), 0u);
     EXPECT_EQ(result.nextSeed, First + result.tally.Runs());
@@ -202,11 +211,30 @@ TEST(CensusRunsRows, AFailedWriteEndsTheCensus)
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     int calls = 0;
-    const CensusResult result = RunCensus(
-        {0, 200'000, 100, 2}, [&](std::string_view) { return ++calls < 2; }, stop, done);
+    RunsSink sink;
+    sink.format = [](const CensusBatch&, std::string&) {};
+    sink.write = [&](std::string_view) { return ++calls < 2; };
+    const CensusResult result = RunCensus({0, 200'000, 100, 2}, sink, stop, done);
     EXPECT_TRUE(result.sinkFailed);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(calls, 2);
+}
+
+TEST(CensusRunsRows, AStageThatThrowsEndsTheCensusAndLeavesNothing)
+{
+    // What runs out mid-census, memory or threads, comes out of RunCensus;
+    // the sanitizers' leak check sees that no batch in flight is lost.
+    const std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    std::atomic<int> batches = 0;
+    RunsSink sink;
+    sink.format = [&](const CensusBatch&, std::string&) {
+        if (++batches == 5) {
+            throw std::bad_alloc();
+        }
+    };
+    sink.write = [](std::string_view) { return true; };
+    EXPECT_THROW(RunCensus({0, 1'000'000, 100, 3}, sink, stop, done), std::bad_alloc);
 }
 
 TEST(ScoreUnits, MeanIsTheExactQuotientRoundedOnce)

@@ -2,6 +2,7 @@
 // generation by generation.
 
 #include "Census.h"
+#include "CensusCsv.h"
 #include "CensusOptions.h"
 #include "CensusPlot.h"
 #include "FdWriter.h"
@@ -107,8 +108,7 @@ int main(int argc, char** argv)
     // The header goes out first: a closed or full standard output shows now.
     FdWriter out(STDOUT_FILENO);
     std::string text;
-    AppendCensusHeader(text);
-    out.Write(text);
+    out.Write(CensusHeader());
     if (!out.Flush()) {
         return CannotWrite("standard output", out.Error());
     }
@@ -117,8 +117,11 @@ int main(int argc, char** argv)
     RunsSink runs;
     if (runsFile) {
         runsOut.emplace(runsFile->Fd());
-        runsOut->Write("seed,optimum_generation,best_x,best_fitness\n");
-        runs = [&runsOut](std::string_view rows) {
+        runsOut->Write(RunsHeader());
+        runs.format = [](const CensusBatch& batch, std::string& rows) {
+            AppendRunsRows(batch, batch.Completed(), rows);
+        };
+        runs.write = [&runsOut](std::string_view rows) {
             runsOut->Write(rows);
             return !runsOut->Failed();
         };

@@ -9,8 +9,8 @@ struct GenerationRecord;
 using TraceRow = GenerationRecord;
 
 // Writes the trace CSV to a file descriptor. A run of a million generations
-// must cost sine evaluations, not output, so rows are formatted with to_chars
-// straight into the large buffer of an FdWriter.
+// must cost the search, not output, so rows are formatted straight into the
+// large buffer of an FdWriter.
 //
 // The first failing write is remembered and makes every later call a no-op;
 // the caller polls Failed() to stop early and reports Error().
