@@ -22,6 +22,25 @@ gapeaks_packages=(
   clang-format                            # the formatting check
 )
 
+# The arm64 cross build: Debian's cross compiler, qemu to run what it makes,
+# and the arm64 libraries from Debian's multiarch packages.
+gapeaks_cross_packages=(
+  g++-aarch64-linux-gnu qemu-user
+  libtbb-dev:arm64 libgtest-dev:arm64
+)
+
+gapeaks_install_cross_packages() {
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo[@]}" dpkg --add-architecture arm64
+    "${sudo[@]}" apt-get update -qq
+  fi
+  gapeaks_install_packages "${gapeaks_cross_packages[@]}"
+}
+
 gapeaks_install_packages() {
   local missing=()
   local package

@@ -20,3 +20,16 @@ gapeaks_install_packages
 cmake -S . -B "$build" -DGAPEAKS_WARNINGS_AS_ERRORS=ON "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+if [ "$build" = build ]; then
+  # arm64: the search and the tools, without Qt, built with Debian's cross
+  # compiler; their tests run under qemu-aarch64, and their output must be
+  # this machine's byte for byte.
+  gapeaks_install_cross_packages
+  cmake -S . -B build-arm64 --toolchain cmake/aarch64-linux-gnu.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DGAPEAKS_WARNINGS_AS_ERRORS=ON \
+    -DGAPEAKS_BUILD_WINDOW=OFF -DGAPEAKS_BUILD_PLOTS=OFF -DGAPEAKS_BUILD_BENCHMARKS=OFF
+  cmake --build build-arm64 --parallel "$(nproc)"
+  ctest --test-dir build-arm64 --output-on-failure --parallel "$(nproc)"
+  bash scripts/compare-platforms.sh build build-arm64
+fi
