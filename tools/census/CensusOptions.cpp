@@ -128,6 +128,9 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     if (options.Help || options.Version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
+    if (options.PlotFile && !GAPEAKS_PLOTS) {
+        return "--plot: this build has no pictures";
+    }
     if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {
         return "--runs and --plot name the same file " + QuoteArgument(*options.PlotFile);
     }

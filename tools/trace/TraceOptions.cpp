@@ -55,6 +55,9 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     if (options.Help || options.Version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
+    if (options.PlotFile && !GAPEAKS_PLOTS) {
+        return "--plot: this build has no pictures";
+    }
     if (options.PlotFile && options.Generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
                " generations, not " + std::to_string(options.Generations);
