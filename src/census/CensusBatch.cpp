@@ -1,23 +1,31 @@
 #include "CensusBatch.h"
 
 #include "SearchRun.h"
+#include "SettledPool.h"
 
 namespace gapeaks {
 
 void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
-                      const std::atomic<bool>& stop)
+                      const std::atomic<bool>& stop, bool settle)
 {
     first_ = first;
     changes_.clear();
     changeStart_.assign(1, 0);
     optimum_.clear();
+    steps_ = 0;
 
     for (std::uint32_t i = 0; i < count && !stop.load(std::memory_order_relaxed); ++i) {
         SearchRun run(first + i);
         Chromosome best = run.Best();
         changes_.push_back({0, best});
         std::int32_t optimum = run.BestFitness() == 1.0 ? 0 : NoOptimum;
-        for (std::int32_t g = 1; g <= generations && optimum == NoOptimum; ++g) {
+        std::int32_t g = 1;
+        for (; g <= generations && optimum == NoOptimum; ++g) {
+            // A settled run's best stays what it is: the last change holds
+            // up to the last generation, as it would after every step.
+            if (settle && Settled(run.Search())) {
+                break;
+            }
             run.Step();
             const Chromosome now = run.Best();
             if (now != best) {
@@ -28,6 +36,7 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
                 }
             }
         }
+        steps_ += static_cast<std::uint64_t>(g - 1);
         changeStart_.push_back(changes_.size());
         optimum_.push_back(optimum);
     }

@@ -20,8 +20,9 @@ struct BestChange
 
 // The runs of consecutive seeds, each as gapeaks-trace runs it: seeded,
 // InitPopulation, ranked (generation 0), then up to `generations` steps. A
-// run stops once its best fitness is exactly 1: elitism keeps that
-// chromosome's value at the top from then on, so nothing more can change.
+// run stops as soon as nothing it reports can change any more: once its best
+// fitness is exactly 1, which elitism keeps at the top from then on, and
+// once its pool has settled on one value for ever (see Settled).
 class CensusBatch
 {
 public:
@@ -30,8 +31,10 @@ public:
     // Runs seeds first .. first + count - 1 (count >= 1, no wrap past
     // 4294967295), stopping between two runs once `stop` is set; Completed()
     // then tells how many of them ran.
+    // `settle` false runs on past a settled pool, for the tests that check
+    // that stopping there changes nothing.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
-             const std::atomic<bool>& stop);
+             const std::atomic<bool>& stop, bool settle = true);
 
     std::uint32_t FirstSeed() const { return first_; }
     std::uint32_t Completed() const { return static_cast<std::uint32_t>(optimum_.size()); }
@@ -50,11 +53,15 @@ public:
     std::int32_t OptimumGeneration(std::size_t i) const { return optimum_[i]; }
     Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
 
+    // The generation steps taken by the completed runs.
+    std::uint64_t Steps() const { return steps_; }
+
 private:
     std::uint32_t first_ = 0;
     std::vector<BestChange> changes_;
     std::vector<std::size_t> changeStart_;
     std::vector<std::int32_t> optimum_;
+    std::uint64_t steps_ = 0;
 };
 
 } // namespace gapeaks

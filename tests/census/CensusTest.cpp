@@ -7,9 +7,11 @@
 #include "Fitness.h"
 #include "ScoreUnits.h"
 #include "SearchRun.h"
+#include "SettledPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -235,6 +237,78 @@ TEST(CensusRunsRows, AStageThatThrowsEndsTheCensusAndLeavesNothing)
     };
     sink.write = [](std::string_view) { return true; };
     EXPECT_THROW(RunCensus({0, 1'000'000, 100, 3}, sink, stop, done), std::bad_alloc);
+}
+
+TEST(SettledPool, StableValuesAreThoseAboveAllTheirNeighbours)
+{
+    // 25 and 231 are not: two flips reach 26 and 230, which score higher.
+    std::vector<int> stable;
+    for (int v = 0; v < 256; ++v) {
+        if (StableValues()[static_cast<std::size_t>(v)]) {
+            stable.push_back(v);
+        }
+    }
+    EXPECT_EQ(stable, (std::vector<int>{26, 77, 127, 128, 179, 180, 230, 232}));
+}
+
+struct PoolCase
+{
+    const char* name;
+    Chromosome pool; // the value of the 25 leading rows, or of 24 of them
+    Chromosome odd;  // the 25th leading row, when it differs
+    bool settled;
+
+    friend void PrintTo(const PoolCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SettledPoolTest : public testing::TestWithParam<PoolCase>
+{
+};
+
+TEST_P(SettledPoolTest, HoldsOnlyForAWholePoolOfOneStableValue)
+{
+    // Rows 1 to 25 hold the pool; rows 26 to 50 value 0, which scores lowest.
+    const PoolCase& c = GetParam();
+    ChromosomeTable population{};
+    for (int k = 1; k <= ParentPool; ++k) {
+        population[k] = k == ParentPool ? c.odd : c.pool;
+    }
+    GeneticSearch search;
+    search.SetPopulation(population);
+    search.RankPopulation();
+    EXPECT_EQ(Settled(search), c.settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, SettledPoolTest,
+                         testing::Values(PoolCase{"StableValue", 77, 77, true},
+                                         PoolCase{"Optimum", 128, 128, true},
+                                         PoolCase{"TwoFlipsFromHigher", 25, 25, false},
+                                         PoolCase{"OneRowOther", 230, 229, false},
+                                         PoolCase{"PeakTieIsNoClone", 77, 179, false}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(SettledPool, StoppingThereChangesNoRun)
+{
+    // Run by run, with the stop and without it, the very same changes of the
+    // best, generation of fitness 1 and final best; only fewer steps.
+    const std::atomic<bool> stop = false;
+    for (const std::uint32_t first : {0u, 86'300'000u, 4'294'947'296u}) {
+        CensusBatch settling;
+        CensusBatch full;
+        settling.Run(first, 10'000, 300, stop, true);
+        full.Run(first, 10'000, 300, stop, false);
+        ASSERT_EQ(settling.Completed(), full.Completed());
+        for (std::size_t i = 0; i < full.Completed(); ++i) {
+            ASSERT_TRUE(std::equal(settling.ChangesBegin(i), settling.ChangesEnd(i),
+                                   full.ChangesBegin(i), full.ChangesEnd(i),
+                                   [](const BestChange& a, const BestChange& b) {
+                                       return a.generation == b.generation && a.value == b.value;
+                                   }))
+                << "seed " << first + i;
+            ASSERT_EQ(settling.OptimumGeneration(i), full.OptimumGeneration(i));
+        }
+        EXPECT_LT(settling.Steps() * 2, full.Steps()) << first;
+    }
 }
 
 TEST(ScoreUnits, MeanIsTheExactQuotientRoundedOnce)
