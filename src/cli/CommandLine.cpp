@@ -36,7 +36,15 @@ std::string StrayArgument(const std::vector<std::string>& extras)
 
 struct CommandLine::Parser
 {
+    struct Described
+    {
+        std::string name;
+        std::string value;
+        std::string text;
+    };
+
     CLI::App app;
+    std::vector<Described> described; // in the order added
     std::vector<std::string> valueOptions;
     // --help and --version are answered before CLI11 reads anything (see
     // Parse), so CLI11 never sees them; they are listed for the check that
@@ -53,8 +61,9 @@ CommandLine::CommandLine() : parser_(std::make_unique<Parser>())
 
 CommandLine::~CommandLine() = default;
 
-void CommandLine::AddValue(const std::string& name, ValueReader read)
+void CommandLine::AddValue(const std::string& name, ValueReader read, Help help)
 {
+    parser_->described.push_back({name, std::string(help.value), std::string(help.text)});
     parser_->valueOptions.push_back(name);
     // Every occurrence is kept (TakeAll) so that a repeat is reported here in
     // our words, and the reader sees the value as typed: no CLI11 conversion.
@@ -80,31 +89,38 @@ void CommandLine::AddValue(const std::string& name, ValueReader read)
 }
 
 void CommandLine::AddDecimal(const std::string& name, std::uint64_t max,
-                             std::function<void(std::uint64_t)> store)
+                             std::function<void(std::uint64_t)> store, Help help)
 {
-    AddValue(name, [max, store = std::move(store)](std::string_view value) {
-        const auto number = ParseDecimal(value, max);
-        if (!number) {
-            return NotDecimalMessage(value, max);
-        }
-        store(*number);
-        return std::string();
-    });
+    AddValue(
+        name,
+        [max, store = std::move(store)](std::string_view value) {
+            const auto number = ParseDecimal(value, max);
+            if (!number) {
+                return NotDecimalMessage(value, max);
+            }
+            store(*number);
+            return std::string();
+        },
+        help);
 }
 
-void CommandLine::AddPath(const std::string& name, std::optional<std::string>& target)
+void CommandLine::AddPath(const std::string& name, std::optional<std::string>& target, Help help)
 {
-    AddValue(name, [&target](std::string_view value) {
-        if (value.empty()) {
-            return std::string("empty file name");
-        }
-        target = std::string(value);
-        return std::string();
-    });
+    AddValue(
+        name,
+        [&target](std::string_view value) {
+            if (value.empty()) {
+                return std::string("empty file name");
+            }
+            target = std::string(value);
+            return std::string();
+        },
+        help);
 }
 
-void CommandLine::AddFlag(const std::string& name, bool& target)
+void CommandLine::AddFlag(const std::string& name, bool& target, Help help)
 {
+    parser_->described.push_back({name, std::string(help.value), std::string(help.text)});
     parser_->flags.push_back(name);
     parser_->app.add_flag_function(name, [name, &target](std::int64_t count) {
         if (count > 1) {
@@ -112,6 +128,71 @@ void CommandLine::AddFlag(const std::string& name, bool& target)
         }
         target = true;
     });
+}
+
+namespace {
+
+// "--name VALUE", or "--name" for a flag.
+std::string Shown(const std::string& name, const std::string& value)
+{
+    return value.empty() ? name : name + " " + value;
+}
+
+constexpr std::size_t LineWidth = 79;
+
+} // namespace
+
+std::string CommandLine::Synopsis(std::string_view program) const
+{
+    const std::string lead = "usage: " + std::string(program);
+    std::string text = lead;
+    std::size_t lineStart = 0;
+    for (const auto& option : parser_->described) {
+        const std::string item = " [" + Shown(option.name, option.value) + "]";
+        if (text.size() - lineStart + item.size() > LineWidth) {
+            text += "\n" + std::string(lead.size(), ' ');
+            lineStart = text.size() - lead.size();
+        }
+        text += item;
+    }
+    text += "\n       " + std::string(program) + " " + std::string(HelpOption) + " | " +
+            std::string(VersionOption) + "\n";
+    return text;
+}
+
+std::string CommandLine::SynopsisLine(std::string_view program) const
+{
+    std::string text = "usage: " + std::string(program);
+    for (const auto& option : parser_->described) {
+        text += " [" + Shown(option.name, option.value) + "]";
+    }
+    return text + " [" + std::string(HelpOption) + "] [" + std::string(VersionOption) + "]";
+}
+
+std::string CommandLine::OptionList() const
+{
+    std::vector<Parser::Described> all = parser_->described;
+    all.push_back({std::string(HelpOption), "", "print this help and exit"});
+    all.push_back({std::string(VersionOption), "", "print the version and exit"});
+    std::size_t width = 0;
+    for (const auto& option : all) {
+        width = std::max(width, Shown(option.name, option.value).size());
+    }
+    const std::size_t column = 2 + width + 2;
+    std::string text;
+    for (const auto& option : all) {
+        std::string line = "  " + Shown(option.name, option.value);
+        std::string_view rest = option.text;
+        do {
+            const std::size_t end = rest.find('\n');
+            line.resize(column, ' ');
+            line += rest.substr(0, end);
+            text += line + "\n";
+            line.clear();
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        } while (!rest.empty());
+    }
+    return text;
 }
 
 std::variant<CommandLine::Request, std::string>

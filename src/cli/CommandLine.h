@@ -36,6 +36,15 @@ public:
         Version,
     };
 
+    // What the help says of an option: the name of its value ("N", "FILE";
+    // none for a flag) and what it does, in lines of at most 58 characters
+    // separated by "\n".
+    struct Help
+    {
+        std::string_view value;
+        std::string_view text;
+    };
+
     CommandLine();
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
@@ -43,11 +52,24 @@ public:
 
     // `name` is the whole option, "--seed". The readers and targets must live
     // until Parse returns.
-    void AddValue(const std::string& name, ValueReader read);
+    // The options are listed in the help in the order they are added, with
+    // --help and --version last.
+    void AddValue(const std::string& name, ValueReader read, Help help = {});
     void AddDecimal(const std::string& name, std::uint64_t max,
-                    std::function<void(std::uint64_t)> store);
-    void AddPath(const std::string& name, std::optional<std::string>& target); // never empty
-    void AddFlag(const std::string& name, bool& target);
+                    std::function<void(std::uint64_t)> store, Help help = {});
+    void AddPath(const std::string& name, std::optional<std::string>& target,
+                 Help help = {}); // never empty
+    void AddFlag(const std::string& name, bool& target, Help help = {});
+
+    // The synopsis, "usage: <program> [--name VALUE] ...", wrapped, with a
+    // second line for --help and --version; each line ends in "\n".
+    std::string Synopsis(std::string_view program) const;
+    // The same on one line, with --help and --version among the options: the
+    // reminder after a bad argument.
+    std::string SynopsisLine(std::string_view program) const;
+    // One line or more per option, the option in front and what it does
+    // beside it, --help and --version included.
+    std::string OptionList() const;
 
     // Reads the arguments after the program name.
     std::variant<Request, std::string> Parse(std::span<const std::string_view> args);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,6 +82,46 @@ TEST(CommandLine, HelpComesBeforeVersionAndBeforeAnyReading)
     }
     EXPECT_EQ(std::get<CommandLine::Request>(Read({"--shape", "--version"}).result),
               CommandLine::Request::Version);
+}
+
+} // namespace
+} // namespace gapeaks
+
+namespace gapeaks {
+namespace {
+
+// The help of a program comes from the options it reads, in their order.
+TEST(CommandLineHelp, ListsTheOptionsAsTheyAreRead)
+{
+    CommandLine line;
+    std::optional<std::string> file;
+    bool flag = false;
+    line.AddDecimal("--count", 9, [](std::uint64_t) {}, {"N", "how many, 0 to 9"});
+    line.AddFlag("--loud", flag, {"", "say more"});
+    line.AddPath("--output-file", file, {"FILE", "write into FILE;\nmade only at the end"});
+
+    EXPECT_EQ(line.SynopsisLine("prog"),
+              "usage: prog [--count N] [--loud] [--output-file FILE] [--help] [--version]");
+    EXPECT_EQ(line.Synopsis("prog"), "usage: prog [--count N] [--loud] [--output-file FILE]\n"
+                                     "       prog --help | --version\n");
+    EXPECT_EQ(line.OptionList(), "  --count N           how many, 0 to 9\n"
+                                 "  --loud              say more\n"
+                                 "  --output-file FILE  write into FILE;\n"
+                                 "                      made only at the end\n"
+                                 "  --help              print this help and exit\n"
+                                 "  --version           print the version and exit\n");
+}
+
+TEST(CommandLineHelp, WrapsALongSynopsisUnderTheProgram)
+{
+    CommandLine line;
+    for (const char* name : {"--first", "--second", "--third", "--fourth", "--fifth", "--sixth"}) {
+        line.AddValue(name, [](std::string_view) { return std::string(); }, {"VALUE", "x"});
+    }
+    const std::string synopsis = line.Synopsis("a-program");
+    EXPECT_EQ(synopsis, "usage: a-program [--first VALUE] [--second VALUE] [--third VALUE]\n"
+                        "                 [--fourth VALUE] [--fifth VALUE] [--sixth VALUE]\n"
+                        "       a-program --help | --version\n");
 }
 
 } // namespace
