@@ -1,6 +1,5 @@
-// The rules in full are tested through the tools' own options
-// (tests/trace/TraceOptionsTest.cpp, tests/census/CensusOptionsTest.cpp); here
-// only what a new kind of value relies on.
+// The rules of every program's command line, and the help that lists its
+// options.
 
 #include "CommandLine.h"
 
@@ -123,6 +122,133 @@ TEST(CommandLineHelp, WrapsALongSynopsisUnderTheProgram)
                         "                 [--fourth VALUE] [--fifth VALUE] [--sixth VALUE]\n"
                         "       a-program --help | --version\n");
 }
+
+} // namespace
+} // namespace gapeaks
+
+namespace gapeaks {
+namespace {
+
+// The rules every program's command line follows, tried once here on a line
+// with one option of each kind; each program's own tests keep only what is
+// its own (ranges, defaults, the options that go together).
+struct Sample
+{
+    std::optional<std::uint64_t> count; // --count N, 0 to 4294967295
+    bool flag = false;                  // --flag
+    std::optional<std::string> file;    // --file FILE
+
+    friend bool operator==(const Sample&, const Sample&) = default;
+};
+
+std::variant<Sample, CommandLine::Request, std::string> ReadSample(const Args& args)
+{
+    Sample sample;
+    CommandLine line;
+    line.AddDecimal("--count", 4294967295u, [&](std::uint64_t n) { sample.count = n; });
+    line.AddFlag("--flag", sample.flag);
+    line.AddPath("--file", sample.file);
+    const auto result = line.Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&result)) {
+        return *problem;
+    }
+    if (std::get<CommandLine::Request>(result) != CommandLine::Request::Run) {
+        return std::get<CommandLine::Request>(result);
+    }
+    return sample;
+}
+
+struct RuleCase
+{
+    const char* name;
+    Args args;
+    std::variant<Sample, CommandLine::Request, std::string> expected;
+
+    friend void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineRules : public testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(CommandLineRules, ReadTheLineAsPromised)
+{
+    EXPECT_EQ(ReadSample(GetParam().args), GetParam().expected);
+}
+
+Sample Count(std::uint64_t n)
+{
+    return {n, false, std::nullopt};
+}
+
+const std::string NotCount = " is not a decimal integer from 0 to 4294967295";
+
+RuleCase BadCount(const char* name, std::string_view value, std::string_view shown)
+{
+    return {name, {"--count", value}, "--count: '" + std::string(shown) + "'" + NotCount};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CommandLineRules,
+    testing::Values(
+        RuleCase{"Nothing", {}, Sample{}}, RuleCase{"Separate", {"--count", "12"}, Count(12)},
+        RuleCase{"Attached", {"--count=12"}, Count(12)},
+        RuleCase{"LeadingZeros", {"--count", "00010"}, Count(10)},
+        RuleCase{"Largest", {"--count", "4294967295"}, Count(4294967295u)},
+        RuleCase{"AllKinds", {"--file", "a b", "--flag", "--count=0"}, Sample{0, true, "a b"}},
+        RuleCase{"FileNamedDash", {"--file", "-"}, Sample{{}, false, "-"}},
+        RuleCase{"EmptyAttached", {"--count="}, "--count: ''" + NotCount},
+        RuleCase{"EmptyFile", {"--file="}, "--file: empty file name"}),
+    [](const auto& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainDecimalOnly, CommandLineRules,
+    testing::Values(BadCount("Negative", "-1", "-1"), BadCount("Plus", "+1", "+1"),
+                    BadCount("Hexadecimal", "0x10", "0x10"), BadCount("Exponent", "1e3", "1e3"),
+                    BadCount("Fraction", "1.0", "1.0"), BadCount("LeadingSpace", " 1", " 1"),
+                    BadCount("TrailingSpace", "1 ", "1 "), BadCount("Word", "ten", "ten"),
+                    BadCount("TooLarge", "4294967296", "4294967296"),
+                    BadCount("FarTooLarge", "99999999999999999999999", "99999999999999999999999"),
+                    BadCount("Newline", "1\n2", "1\\x0a2"),
+                    BadCount("Override", "1\u202e2", "1\\u202e2")),
+    [](const auto& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CommandLineRules,
+    testing::Values(
+        RuleCase{"MissingAtTheEnd", {"--count"}, "--count: missing value"},
+        RuleCase{"OptionAsValue", {"--count", "--flag"}, "--count: missing value"},
+        RuleCase{"DashesAsValue", {"--file", "--"}, "--file: missing value"},
+        RuleCase{"Repeated", {"--count", "1", "--count=1"}, "--count: given more than once"},
+        RuleCase{"FlagRepeated", {"--flag", "--flag"}, "--flag: given more than once"},
+        RuleCase{"FlagWithValue", {"--flag=yes"}, "--flag: takes no value"},
+        RuleCase{"FlagWithEmptyValue", {"--flag="}, "--flag: takes no value"},
+        RuleCase{"HelpWithValue", {"--help=1"}, "--help: takes no value"},
+        RuleCase{"Unknown", {"--bogus"}, "unknown option '--bogus'"},
+        RuleCase{"OtherCase", {"--Count", "1"}, "unknown option '--Count'"},
+        RuleCase{"Short", {"-c"}, "unknown option '-c'"},
+        RuleCase{"LoneDashes", {"--"}, "unknown option '--'"},
+        RuleCase{"Word", {"5"}, "unexpected argument '5'"},
+        RuleCase{"Dash", {"-"}, "unexpected argument '-'"},
+        RuleCase{"WordAfterValue", {"--count", "1", "2"}, "unexpected argument '2'"},
+        RuleCase{"EmptyThenWord", {"--count=", "1"}, "--count: ''" + NotCount},
+        RuleCase{"InvisibleInName", {"--co\u200bunt", "1"}, "unknown option '--co\\u200bunt'"}),
+    [](const auto& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndVersionWin, CommandLineRules,
+    testing::Values(
+        RuleCase{"Help", {"--help"}, CommandLine::Request::Help},
+        RuleCase{"Version", {"--version"}, CommandLine::Request::Version},
+        RuleCase{"HelpBeforeVersion", {"--version", "--help"}, CommandLine::Request::Help},
+        RuleCase{"HelpAsAValue", {"--count", "--help"}, CommandLine::Request::Help},
+        RuleCase{"HelpAfterBadOnes",
+                 {"--count", "3", "--help", "--bogus", "--count", "x"},
+                 CommandLine::Request::Help},
+        RuleCase{
+            "VersionAfterBadValue", {"--count", "-1", "--version"}, CommandLine::Request::Version},
+        RuleCase{"VersionAfterDashes", {"--", "--version"}, CommandLine::Request::Version}),
+    [](const auto& test) { return test.param.name; });
 
 } // namespace
 } // namespace gapeaks
