@@ -122,7 +122,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormActivate()
 {
-    random_.Seed(ClockSeed());
+    const std::uint32_t seed = seed_ ? *seed_ : ClockSeed();
+    random_.Seed(seed);
+    ShowSeed(seed);
     Timer1->SetEnabled(false);
     search_.InitPopulation(random_);
     PlotPopulation(*Chart1->SeriesAt(0));
@@ -181,6 +183,22 @@ void TForm1::StopForWantOfTimer()
     running_ = false;
     Button1->setText(QStringLiteral("START"));
     ReportError(QStringLiteral("Not enough timers available"));
+}
+
+void TForm1::ShowSeed(std::uint32_t seed)
+{
+    // Found from the window without a pixel of its layout changed: hovering
+    // either chart, or through the accessibility tools.
+    const QString text = QStringLiteral("seed %1").arg(seed);
+    for (Chart* chart : {Chart1, Chart2}) {
+        chart->setToolTip(text);
+        // The view hands tooltip events to its scene, which shows the
+        // tooltip of the item under the mouse: the chart's, under series
+        // that have none.
+        chart->chart()->setToolTip(text);
+    }
+    setAccessibleDescription(text);
+    emit Seeded(seed);
 }
 
 std::uint32_t TForm1::ClockSeed() const

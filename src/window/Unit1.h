@@ -5,6 +5,7 @@
 #include "OuterSizeWindow.h"
 
 #include <cstdint>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -45,6 +46,10 @@ public:
     QLabel* Label3;
     QLabel* Label4;
 
+    // The seed the run starts from when the window opens; without one it is
+    // read from the clock then.
+    void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+
     void FormActivate();
     void Timer1Timer();
     void Button1Click();
@@ -52,6 +57,11 @@ public:
     // True exactly while Timer1 is to produce generations.
     bool Running() const { return running_; }
     const GeneticSearch& Search() const { return search_; }
+
+signals:
+    // The run has been seeded, at activation: the program says the seed, so
+    // that the run can be repeated.
+    void Seeded(std::uint32_t seed);
 
 protected:
     // Seams for the tests: the seed of the run and the report of an error that
@@ -65,9 +75,11 @@ private:
     void PlotPopulation(Series& series) const;
     void PlotCurve(Series& series) const;
     void StopForWantOfTimer();
+    void ShowSeed(std::uint32_t seed);
 
     GeneticSearch search_;
     LinearCongruential random_;
+    std::optional<std::uint32_t> seed_;
     bool running_ = false;
     bool activated_ = false;
 };
