@@ -27,7 +27,8 @@ const std::string_view WindowUsage =
 
 const std::string_view WindowUsageHint = "usage: gapeaks [--seed N] [--help] [--version]";
 
-std::variant<WindowOptions, std::string> WindowOptions::Parse(std::span<const std::string_view> args)
+std::variant<WindowOptions, std::string>
+WindowOptions::Parse(std::span<const std::string_view> args)
 {
     constexpr std::uint64_t maxSeed = std::numeric_limits<std::uint32_t>::max();
 
@@ -38,10 +39,7 @@ std::variant<WindowOptions, std::string> WindowOptions::Parse(std::span<const st
     if (auto problem = line.Parse(args, options.Help, options.Version)) {
         return *problem;
     }
-    if (options.Help || options.Version) {
-        return WindowOptions{{}, options.Help, options.Version}; // nothing else applies
-    }
-    return options;
+    return options; // with --help or --version nothing else was read
 }
 
 } // namespace gapeaks

@@ -192,10 +192,6 @@ void TForm1::ShowSeed(std::uint32_t seed)
     const QString text = QStringLiteral("seed %1").arg(seed);
     for (Chart* chart : {Chart1, Chart2}) {
         chart->setToolTip(text);
-        // The view hands tooltip events to its scene, which shows the
-        // tooltip of the item under the mouse: the chart's, under series
-        // that have none.
-        chart->chart()->setToolTip(text);
     }
     setAccessibleDescription(text);
     emit Seeded(seed);
