@@ -21,7 +21,7 @@ void TracePlot::Add(const TraceRow& row)
     }
 }
 
-std::vector<PlotPanel> TracePlot::Panels() const
+std::vector<PlotPanel> TracePlot::TakePanels()
 {
     const std::int32_t last =
         generations_.empty() ? 0 : static_cast<std::int32_t>(generations_.back());
@@ -46,8 +46,8 @@ std::vector<PlotPanel> TracePlot::Panels() const
     fitness.yTitle = "fitness";
     fitness.xScale = logarithmic ? PlotPanel::Scale::Log : PlotPanel::Scale::Linear;
     fitness.x = generations_;
-    fitness.curves = {{"best fitness", PlotColors::BestFitness, best_},
-                      {"mean fitness", PlotColors::MeanFitness, mean_}};
+    fitness.curves = {{"best fitness", PlotColors::BestFitness, std::move(best_)},
+                      {"mean fitness", PlotColors::MeanFitness, std::move(mean_)}};
     fitness.xMarkers = reached;
 
     PlotPanel place;
@@ -55,8 +55,8 @@ std::vector<PlotPanel> TracePlot::Panels() const
     place.xTitle = xTitle;
     place.yTitle = "x of the best";
     place.xScale = fitness.xScale;
-    place.x = generations_;
-    place.curves = {{"x of the best", PlotColors::BestX, bestX_}};
+    place.x = std::move(generations_);
+    place.curves = {{"x of the best", PlotColors::BestX, std::move(bestX_)}};
     const double peaks[] = {0.1, 0.3, 0.5, 0.7, 0.9};
     const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5 (fitness 1)", "peak 0.7",
                                  "peak 0.9"};
@@ -73,7 +73,7 @@ std::vector<PlotPanel> TracePlot::Panels() const
 
 std::string TracePlot::Write(int fd, PlotFormat format) &&
 {
-    return WritePlot(fd, format, Panels());
+    return WritePlot(fd, format, TakePanels());
 }
 
 } // namespace gapeaks

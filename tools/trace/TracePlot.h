@@ -31,7 +31,8 @@ public:
     std::string Write(int fd, PlotFormat format) &&;
 
 private:
-    std::vector<PlotPanel> Panels() const;
+    // The two panels, taking the curves over.
+    std::vector<PlotPanel> TakePanels();
 
     std::uint32_t seed_;
     std::vector<double> generations_;
