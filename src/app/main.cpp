@@ -5,6 +5,7 @@
 #include "WindowOptions.h"
 #include "WindowProgram.h"
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,6 +15,10 @@ int main(int argc, char* argv[])
 {
     using namespace gapeaks;
     constexpr std::string_view program = "gapeaks";
+
+    // The seed line goes to standard error when the window opens; a reader of
+    // it that has gone away must not take the window with it.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = WindowOptions::Parse(args);
