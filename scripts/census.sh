@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Remakes the README's census: runs the full default census (every seed the
+# Remakes the README's census: runs the census (by default every seed the
 # window's clock can give, 100 generations) with the built gapeaks-census,
 # draws docs/census.png from it and docs/trace.png from one run with
-# gapeaks-trace, and writes the table of selected generations, the time the
-# census took and the machine it ran on between the README's census markers.
+# gapeaks-trace, and writes the table of selected generations, the seeds, the
+# time the census took and the machine it ran on between the README's census
+# markers.
 #
-#   scripts/census.sh [BUILD_DIR]     (default build; scripts/test.sh builds it)
+#   scripts/census.sh [BUILD_DIR [FIRST:LAST]]
 #
-# The census takes some ten minutes on two cores.
+# BUILD_DIR defaults to build (scripts/test.sh builds it). The full census
+# takes some ten minutes on two cores; FIRST:LAST runs only those seeds, as a
+# census on a busy machine can afford.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+seeds=${2:-0:86399999}
 census=$build/tools/census/gapeaks-census
 trace=$build/tools/trace/gapeaks-trace
 for tool in "$census" "$trace"; do
@@ -22,14 +26,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/gapeaks-census.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 start=$(date +%s)
-"$census" --plot "$root/docs/census.png" >"$work/census.csv"
+"$census" --seeds "$seeds" --plot "$root/docs/census.png" >"$work/census.csv"
 seconds=$(($(date +%s) - start))
 
-# A run that finds fitness 1 only after a while, to show the climb.
+# A run that finds fitness 1 after hopping between peaks, to show the climb.
 "$trace" --seed 135 --generations 100 --plot "$root/docs/trace.png" >/dev/null
 
 machine="$(nproc) cores of $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(uname -m)"
-awk -F, -v seconds="$seconds" -v machine="$machine" '
+awk -F, -v seconds="$seconds" -v machine="$machine" -v first="${seeds%%:*}" '
     function percent(count) { return sprintf("%.2f %%", 100 * count / $2) }
     BEGIN {
         print "<!-- census-table: made by scripts/census.sh -->"
@@ -42,8 +46,8 @@ awk -F, -v seconds="$seconds" -v machine="$machine" '
                percent($5), percent($6), percent($7), percent($8), percent($9)
     }
     END {
-        printf "\n%d runs, one per seed from 0 to %d, in %d min %02d s on %s.\n",
-               runs, runs - 1, seconds / 60, seconds % 60, machine
+        printf "\n%d runs, one per seed from %d to %d, in %d min %02d s on %s.\n",
+               runs, first, first + runs - 1, seconds / 60, seconds % 60, machine
         print "<!-- /census-table -->"
     }' "$work/census.csv" >"$work/table.md"
 

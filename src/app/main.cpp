@@ -1,8 +1,36 @@
-// gapeaks: the window. The whole start-up lives in RunWindowProgram, which the
+// gapeaks: the window. The command line is read first, with no display
+// needed; the whole start-up after it lives in RunWindowProgram, which the
 // start-up benchmark and the tests run as well.
+#include "ToolReport.h"
+#include "WindowOptions.h"
 #include "WindowProgram.h"
 
-int main(int, char* argv[])
+#include <csignal>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+int main(int argc, char* argv[])
 {
-    return gapeaks::RunWindowProgram(argv[0]);
+    using namespace gapeaks;
+    constexpr std::string_view program = "gapeaks";
+
+    // The seed line goes to standard error when the window opens; a reader of
+    // it that has gone away must not take the window with it.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = WindowOptions::Parse(args);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        return ReportBadArguments(program, *problem, WindowUsageHint);
+    }
+    const auto& options = std::get<WindowOptions>(parsed);
+    if (options.Help) {
+        return PrintToStandardOutput(program, WindowUsage);
+    }
+    if (options.Version) {
+        return PrintVersion(program);
+    }
+    return RunWindowProgram(argv[0], options.Seed);
 }

@@ -3,11 +3,6 @@
 
 namespace gapeaks {
 
-PlotFormat PlotFormatFor(std::string_view fileName)
-{
-    return fileName.ends_with(".svg") ? PlotFormat::Svg : PlotFormat::Png;
-}
-
 std::string WritePlot(int, PlotFormat, const std::vector<PlotPanel>&)
 {
     return "this build has no pictures";

@@ -4,10 +4,14 @@
 #include "Thinning.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QPen>
 #include <QValueAxis>
 
@@ -24,6 +28,10 @@ namespace {
 // labels of a million generations are seven digits wide.
 constexpr double MinTickSpacingX = 90;
 constexpr double MinTickSpacingY = 40;
+// On a logarithmic axis the labels at 1, 2 and 5 times a power of ten come
+// closer than that; they are shown as long as their own widths keep clear of
+// each other, by this much.
+constexpr double MinLabelGap = 14;
 
 // Pixel sizes, so that PNG and SVG come out alike whatever their resolution.
 constexpr int TitlePixels = 17;
@@ -105,7 +113,7 @@ QColor ColorOf(const PlotCurve& curve)
     return QColor(static_cast<QRgb>(curve.rgb));
 }
 
-void StyleAxis(QValueAxis& axis, const std::string& title)
+void StyleAxis(QAbstractAxis& axis, const std::string& title)
 {
     axis.setTitleText(PlainText(title));
     axis.setTitleFont(PlotFont(AxisTitlePixels));
@@ -114,14 +122,51 @@ void StyleAxis(QValueAxis& axis, const std::string& title)
     axis.setLabelsColor(Qt::black);
     axis.setLinePen(QPen(Qt::black, 1));
     axis.setGridLinePen(QPen(QColor(0xdd, 0xdd, 0xdd), 1));
-    axis.setTickType(QValueAxis::TicksDynamic);
-    axis.setMinorTickCount(0);
+    axis.setMinorGridLinePen(QPen(QColor(0xee, 0xee, 0xee), 1));
+    if (auto* values = qobject_cast<QValueAxis*>(&axis)) {
+        values->setTickType(QValueAxis::TicksDynamic);
+        values->setMinorTickCount(0);
+    }
+}
+
+// The y axis as the panel asks: linear, or logarithmic with a tick at each
+// power of ten and finer grid lines between them.
+QAbstractAxis* MakeAxisY(const PlotPanel& panel, QObject* parent)
+{
+    if (panel.yScale == PlotPanel::Scale::Log) {
+        auto* axis = new QLogValueAxis(parent);
+        axis->setBase(10);
+        axis->setMinorTickCount(8);
+        axis->setLabelFormat(QStringLiteral("%g"));
+        axis->setRange(panel.yMin, panel.yMax);
+        return axis;
+    }
+    auto* axis = new QValueAxis(parent);
+    axis->setRange(panel.yMin, panel.yMax);
+    return axis;
+}
+
+// 0, then the x values of 1, 2 and 5 times the powers of ten up to `max`.
+std::vector<double> RoundValuesUpTo(double max)
+{
+    std::vector<double> values{0};
+    for (double decade = 1; decade <= max; decade *= 10) {
+        for (const double step : {1.0, 2.0, 5.0}) {
+            if (step * decade <= max) {
+                values.push_back(step * decade);
+            }
+        }
+    }
+    return values;
 }
 
 } // namespace
 
 PanelChart::PanelChart(const PlotPanel& panel, int columns, QGraphicsItem* parent)
-    : QChart(parent), axisX_(new QValueAxis(this)), axisY_(new QValueAxis(this))
+    : QChart(parent), logX_(panel.xScale == PlotPanel::Scale::Log),
+      axisX_(logX_ ? static_cast<QAbstractAxis*>(new QCategoryAxis(this))
+                   : static_cast<QAbstractAxis*>(new QValueAxis(this))),
+      axisY_(MakeAxisY(panel, this))
 {
     setBackgroundBrush(Qt::white);
     setBackgroundPen(Qt::NoPen);
@@ -143,34 +188,102 @@ PanelChart::PanelChart(const PlotPanel& panel, int columns, QGraphicsItem* paren
 
     StyleAxis(*axisX_, panel.xTitle);
     StyleAxis(*axisY_, panel.yTitle);
-    if (panel.x.empty()) {
-        axisX_->setRange(0, 1);
-    } else {
+    // The data's x where the axis has them.
+    std::vector<double> x(panel.x.size());
+    std::transform(panel.x.begin(), panel.x.end(), x.begin(),
+                   [this](double v) { return AxisX(v); });
+    double first = 0;
+    double last = 1;
+    if (!x.empty()) {
         // A single x still gets an axis of some length, starting at it.
-        const double last = panel.x.back() > panel.x.front() ? panel.x.back() : panel.x.front() + 1;
-        axisX_->setRange(panel.x.front(), last);
+        first = x.front();
+        last = x.back() > x.front() ? x.back() : x.front() + 1;
+        xMax_ = std::max(panel.x.back(), 1.0);
     }
-    axisY_->setRange(panel.yMin, panel.yMax);
+    if (auto* values = qobject_cast<QValueAxis*>(axisX_)) {
+        values->setRange(first, last);
+    } else {
+        auto* categories = static_cast<QCategoryAxis*>(axisX_);
+        categories->setStartValue(first);
+        categories->setRange(first, last);
+    }
     // Generations are whole numbers: no ticks between them.
     wholeX_ =
-        std::all_of(panel.x.begin(), panel.x.end(), [](double x) { return std::floor(x) == x; });
+        std::all_of(panel.x.begin(), panel.x.end(), [](double v) { return std::floor(v) == v; });
     addAxis(axisX_, Qt::AlignBottom);
     addAxis(axisY_, Qt::AlignLeft);
-
-    if (panel.style == PlotPanel::Style::StackedAreas) {
-        AddStackedAreas(panel, columns);
-    } else {
-        AddLines(panel, columns);
+    if (auto* categories = qobject_cast<QCategoryAxis*>(axisX_)) {
+        // Each label stands at its generation, not between two. Set once the
+        // axis is in the chart, which draws it only from then on.
+        categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     }
+
+    // The markers first, so that they lie under the curves: a curve running
+    // along one stays whole.
+    AddMarkers(panel, first, last);
+    if (panel.style == PlotPanel::Style::StackedAreas) {
+        AddStackedAreas(panel, x, columns);
+    } else {
+        AddLines(panel, x, columns);
+    }
+}
+
+double PanelChart::AxisX(double x) const
+{
+    return logX_ ? std::log10(1 + x) : x;
+}
+
+void PanelChart::Attach(QAbstractSeries* series)
+{
+    addSeries(series);
+    series->attachAxis(axisX_);
+    series->attachAxis(axisY_);
 }
 
 void PanelChart::FitTicks()
 {
-    FitAxisTicks(*axisX_, plotArea().width(), MinTickSpacingX, wholeX_ ? 1 : 0);
-    FitAxisTicks(*axisY_, plotArea().height(), MinTickSpacingY, 0);
+    if (logX_) {
+        FitLogTicksX();
+    } else {
+        FitAxisTicks(*static_cast<QValueAxis*>(axisX_), plotArea().width(), MinTickSpacingX,
+                     wholeX_ ? 1 : 0);
+    }
+    if (auto* values = qobject_cast<QValueAxis*>(axisY_)) {
+        FitAxisTicks(*values, plotArea().height(), MinTickSpacingY, 0);
+    }
 }
 
-void PanelChart::AddLines(const PlotPanel& panel, int columns)
+void PanelChart::FitLogTicksX()
+{
+    auto* axis = static_cast<QCategoryAxis*>(axisX_);
+    for (const QString& label : axis->categoriesLabels()) {
+        axis->remove(label);
+    }
+    const double width = plotArea().width();
+    const double span = axis->max() - axis->min();
+    if (width <= 0 || span <= 0) {
+        return;
+    }
+    const QFontMetricsF metrics(axis->labelsFont());
+    const auto pixel = [&](double value) { return (AxisX(value) - axis->min()) / span * width; };
+    // Labels from the left, each placed only where it keeps clear of the one
+    // before; 0 always, at the left end.
+    double lastRight = -1e9;
+    for (const double value : RoundValuesUpTo(xMax_)) {
+        if (AxisX(value) < axis->min() || AxisX(value) > axis->max()) {
+            continue;
+        }
+        const QString label = QString::number(value, 'f', 0);
+        const double half = metrics.horizontalAdvance(label) / 2;
+        if (pixel(value) - half < lastRight + MinLabelGap) {
+            continue;
+        }
+        axis->append(label, AxisX(value));
+        lastRight = pixel(value) + half;
+    }
+}
+
+void PanelChart::AddLines(const PlotPanel& panel, const std::vector<double>& x, int columns)
 {
     for (const PlotCurve& curve : panel.curves) {
         auto* series = new QLineSeries(this);
@@ -179,22 +292,19 @@ void PanelChart::AddLines(const PlotPanel& panel, int columns)
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         series->setPen(pen);
-        series->replace(
-            ClampedToRange(ThinnedPoints(panel.x, curve.y, columns), panel.yMin, panel.yMax));
-        addSeries(series);
-        series->attachAxis(axisX_);
-        series->attachAxis(axisY_);
+        series->replace(ClampedToRange(ThinnedPoints(x, curve.y, columns), panel.yMin, panel.yMax));
+        Attach(series);
     }
 }
 
-void PanelChart::AddStackedAreas(const PlotPanel& panel, int columns)
+void PanelChart::AddStackedAreas(const PlotPanel& panel, const std::vector<double>& x, int columns)
 {
     // Band i lies between the sums of curves 0..i-1 and 0..i; the lower edge
     // of one band is the upper edge of the one before.
-    std::vector<double> below(panel.x.size(), 0.0);
-    std::vector<double> above(panel.x.size());
+    std::vector<double> below(x.size(), 0.0);
+    std::vector<double> above(x.size());
     const auto edge = [&](const std::vector<double>& sums) {
-        return ClampedToRange(ThinnedPoints(panel.x, sums, columns), panel.yMin, panel.yMax);
+        return ClampedToRange(ThinnedPoints(x, sums, columns), panel.yMin, panel.yMax);
     };
     QList<QPointF> lowerEdge = edge(below);
     for (const PlotCurve& curve : panel.curves) {
@@ -213,12 +323,39 @@ void PanelChart::AddStackedAreas(const PlotPanel& panel, int columns)
         band->setName(PlainText(curve.name));
         band->setBrush(ColorOf(curve));
         band->setPen(Qt::NoPen);
-        addSeries(band);
-        band->attachAxis(axisX_);
-        band->attachAxis(axisY_);
+        Attach(band);
 
         below.swap(above);
         lowerEdge = std::move(upperEdge);
+    }
+}
+
+void PanelChart::AddMarkers(const PlotPanel& panel, double xFirst, double xLast)
+{
+    const auto add = [this](const PlotMarker& marker, QPointF from, QPointF to) {
+        auto* line = new QLineSeries(this);
+        line->setName(PlainText(marker.name));
+        QPen pen(QColor(static_cast<QRgb>(marker.rgb)), 1.5, Qt::DashLine);
+        line->setPen(pen);
+        line->append(from);
+        line->append(to);
+        Attach(line);
+        if (marker.name.empty()) {
+            for (QLegendMarker* entry : legend()->markers(line)) {
+                entry->setVisible(false);
+            }
+        }
+    };
+    for (const PlotMarker& marker : panel.xMarkers) {
+        const double at = AxisX(marker.at);
+        if (at >= xFirst && at <= xLast) {
+            add(marker, QPointF(at, panel.yMin), QPointF(at, panel.yMax));
+        }
+    }
+    for (const PlotMarker& marker : panel.yMarkers) {
+        if (marker.at >= panel.yMin && marker.at <= panel.yMax) {
+            add(marker, QPointF(xFirst, marker.at), QPointF(xLast, marker.at));
+        }
     }
 }
 

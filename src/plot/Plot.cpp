@@ -17,7 +17,6 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <optional>
 
 namespace gapeaks {
 
@@ -29,6 +28,19 @@ std::string ProblemWith(const PlotPanel& panel)
     const std::string name = "panel \"" + panel.title + "\"";
     if (!std::isfinite(panel.yMin) || !std::isfinite(panel.yMax) || !(panel.yMin < panel.yMax)) {
         return name + ": the y range is empty";
+    }
+    if (panel.yScale == PlotPanel::Scale::Log && !(panel.yMin > 0)) {
+        return name + ": a logarithmic y range must lie above 0";
+    }
+    if (panel.xScale == PlotPanel::Scale::Log &&
+        !std::all_of(panel.x.begin(), panel.x.end(), [](double x) { return x >= 0; })) {
+        return name + ": a logarithmic x axis needs x of at least 0";
+    }
+    for (const auto* markers : {&panel.xMarkers, &panel.yMarkers}) {
+        if (!std::all_of(markers->begin(), markers->end(),
+                         [](const PlotMarker& marker) { return std::isfinite(marker.at); })) {
+            return name + ": a marker is not at a finite number";
+        }
     }
     for (std::size_t k = 0; k < panel.x.size(); ++k) {
         if (!std::isfinite(panel.x[k])) {
@@ -53,6 +65,28 @@ std::string ProblemWith(const PlotPanel& panel)
     return {};
 }
 
+// Qt's messages, dropped while a picture is drawn and the previous handler
+// back afterwards: a tool's standard error carries its own messages only, and
+// what Qt has to say about a desktop that a program with no window never uses
+// (no XDG_RUNTIME_DIR, say) would be noise there. Failures come back as
+// reasons instead. Messages of the rest of the program, before and after,
+// reach whatever handler it has.
+class QuietQt
+{
+public:
+    QuietQt()
+        : previous_(
+              qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}))
+    {
+    }
+    ~QuietQt() { qInstallMessageHandler(previous_); }
+    QuietQt(const QuietQt&) = delete;
+    QuietQt& operator=(const QuietQt&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
 // The program's QApplication, or an offscreen one made for the plots when it
 // has none. Chart items are graphics widgets, which need a QApplication.
 std::string EnsureApplication()
@@ -66,37 +100,29 @@ std::string EnsureApplication()
         }
         return {};
     }
-    static int argc = 1;
-    static char name[] = "gapeaks";
-    static char* argv[] = {name, nullptr};
-
     // The plots are never shown: the offscreen platform needs no display, so
     // a user's QT_QPA_PLATFORM naming an absent X server cannot abort the
-    // tool. The user's setting comes back for any program started later.
-    const std::optional<QByteArray> platform =
-        qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
-            ? std::optional<QByteArray>(qgetenv("QT_QPA_PLATFORM"))
-            : std::nullopt;
-    // Qt sets the C locale from the environment; the tool goes on printing
-    // numbers with printf after the plot, in the locale it had.
+    // tool. Asked for on Qt's command line, which wins over the environment,
+    // the platform leaves the environment untouched for the program's other
+    // threads and for programs it starts.
+    static int argc = 3;
+    static char name[] = "gapeaks";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+
+    // Qt sets the C locale from the environment when its application starts;
+    // the tool goes on printing numbers with printf after the plot, in the
+    // locale it had. The one change and its undoing happen here, once, on
+    // the thread that draws, which the caller keeps alone with the C locale
+    // (WritePlot's contract).
     const std::string locale = std::setlocale(LC_ALL, nullptr);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A tool's standard error carries its own messages only: what Qt has to
-    // say about a desktop that a program with no window never uses (no
-    // XDG_RUNTIME_DIR, say) would be noise there. Failures come back as
-    // reasons instead.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     // Kept to the end of the program and destroyed with its statics, so
     // that Qt lets go of what it holds in fontconfig.
     static const std::unique_ptr<QApplication> application =
         std::make_unique<QApplication>(argc, argv);
 
-    if (platform) {
-        qputenv("QT_QPA_PLATFORM", *platform);
-    } else {
-        qunsetenv("QT_QPA_PLATFORM");
-    }
     std::setlocale(LC_ALL, locale.c_str());
     return {};
 }
@@ -162,6 +188,7 @@ std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panel
             return "cannot draw the plot: " + problem;
         }
     }
+    const QuietQt quiet;
     if (std::string problem = EnsureApplication(); !problem.empty()) {
         return problem;
     }
@@ -178,19 +205,6 @@ std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panel
 }
 
 } // namespace
-
-PlotFormat PlotFormatFor(std::string_view fileName)
-{
-    constexpr std::string_view svg = ".svg";
-    if (fileName.size() < svg.size()) {
-        return PlotFormat::Png;
-    }
-    const std::string_view ending = fileName.substr(fileName.size() - svg.size());
-    const bool isSvg = std::equal(ending.begin(), ending.end(), svg.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
-    return isSvg ? PlotFormat::Svg : PlotFormat::Png;
-}
 
 std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
 {

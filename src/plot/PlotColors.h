@@ -9,6 +9,8 @@ namespace gapeaks::PlotColors {
 inline constexpr std::uint32_t BestFitness = 0xd62728; // red
 inline constexpr std::uint32_t MeanFitness = 0x1f77b4; // blue
 inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
+inline constexpr std::uint32_t BestX = 0x222222;       // near black, over the peaks' colours
+inline constexpr std::uint32_t RestOfRuns = 0x7f7f7f;  // grey: the runs not at fitness 1
 
 // The five peaks, x = 0.1 to 0.9; the optimum at 0.5 in the green of
 // AtOptimum, its neighbours in colours that tell them apart.

@@ -124,7 +124,9 @@ void TForm1::FormActivate()
 {
     // Seeded and the first population drawn; the run ranks it at once, which
     // draws nothing and so leaves the run as it would be without.
-    run_.emplace(ClockSeed());
+    const std::uint32_t seed = seed_ ? *seed_ : ClockSeed();
+    run_.emplace(seed);
+    ShowSeed(seed);
     Timer1->SetEnabled(false);
     PlotPopulation(*Chart1->SeriesAt(0));
     PlotCurve(*Chart1->SeriesAt(1));
@@ -182,6 +184,18 @@ void TForm1::StopForWantOfTimer()
     running_ = false;
     Button1->setText(QStringLiteral("START"));
     ReportError(QStringLiteral("Not enough timers available"));
+}
+
+void TForm1::ShowSeed(std::uint32_t seed)
+{
+    // Found from the window without a pixel of its layout changed: hovering
+    // either chart, or through the accessibility tools.
+    const QString text = QStringLiteral("seed %1").arg(seed);
+    for (Chart* chart : {Chart1, Chart2}) {
+        chart->setToolTip(text);
+    }
+    setAccessibleDescription(text);
+    emit Seeded(seed);
 }
 
 std::uint32_t TForm1::ClockSeed() const

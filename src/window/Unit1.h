@@ -45,6 +45,10 @@ public:
     QLabel* Label3;
     QLabel* Label4;
 
+    // The seed the run starts from when the window opens; without one it is
+    // read from the clock then.
+    void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+
     void FormActivate();
     void Timer1Timer();
     void Button1Click();
@@ -53,6 +57,11 @@ public:
     bool Running() const { return running_; }
     // The run's tables; there is a run from the activation on.
     const GeneticSearch& Search() const { return run_->Search(); }
+
+signals:
+    // The run has been seeded, at activation: the program says the seed, so
+    // that the run can be repeated.
+    void Seeded(std::uint32_t seed);
 
 protected:
     // Seams for the tests: the seed of the run and the report of an error that
@@ -66,8 +75,10 @@ private:
     void PlotPopulation(Series& series) const;
     void PlotCurve(Series& series) const;
     void StopForWantOfTimer();
+    void ShowSeed(std::uint32_t seed);
 
     std::optional<SearchRun> run_; // from the activation on
+    std::optional<std::uint32_t> seed_;
     bool running_ = false;
     bool activated_ = false;
 };

@@ -1,6 +1,8 @@
-// The program gapeaks as a desktop starts it: on displays that cannot be
-// opened, on X (also inside a Wayland session), natively on Wayland, and
-// closed during a run. X and Wayland are real servers without a screen.
+// The program gapeaks as a desktop starts it: its command line, read before
+// any display; on displays that cannot be opened, on X (also inside a Wayland
+// session) with its seed and its icon, natively on Wayland, and closed during
+// a run. X and Wayland are real servers without a screen.
+#include "GapeaksVersion.h"
 #include "HeadlessWayland.h"
 #include "VirtualX.h"
 
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,72 @@ QString XDoTool(const QString& display, const QStringList& arguments)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The icons of a window's _NET_WM_ICON as xprop gives them, each as its width,
+// its height and its pixels in ARGB, row by row; empty when it has none.
+struct WindowIcon
+{
+    int width = 0;
+    int height = 0;
+    QList<quint32> pixels;
+};
+
+QList<WindowIcon> WindowIcons(const QString& display, const QString& window)
+{
+    QProcess xprop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    xprop.setProcessEnvironment(environment);
+    xprop.start(QStringLiteral("xprop"),
+                {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    if (!xprop.waitForFinished(Patience) || xprop.exitCode() != 0) {
+        return {};
+    }
+    // "_NET_WM_ICON = 16, 16, 4294967295, ...", or "... not found."
+    const QString said = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QStringList numbers = said.section('=', 1).split(',', Qt::SkipEmptyParts);
+    QList<quint32> values;
+    for (const QString& number : numbers) {
+        bool ok = false;
+        values.append(number.trimmed().toUInt(&ok));
+        if (!ok) {
+            return {};
+        }
+    }
+    QList<WindowIcon> icons;
+    for (qsizetype at = 0; at + 2 <= values.size();) {
+        WindowIcon icon{static_cast<int>(values[at]), static_cast<int>(values[at + 1]), {}};
+        const qsizetype count = qsizetype{icon.width} * icon.height;
+        if (count <= 0 || at + 2 + count > values.size()) {
+            return {};
+        }
+        icon.pixels = values.mid(at + 2, count);
+        icons.append(icon);
+        at += 2 + count;
+    }
+    return icons;
+}
+
+// The peaks icon: a white card with rounded (transparent) corners, the green
+// curve and the red points of a population.
+bool IsPeaksIcon(const WindowIcon& icon)
+{
+    int white = 0;
+    int green = 0;
+    int red = 0;
+    for (const quint32 pixel : icon.pixels) {
+        const auto a = static_cast<int>(pixel >> 24);
+        const auto r = static_cast<int>((pixel >> 16) & 0xff);
+        const auto g = static_cast<int>((pixel >> 8) & 0xff);
+        const auto b = static_cast<int>(pixel & 0xff);
+        white += a == 255 && r > 240 && g > 240 && b > 240 ? 1 : 0;
+        green += a > 200 && g > 90 && r < 90 && b < 90 ? 1 : 0;
+        red += a > 200 && r > 200 && g < 90 && b < 90 ? 1 : 0;
+    }
+    const int area = icon.width * icon.height;
+    const bool roundedCorner = (icon.pixels.front() >> 24) < 128;
+    return roundedCorner && white > area / 4 && green > 0 && red > 0;
+}
+
 // Ends a program that would run until its window is closed; what it wrote
 // stays readable.
 void Stop(QProcess& program)
@@ -73,6 +143,67 @@ class DesktopTest : public QObject
     Q_OBJECT
 
 private slots:
+    void argumentsAreAnsweredWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        const QString hint = QStringLiteral("usage: gapeaks [--seed N] [--help] [--version]\n");
+        QTest::newRow("version") << QStringList{"--version"} << 0
+                                 << QStringLiteral("gapeaks %1\n")
+                                        .arg(QLatin1String(gapeaks::ProgramVersion.data(),
+                                                           gapeaks::ProgramVersion.size()))
+                                 << QString();
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
+                                        << "gapeaks: unknown option '--bogus'\n" + hint;
+        QTest::newRow("help wins over the rest")
+            << QStringList{"--bogus", "--help"} << 0 << QStringLiteral("usage: gapeaks [--seed N]")
+            << QString();
+        QTest::newRow("seed not decimal")
+            << QStringList{"--seed", "0x10"} << 2 << QString()
+            << "gapeaks: --seed: '0x10' is not a decimal integer from 0 to 4294967295\n" + hint;
+        QTest::newRow("seed too large")
+            << QStringList{"--seed=4294967296"} << 2 << QString()
+            << "gapeaks: --seed: '4294967296' is not a decimal integer from 0 to 4294967295\n" +
+                   hint;
+        QTest::newRow("seed twice") << QStringList{"--seed", "1", "--seed", "1"} << 2 << QString()
+                                    << "gapeaks: --seed: given more than once\n" + hint;
+        QTest::newRow("seed without value")
+            << QStringList{"--seed"} << 2 << QString() << "gapeaks: --seed: missing value\n" + hint;
+        QTest::newRow("positional")
+            << QStringList{"5"} << 2 << QString() << "gapeaks: unexpected argument '5'\n" + hint;
+        QTest::newRow("Qt's own options are not the program's")
+            << QStringList{"-platform", "offscreen"} << 2 << QString()
+            << "gapeaks: unknown option '-platform'\n" + hint;
+        // A good line goes on to the display, which is not there.
+        QTest::newRow("good seed, no display")
+            << QStringList{"--seed", "4294967295"} << 1 << QString()
+            << "gapeaks: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+               "unset); start it from a graphical session\n";
+    }
+
+    void argumentsAreAnsweredWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+
+        const QTemporaryDir runtimeDir;
+        QProcess program;
+        program.setProcessEnvironment(SessionWithout(runtimeDir.path()));
+        program.start(QStringLiteral(GAPEAKS_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(Patience));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString said = QString::fromUtf8(program.readAllStandardOutput());
+        // The help is checked by its first line; the rest is prose.
+        QVERIFY2(out.isEmpty() ? said.isEmpty() : said.startsWith(out), qPrintable(said));
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
+    }
+
     void unusableDisplaySaysSoAndFails_data()
     {
         QTest::addColumn<QStringList>("settings");
@@ -154,19 +285,19 @@ private slots:
 
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(GAPEAKS_PROGRAM), QStringList{});
+        program.start(QStringLiteral(GAPEAKS_PROGRAM), QStringList{"--seed", "4371234"});
         QVERIFY(program.waitForStarted(Patience));
 
         // No window manager draws a frame, so the window is its client area.
         const QString expected = QStringLiteral("X=304 Y=127 WIDTH=696 HEIGHT=501");
         QString geometry;
+        QString window;
         (void)QTest::qWaitFor(
             [&] {
-                const QString window =
-                    XDoTool(x.Display(), {"search", "--onlyvisible", "--name", "^Form1$"});
+                window = XDoTool(x.Display(), {"search", "--onlyvisible", "--name", "^Form1$"})
+                             .section('\n', 0, 0);
                 if (!window.isEmpty()) {
-                    geometry = XDoTool(
-                        x.Display(), {"getwindowgeometry", "--shell", window.section('\n', 0, 0)});
+                    geometry = XDoTool(x.Display(), {"getwindowgeometry", "--shell", window});
                     static const QRegularExpression placeAndSize("^(X|Y|WIDTH|HEIGHT)=");
                     geometry = geometry.split('\n').filter(placeAndSize).join(' ');
                 }
@@ -174,13 +305,30 @@ private slots:
             },
             Patience);
         const bool ended = program.state() == QProcess::NotRunning;
+        // The window carries the peaks icon, for the task bar and the
+        // window switcher; Qt alone would set none.
+        const bool hasXProp = !QStandardPaths::findExecutable("xprop").isEmpty();
+        const QList<WindowIcon> icons =
+            !ended && hasXProp ? WindowIcons(x.Display(), window) : QList<WindowIcon>{};
         Stop(program);
         const QString said = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(!ended,
                  qPrintable(
                      QStringLiteral("ended with status %1: %2").arg(program.exitCode()).arg(said)));
         QCOMPARE(geometry, expected);
-        QCOMPARE(said, QString());
+        // The seed it was given, and nothing else.
+        QCOMPARE(said, QStringLiteral("seed 4371234\n"));
+        if (!hasXProp) {
+            QSKIP("the icon needs xprop (Debian x11-utils)");
+        }
+        QVERIFY(!icons.isEmpty());
+        // At 16 pixels the thin curve and the points blur into the card; the
+        // largest shows them.
+        const WindowIcon& largest = *std::max_element(
+            icons.begin(), icons.end(),
+            [](const WindowIcon& a, const WindowIcon& b) { return a.width < b.width; });
+        QVERIFY2(largest.width >= 64, qPrintable(QString::number(largest.width)));
+        QVERIFY(IsPeaksIcon(largest));
     }
 
     void waylandWindowOpensNativelyQuietly()
@@ -225,7 +373,10 @@ private slots:
                 said.append(line);
             }
         }
-        QCOMPARE(said, QStringList());
+        // Only the seed of the run, from the clock.
+        static const QRegularExpression seedLine(QStringLiteral("^seed \\d+$"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(seedLine.match(said.front()).hasMatch(), qPrintable(said.front()));
     }
 
     void closingDuringARunEndsWithStatusZero()
@@ -239,7 +390,9 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         // Closed after the first generation, with the run still on.
         QCOMPARE(program.readAllStandardOutput(), QByteArray("1\n"));
-        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
+        static const QRegularExpression seedLine(QStringLiteral("^seed \\d+\n$"));
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(seedLine.match(said).hasMatch(), qPrintable(said));
     }
 };
 

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                          o.PlotFile = "-x.svg";
                      })},
         AcceptedCase{{"--plot", "dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
+        AcceptedCase{{"--plot", "CENSUS.Png"}, With([](auto& o) { o.PlotFile = "CENSUS.Png"; })},
         AcceptedCase{{"--threads", "4", "--seeds", "1:2", "--generations", "3", "--runs", "r"},
                      With([](auto& o) {
                          o.Threads = 4;
@@ -174,10 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{{"--runs", "--plot", "p.svg"}, "--runs: missing value"},
                     RejectedCase{{"--plot", "a", "--plot", "b"}, "--plot: given more than once"},
                     // One file cannot hold both, however its name is spelled.
+                    RejectedCase{{"--runs", "out.png", "--plot", "out.png"},
+                                 "--runs and --plot name the same file 'out.png'"},
+                    RejectedCase{{"--runs", "./out.svg", "--plot", "dir/../out.svg"},
+                                 "--runs and --plot name the same file 'dir/../out.svg'"},
+                    // No picture under a name that promises another format.
+                    RejectedCase{{"--plot", "census.jpg"},
+                                 "--plot: 'census.jpg' does not end in .png or .svg"},
                     RejectedCase{{"--runs", "out", "--plot", "out"},
-                                 "--runs and --plot name the same file 'out'"},
-                    RejectedCase{{"--runs", "./out", "--plot", "dir/../out"},
-                                 "--runs and --plot name the same file 'dir/../out'"}));
+                                 "--plot: 'out' does not end in .png or .svg"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Shape, RejectedCensusArguments,

@@ -220,7 +220,7 @@ TEST_F(CensusTool, FailedWritesEndWithStatus1)
         EXPECT_EQ(ScratchDirectory::Contents(runs), "old runs\n");
     }
     for (const char* option : {"--runs", "--plot"}) {
-        const std::string path = scratch_.PathOf("missing/out.csv");
+        const std::string path = scratch_.PathOf("missing/out.png");
         const auto run = RunCensusTool({"--seeds", "0:99", option, path});
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, "");
@@ -249,7 +249,7 @@ int Count(const QImage& image, const QColor& color, int top, int bottom)
     return count;
 }
 
-TEST_F(CensusTool, DrawsTheShareAtFitnessOneAndThePeaks)
+TEST_F(CensusTool, DrawsTheShareAtFitnessOneHowFarTheRestAreAndWhereTheyAreStuck)
 {
     const std::string png = scratch_.PathOf("census.png");
     const std::string svg = scratch_.PathOf("census.svg");
@@ -260,24 +260,30 @@ TEST_F(CensusTool, DrawsTheShareAtFitnessOneAndThePeaks)
 
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
-    ASSERT_GE(image.height(), 600);
-    const int middle = image.height() / 2;
-    // Above: the share at fitness 1, a green line. Below: five bands, the
-    // optimum's the widest after 100 generations, as more than half of the
-    // runs end there.
-    EXPECT_GT(Count(image, AtOptimum, 0, middle), 100);
+    // Three panels one above the other.
+    ASSERT_EQ(image.height() % 3, 0);
+    const int panel = image.height() / 3;
+    // Top: the share at fitness 1, a green line, and nothing of the peaks.
+    EXPECT_GT(Count(image, AtOptimum, 0, panel), 100);
     for (const QColor& peak : {PeakColors[0], PeakColors[1], PeakColors[3], PeakColors[4]}) {
-        EXPECT_EQ(Count(image, peak, 0, middle), 0) << peak.name().toStdString();
-        EXPECT_GT(Count(image, peak, middle, image.height()), 50) << peak.name().toStdString();
+        EXPECT_EQ(Count(image, peak, 0, 2 * panel), 0) << peak.name().toStdString();
+        EXPECT_GT(Count(image, peak, 2 * panel, image.height()), 50) << peak.name().toStdString();
     }
-    const int optimumBand = Count(image, PeakColors[2], middle, image.height());
-    for (const int p : {0, 1, 3, 4}) {
-        EXPECT_GT(optimumBand, Count(image, PeakColors[p], middle, image.height()));
+    // Middle: the distance from 1 of all runs (blue) and of the rest (grey).
+    EXPECT_GT(Count(image, QColor(0x1f, 0x77, 0xb4), panel, 2 * panel), 100);
+    EXPECT_GT(Count(image, QColor(0x7f, 0x7f, 0x7f), panel, 2 * panel), 100);
+    // Bottom: the runs not at fitness 1 by peak. The optimum is no longer
+    // repeated there: the runs near 0.5 but not on it are few, and most of
+    // the others sit on the peaks at 0.3 and 0.7.
+    const int nearOptimum = Count(image, PeakColors[2], 2 * panel, image.height());
+    for (const int p : {1, 3}) {
+        EXPECT_GT(Count(image, PeakColors[p], 2 * panel, image.height()), 4 * nearOptimum);
     }
 
     const std::string text = ScratchDirectory::Contents(svg);
     EXPECT_TRUE(text.starts_with("<?xml")) << text.substr(0, 40);
-    EXPECT_NE(text.find("Where the runs"), std::string::npos);
+    EXPECT_NE(text.find("2,000 runs, seeds 0 to 1,999, 100 generations each"), std::string::npos);
+    EXPECT_NE(text.find("Where the runs not at fitness 1 are stuck"), std::string::npos);
     EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"census.png", "census.svg"}));
 }
 

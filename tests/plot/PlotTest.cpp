@@ -5,6 +5,7 @@
 #include "PlotPicture.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
@@ -16,7 +17,9 @@
 #include <QValueAxis>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -284,6 +287,102 @@ private slots:
         }
     }
 
+    void logarithmicGenerationsStartAtZeroAndWidenTheEarlyOnes()
+    {
+        // A step from 0.75 down to 0.25 at generation 10 of 100,000.
+        PlotPanel panel = LinePanel();
+        panel.xScale = PlotPanel::Scale::Log;
+        panel.x = Steps(100'001);
+        std::vector<double> step(panel.x.size(), 0.25);
+        std::fill(step.begin(), step.begin() + 10, 0.75);
+        panel.curves = {{"step", Red, step}};
+        const Written written = WriteToFile(PlotFormat::Png, {panel});
+        QCOMPARE(written.reason, std::string());
+        QImage image;
+        QVERIFY(image.loadFromData(written.bytes, "PNG"));
+        const QRectF area = PlotPicture({panel}).PlotArea(0);
+
+        // The axis runs over log(1 + generation): 0 at the left end, and the
+        // first ten generations take a fifth of the width, not a ten
+        // thousandth.
+        const double span = std::log10(100'001.0);
+        const auto column = [&](double generation) {
+            return area.left() + std::log10(1 + generation) / span * area.width();
+        };
+        const auto row = [&](double y) { return area.bottom() - y * area.height(); };
+        QVERIFY(NearColumn(image, {column(0) + 2, row(0.75)}, Red));
+        QVERIFY(NearColumn(image, {column(8), row(0.75)}, Red));
+        QVERIFY(NearColumn(image, {column(12), row(0.25)}, Red));
+        QVERIFY(NearColumn(image, {column(50'000), row(0.25)}, Red));
+        QVERIFY(!NearColumn(image, {column(12), row(0.75)}, Red));
+
+        // Labelled at round generations where they stand, 0 first.
+        PanelChart chart(panel, 100);
+        chart.resize(PlotPicture::Width, PlotPicture::PanelHeight);
+        chart.FitTicks();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
+        QVERIFY(axis != nullptr);
+        const QStringList labels = axis->categoriesLabels();
+        QVERIFY(labels.size() >= 5);
+        QCOMPARE(labels.front(), QStringLiteral("0"));
+        QVERIFY(labels.contains(QStringLiteral("10")));
+        QVERIFY(labels.contains(QStringLiteral("10000")));
+        QCOMPARE(axis->endValue(QStringLiteral("10")), std::log10(11.0));
+        QCOMPARE(axis->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+    }
+
+    void logarithmicYSpreadsThePowersOfTenEvenly()
+    {
+        PlotPanel panel = LinePanel();
+        panel.yScale = PlotPanel::Scale::Log;
+        panel.yMin = 1e-4;
+        panel.yMax = 1e-2;
+        panel.curves = {{"middle", Red, Filled(101, 1e-3)}, {"low", Blue, Filled(101, 2e-4)}};
+        const Written written = WriteToFile(PlotFormat::Png, {panel});
+        QCOMPARE(written.reason, std::string());
+        QImage image;
+        QVERIFY(image.loadFromData(written.bytes, "PNG"));
+        const QRectF area = PlotPicture({panel}).PlotArea(0);
+        const double x = area.center().x();
+        QVERIFY(NearColumn(image, {x, area.center().y()}, Red));
+        const double low = area.bottom() - std::log10(2.0) / 2 * area.height();
+        QVERIFY(NearColumn(image, {x, low}, Blue));
+    }
+
+    void markersCrossThePanelUnderTheCurves()
+    {
+        PlotPanel panel = LinePanel();
+        panel.curves = {{"flat", Blue, Filled(101, 0.5)}};
+        panel.xMarkers = {{25, "reached", Green}};
+        panel.yMarkers = {{0.5, "", Orange}, {0.9, "top", Purple}, {2, "off the range", Red}};
+        const Written written = WriteToFile(PlotFormat::Png, {panel});
+        QCOMPARE(written.reason, std::string());
+        QImage image;
+        QVERIFY(image.loadFromData(written.bytes, "PNG"));
+        const QRectF area = PlotPicture({panel}).PlotArea(0);
+
+        // Upright at its x from the bottom to the top, dashed; level across.
+        for (const double y : {0.1, 0.3, 0.7, 0.95}) {
+            const QPointF at = PixelOf(area, panel, 25, y);
+            const QRect near(static_cast<int>(at.x()) - 2, static_cast<int>(at.y()) - 5, 5, 11);
+            QVERIFY2(CountNear(image, near, Green) > 0, qPrintable(QString::number(y)));
+        }
+        for (const double x : {5.0, 60.0, 95.0}) {
+            const QPoint level = PixelOf(area, panel, x, 0.9).toPoint();
+            QVERIFY(CountNear(image, QRect(level.x() - 6, level.y() - 2, 13, 5), Purple) > 0);
+            // The curve on the marker at 0.5 is drawn over it.
+            QVERIFY(NearColumn(image, PixelOf(area, panel, x, 0.5), Blue));
+        }
+        QCOMPARE(CountNear(image, area.toRect(), Red, 0), 0);
+
+        // Named markers in the legend above the plot, the unnamed one not.
+        const QRect above(0, 0, image.width(), static_cast<int>(area.top()));
+        for (const std::uint32_t rgb : {Blue, Green, Purple}) {
+            QVERIFY2(CountNear(image, above, rgb, 0) > 0, qPrintable(QString::number(rgb, 16)));
+        }
+        QCOMPARE(CountNear(image, above, Orange, 0), 0);
+    }
+
     void chartsUseLiberationSans()
     {
         // QFontInfo names the font actually found, so a missing one shows.
@@ -478,6 +577,16 @@ private slots:
             << with([](PlotPanel& p) { p.yMax = p.yMin; }) << "y range is empty";
         QTest::newRow("y range upside down")
             << with([](PlotPanel& p) { std::swap(p.yMin, p.yMax); }) << "y range is empty";
+        QTest::newRow("logarithmic y down to 0")
+            << with([](PlotPanel& p) { p.yScale = PlotPanel::Scale::Log; })
+            << "logarithmic y range must lie above 0";
+        QTest::newRow("logarithmic x below 0") << with([](PlotPanel& p) {
+            p.xScale = PlotPanel::Scale::Log;
+            p.x.front() = -1;
+        }) << "logarithmic x axis needs x of at least 0";
+        QTest::newRow("marker not a number") << with([=](PlotPanel& p) {
+            p.yMarkers.push_back({nan, "m", Red});
+        }) << "marker is not at a finite number";
     }
 
     void panelsThatCannotBeDrawnGiveTheReason()

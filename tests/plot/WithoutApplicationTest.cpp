@@ -2,6 +2,8 @@
 // display, and a user's QT_QPA_PLATFORM naming an X server that is not there.
 #include "Plot.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -83,4 +85,42 @@ TEST(WithoutApplication, DrawsOffscreenWhateverTheUsersPlatform)
     // user's platform, and its printf the locale it had.
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
+}
+
+namespace {
+
+int messagesSeen = 0;
+
+void CountMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    ++messagesSeen;
+}
+
+} // namespace
+
+TEST(WithoutApplication, QuietensQtOnlyWhileItDraws)
+{
+    // Without a runtime directory Qt has something to say while it starts;
+    // the tool's standard error is not the place for it.
+    ASSERT_EQ(unsetenv("XDG_RUNTIME_DIR"), 0);
+    ASSERT_EQ(unsetenv("QT_QPA_PLATFORM"), 0);
+    const QtMessageHandler before = qInstallMessageHandler(CountMessage);
+
+    char path[] = "/tmp/gapeaks-plot-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    testing::internal::CaptureStderr();
+    const std::string reason = WritePlot(fd, PlotFormat::Png, {Panel()});
+    const std::string err = testing::internal::GetCapturedStderr();
+    close(fd);
+    unlink(path);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(messagesSeen, 0);
+
+    // The program's own handler is back, and the environment as it was.
+    qWarning("after the picture");
+    EXPECT_EQ(messagesSeen, 1);
+    EXPECT_EQ(std::getenv("QT_QPA_PLATFORM"), nullptr);
+    EXPECT_EQ(qInstallMessageHandler(before), &CountMessage);
 }

@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                      })},
         AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.PlotFile = "run.svg"; })},
         AcceptedCase{{"--plot=dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
-        AcceptedCase{{"--plot", "-"}, With([](auto& o) { o.PlotFile = "-"; })},
+        AcceptedCase{{"--plot", "-.png"}, With([](auto& o) { o.PlotFile = "-.png"; })},
+        // The ending names the format, in any case.
+        AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.PlotFile = "RUN.PNG"; })},
+        AcceptedCase{{"--plot", "a.png/run.Svg"},
+                     With([](auto& o) { o.PlotFile = "a.png/run.Svg"; })},
         AcceptedCase{{"--help"}, With([](auto& o) { o.Help = true; })},
         AcceptedCase{{"--version"}, With([](auto& o) { o.Version = true; })},
         // --help and --version win wherever they stand, --help first; nothing
@@ -176,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--plot="}, "--plot: empty file name"},
         RejectedCase{{"--plot", ""}, "--plot: empty file name"},
         RejectedCase{{"--plot", "a", "--plot=a"}, "--plot: given more than once"},
+        // No picture under a name that promises another format.
+        RejectedCase{{"--plot", "run.jpg"}, "--plot: 'run.jpg' does not end in .png or .svg"},
+        RejectedCase{{"--plot", "run.svgz"}, "--plot: 'run.svgz' does not end in .png or .svg"},
+        RejectedCase{{"--plot", "png"}, "--plot: 'png' does not end in .png or .svg"},
+        RejectedCase{{"--plot", "run.png/"}, "--plot: 'run.png/' does not end in .png or .svg"},
+        RejectedCase{{"--plot", "run.png.bak", "--generations", "1000001"},
+                     "--plot: 'run.png.bak' does not end in .png or .svg"},
         RejectedCase{{"--bogus"}, "unknown option '--bogus'"},
         RejectedCase{{"--seeds=1"}, "unknown option '--seeds=1'"},
         RejectedCase{{"--Seed", "1"}, "unknown option '--Seed'"},

@@ -475,11 +475,62 @@ TEST_F(TraceToolPlot, OfAFailedRunLeavesTheOldFileAsItWas)
 
 TEST_F(TraceToolPlot, IsNotCreatedWhenTheArgumentsAreBad)
 {
-    const std::string plot = scratch_.PathOf("run.svg");
-    const auto run = RunTraceTool({"--plot", plot, "--seed", "x"});
-    EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_TRUE(scratch_.Names().empty());
+    const std::vector<std::vector<std::string>> bad = {
+        {"--plot", scratch_.PathOf("run.svg"), "--seed", "x"},
+        // A name that promises another format.
+        {"--plot", scratch_.PathOf("run.jpg"), "--seed", "1"},
+    };
+    for (const auto& args : bad) {
+        const auto run = RunTraceTool(args);
+        EXPECT_EQ(run.exitStatus, 2) << args[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(scratch_.Names().empty());
+    }
 }
+
+// What the picture says of a run: whether and when it reaches fitness 1, and
+// a logarithmic generation axis for a long run.
+struct PlotOutcome
+{
+    std::string seed;
+    std::string generations;
+    std::string title;
+    bool logarithmic = false;
+};
+
+class TraceToolPlotOutcome : public testing::TestWithParam<PlotOutcome>
+{
+protected:
+    ScratchDirectory scratch_;
+};
+
+TEST_P(TraceToolPlotOutcome, SaysWhetherAndWhenFitnessOneIsReached)
+{
+    const PlotOutcome& outcome = GetParam();
+    const std::string plot = scratch_.PathOf("run.svg");
+    const auto run = RunTraceTool(
+        {"--seed", outcome.seed, "--generations", outcome.generations, "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string svg = ScratchDirectory::Contents(plot);
+    EXPECT_NE(svg.find("<title>" + outcome.title + "</title>"), std::string::npos) << outcome.title;
+    EXPECT_EQ(svg.find("logarithmic scale") != std::string::npos, outcome.logarithmic);
+    EXPECT_NE(svg.find("Where its best chromosome stands"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TraceToolPlotOutcome,
+    testing::Values(
+        // Seed 64 stays on the peak at 0.1; seed 99805 gets to 0.5 late.
+        PlotOutcome{"64", "100",
+                    "The run from seed 64 does not reach fitness 1 within 100 generations"},
+        PlotOutcome{"99805", "100", "The run from seed 99805 reaches fitness 1 at generation 96"},
+        PlotOutcome{"99805", "95",
+                    "The run from seed 99805 does not reach fitness 1 within 95 generations"},
+        PlotOutcome{"135", "300", "The run from seed 135 reaches fitness 1 at generation 8"},
+        PlotOutcome{"135", "301", "The run from seed 135 reaches fitness 1 at generation 8", true}),
+    [](const testing::TestParamInfo<PlotOutcome>& run) {
+        return "seed" + run.param.seed + "_generations" + run.param.generations;
+    });
 
 } // namespace
 } // namespace gapeaks

@@ -11,12 +11,14 @@
 #include "TestForm.h"
 #include "Timer.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMultiMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QXYSeries>
 
 #include <algorithm>
@@ -124,6 +126,46 @@ private slots:
         QVERIFY(!form_->Running());
         QVERIFY(!form_->Timer1->Enabled());
         QCOMPARE(form_->Search().Generation(), 0);
+    }
+
+    void seedIsTakenAndShownAtActivation_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<std::uint32_t>("seed");
+        QTest::newRow("from the clock") << false << Seed;
+        QTest::newRow("given") << true << std::uint32_t{4294967295};
+    }
+
+    void seedIsTakenAndShownAtActivation()
+    {
+        QFETCH(bool, given);
+        QFETCH(std::uint32_t, seed);
+        TestForm form(Seed, TestForm::Ticks::ByHand);
+        if (given) {
+            form.SetSeed(seed);
+        }
+        QSignalSpy seeded(&form, &TForm1::Seeded);
+        QCOMPARE(form.Chart1->toolTip(), QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // Said once, and the run is the one that seed starts.
+        QCOMPARE(seeded.count(), 1);
+        QCOMPARE(seeded.front().front().value<std::uint32_t>(), seed);
+        QVERIFY(form.Search().Population() == ReferenceRun(seed).search.Population());
+
+        const QString text = QStringLiteral("seed %1").arg(seed);
+        QCOMPARE(form.accessibleDescription(), text);
+        for (Chart* chart : {form.Chart1, form.Chart2}) {
+            QCOMPARE(chart->toolTip(), text);
+            // Hovering the plot, over the chart's own items, shows it.
+            const QPoint inside = chart->viewport()->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, inside, chart->viewport()->mapToGlobal(inside));
+            QCoreApplication::sendEvent(chart->viewport(), &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), text);
+            QToolTip::hideText();
+        }
     }
 
     void activationRunsOnce()

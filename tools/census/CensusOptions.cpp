@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Decimal.h"
+#include "PlotFileName.h"
 #include "QuoteArgument.h"
 
 #include <filesystem>
@@ -42,8 +43,11 @@ const std::string_view CensusUsage =
     "                       optimum_generation is the first generation at fitness\n"
     "                       1, empty when the run never got there; best_x and\n"
     "                       best_fitness are those of the last generation\n"
-    "  --plot FILE          also draw the census into FILE: PNG, or SVG when FILE\n"
-    "                       ends in .svg\n"
+    "  --plot FILE          also draw the census into FILE, which ends in .png or\n"
+    "                       .svg (any case) for a PNG or an SVG picture: the runs\n"
+    "                       at fitness 1, how far the mean best fitness stays\n"
+    "                       below 1, and where the other runs are stuck, against\n"
+    "                       generation, on a logarithmic axis past 36\n"
     "  --help               print this help and exit\n"
     "  --version            print the version and exit\n"
     "\n"
@@ -130,6 +134,9 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     }
     if (options.PlotFile && !GAPEAKS_PLOTS) {
         return "--plot: this build has no pictures";
+    }
+    if (options.PlotFile && !IsPlotFileName(*options.PlotFile)) {
+        return "--plot: " + QuoteArgument(*options.PlotFile) + " does not end in .png or .svg";
     }
     if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {
         return "--runs and --plot name the same file " + QuoteArgument(*options.PlotFile);

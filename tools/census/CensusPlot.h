@@ -4,17 +4,29 @@
 #include "Plot.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gapeaks {
 
-// Draws a census, generation by generation: the share of runs at fitness 1
-// against generation, and below it how the runs' best chromosomes spread
-// over the five peaks. It holds the curves being drawn and nothing more.
+// Draws a census, generation by generation, in three panels that share
+// nothing: how many runs stand at fitness 1 (and so how soon they get
+// there); how far the mean best fitness lies below 1, over all runs and over
+// the runs not at fitness 1, on a logarithmic scale; and on which peaks the
+// runs not at fitness 1 are stuck. It holds the curves being drawn and
+// nothing more.
 class CensusPlot
 {
 public:
-    explicit CensusPlot(std::uint64_t runs); // at least one
+    // Past this many generations the generation axis is logarithmic: the
+    // census rises in its first ten generations and is flat after.
+    static constexpr std::int32_t MaxLinearGenerations = 36;
+
+    // `runs` (at least one) ran from the seeds firstSeed onwards, each
+    // for `generations`; `stoppedBefore` is the seed before which an
+    // interrupted census stopped.
+    CensusPlot(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
+               std::optional<std::uint32_t> stoppedBefore = std::nullopt);
 
     void Add(const CensusRow& row);
 
@@ -24,7 +36,11 @@ public:
 private:
     double runs_;
     PlotPanel found_;
-    PlotPanel spread_;
+    PlotPanel distance_;
+    PlotPanel stuck_;
 };
+
+// A number with its digits grouped by threes: 86,400,000.
+std::string GroupDigits(std::uint64_t number);
 
 } // namespace gapeaks

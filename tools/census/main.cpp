@@ -143,7 +143,8 @@ int main(int argc, char** argv)
     const std::uint64_t ran = result.tally.Runs();
     std::optional<CensusPlot> picture;
     if (plotFile && ran > 0) {
-        picture.emplace(ran);
+        picture.emplace(ran, options.FirstSeed, options.Generations,
+                        result.complete ? std::nullopt : std::optional(result.nextSeed));
     }
     CensusRow last;
     result.tally.ForEachRow([&](const CensusRow& row) {

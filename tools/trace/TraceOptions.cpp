@@ -1,6 +1,8 @@
 #include "TraceOptions.h"
 
 #include "CommandLine.h"
+#include "PlotFileName.h"
+#include "QuoteArgument.h"
 
 #include <limits>
 
@@ -19,10 +21,13 @@ const std::string_view TraceUsage =
     "                   standard error as \"seed N\" so the run can be repeated\n"
     "  --generations N  generations to breed, 0 to 2147483647 (default 100)\n"
     "  --population     add a column with the 50 encoded chromosomes (0 to 255)\n"
-    "  --plot FILE      also draw the best and the mean fitness against generation\n"
-    "                   into FILE: PNG, or SVG when FILE ends in .svg; at most\n"
-    "                   1000000 generations; FILE is replaced only once the whole\n"
-    "                   run has been written\n"
+    "  --plot FILE      also draw the run into FILE: the best and the mean fitness\n"
+    "                   and the best chromosome's x among the five peaks, against\n"
+    "                   generation, with the first generation at fitness 1 marked;\n"
+    "                   FILE ends in .png or .svg (any case) for a PNG or an SVG\n"
+    "                   picture; at most 1000000 generations, on a logarithmic\n"
+    "                   axis past 300; FILE is replaced only once the whole run\n"
+    "                   has been written\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -57,6 +62,9 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     }
     if (options.PlotFile && !GAPEAKS_PLOTS) {
         return "--plot: this build has no pictures";
+    }
+    if (options.PlotFile && !IsPlotFileName(*options.PlotFile)) {
+        return "--plot: " + QuoteArgument(*options.PlotFile) + " does not end in .png or .svg";
     }
     if (options.PlotFile && options.Generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +

@@ -3,6 +3,7 @@
 #include "Plot.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gapeaks {
@@ -10,11 +11,19 @@ namespace gapeaks {
 struct GenerationRecord;
 using TraceRow = GenerationRecord;
 
-// Gathers a run's best and mean fitness, generation by generation, and draws
-// them against generation.
+// Gathers a run generation by generation and draws it: the best and the mean
+// fitness above, and below them where the best chromosome stands, its x
+// among the five peaks, so that its hops from peak to peak show. The
+// generation that first reaches fitness 1 is marked in both; the title says
+// when it comes, or that it does not within the run.
 class TracePlot
 {
 public:
+    // Past this many generations the generation axis is logarithmic, so
+    // that the early search, where nearly everything happens, keeps its
+    // width.
+    static constexpr std::int32_t MaxLinearGenerations = 300;
+
     explicit TracePlot(std::uint32_t seed);
 
     void Add(const TraceRow& row);
@@ -23,7 +32,15 @@ public:
     std::string Write(int fd, PlotFormat format) &&;
 
 private:
-    PlotPanel panel_;
+    // The two panels, taking the curves over.
+    std::vector<PlotPanel> TakePanels();
+
+    std::uint32_t seed_;
+    std::vector<double> generations_;
+    std::vector<double> best_;
+    std::vector<double> mean_;
+    std::vector<double> bestX_;
+    std::optional<std::int32_t> optimumAt_; // first generation at fitness 1
 };
 
 } // namespace gapeaks
