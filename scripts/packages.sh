@@ -9,6 +9,7 @@ gapeaks_packages=(
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   qt6-wayland                             # the Wayland platform, native on Wayland desktops
   pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts
+  x11-utils                               # xprop, with which a test reads the window's icon
   libxkbcommon-dev                        # looked for by Qt's own CMake configuration
   xvfb weston xdotool                     # X and Wayland servers without a screen for the tests
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
