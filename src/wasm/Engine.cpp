@@ -13,6 +13,7 @@
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "GeneticSearch.h"
+#include "NiceInterval.h"
 #include "QuoteArgument.h"
 #include "SearchRun.h"
 #include "TraceCsv.h"
@@ -113,8 +114,7 @@ GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations
     char row[MaxTraceRow];
     for (std::int32_t step = 0;; ++step) {
         char* end = WriteTraceRow(row, traced.Record(),
-                                        withPopulation != 0 ? &traced.Search().Population()
-                                                            : nullptr);
+                                  withPopulation != 0 ? &traced.Search().Population() : nullptr);
         out.append(row, end);
         if (step == generations) {
             break;
@@ -211,4 +211,18 @@ GAPEAKS_EXPORT const char* gp_census_check(const char* seeds, const char* genera
         return Hand("generations: " + NotDecimalMessage(generations, MaxGenerations));
     }
     return Hand({});
+}
+
+// A page's number field read as the tools read their numbers: an empty text
+// when `value` is plain decimal from 0 to `max`, else what is wrong with it.
+GAPEAKS_EXPORT const char* gp_check_decimal(const char* value, double max)
+{
+    const auto limit = static_cast<std::uint64_t>(max);
+    return Hand(ParseDecimal(value, limit) ? std::string() : NotDecimalMessage(value, limit));
+}
+
+// The step between the ticks of a chart's axis, as the window's charts take it.
+GAPEAKS_EXPORT double gp_nice_interval(double raw)
+{
+    return NiceInterval(raw);
 }
