@@ -20,3 +20,17 @@ gapeaks_install_packages
 cmake -S . -B "$build" -DGAPEAKS_WARNINGS_AS_ERRORS=ON "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+# The web pages: the engine built to WebAssembly with emscripten, the site in
+# build-web/site, and the browser tests, headless chromium driven by npm's
+# puppeteer-core (the pinned version, no browser download), checking the
+# pages against the native tools built above.
+if [ "$build" = build ]; then
+  gapeaks_install_packages "${gapeaks_web_packages[@]}"
+  command -v npm >/dev/null || gapeaks_install_packages nodejs npm
+  bash scripts/web.sh --build
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  for web_test in tests/web/*.test.mjs; do
+    node --test "$web_test"
+  done
+fi
