@@ -12,9 +12,11 @@ before(async () => {
   web = await start();
 });
 after(async () => {
-  assert.ok(web.requests.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched');
-  assert.deepEqual(web.strayRequests(), []);
+  const stray = web.strayRequests();
+  const seen = [...web.requests];
   await web.stop();
+  assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched');
+  assert.deepEqual(stray, []);
 });
 
 const censusText = (page) => page.$eval('#census-csv', (pre) => pre.textContent);

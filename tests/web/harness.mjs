@@ -76,8 +76,11 @@ export async function start() {
         !url.startsWith('data:') && !url.startsWith('blob:'));
     },
     async stop() {
-      await browser.close();
-      server.kill();
+      try {
+        await browser.close();
+      } finally {
+        server.kill();
+      }
     },
   };
 }

@@ -8,9 +8,11 @@ before(async () => {
   web = await start();
 });
 after(async () => {
-  assert.ok(web.requests.length > 0, "the watch saw the pages load");
-  assert.deepEqual(web.strayRequests(), []);
+  const stray = web.strayRequests();
+  const seen = [...web.requests];
   await web.stop();
+  assert.ok(seen.length > 0, "the watch saw the pages load");
+  assert.deepEqual(stray, []);
 });
 
 const runs = [

@@ -9,9 +9,11 @@ before(async () => {
   web = await start();
 });
 after(async () => {
-  assert.ok(web.requests.length > 0, "the watch saw the pages load");
-  assert.deepEqual(web.strayRequests(), []);
+  const stray = web.strayRequests();
+  const seen = [...web.requests];
   await web.stop();
+  assert.ok(seen.length > 0, "the watch saw the pages load");
+  assert.deepEqual(stray, []);
 });
 
 const text = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
@@ -101,3 +103,17 @@ test('without a seed the clock\'s time of day seeds the run, and the address nam
     assert.equal(await page.$eval('#Chart1', (c) => c.title), `seed ${seed}`);
     await page.close();
   });
+
+test('the request watch sees a request to another host', async () => {
+  const page = await web.open('index.html?seed=1');
+  await page.setRequestInterception(true);
+  // Stopped before it is sent: the test itself sends nothing out.
+  page.on('request', (request) => (request.url().startsWith(web.origin)
+    ? request.continue() : request.abort()));
+  await page.evaluate(() => fetch('http://192.0.2.1/probe').catch(() => null));
+  const stray = web.strayRequests();
+  assert.deepEqual([...new Set(stray)], ['http://192.0.2.1/probe']);
+  web.requests.splice(0, web.requests.length,
+    ...web.requests.filter((url) => !stray.includes(url)));
+  await page.close();
+});

@@ -64,9 +64,12 @@ async function start() {
       timer = 0;
     }
   });
-  // A change of language redraws the axes with its separator.
+  // A change of language shows the numbers with its separator.
   window.addEventListener('languagechange', () => {
     const separator = decimalSeparator();
+    if (engine.runGeneration() > 0) {
+      label3.textContent = engine.runBestText(separator);
+    }
     chart1.draw(separator);
     chart2.draw(separator);
   });
