@@ -15,6 +15,7 @@ gapeaks_packages=(
   libgtest-dev libbenchmark-dev           # GoogleTest and Google Benchmark
   libcli11-dev                            # CLI11, the command-line tools' argument reading
   libtbb-dev                              # oneTBB, the census's parallel pipeline
+  libdragonbox-dev                        # Dragonbox, the shortest digits of the CSV numbers
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks
@@ -62,3 +63,12 @@ gapeaks_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 }
+
+# What the web pages need besides: the WebAssembly compiler, the browser
+# the browser tests drive (npm's puppeteer-core comes with the tests), and
+# node with npm, which the test command uses.
+gapeaks_web_packages=(
+  emscripten                              # Debian's emscripten, clang and binaryen
+  chromium                                # the browser of the browser tests
+  python3                                 # the loopback server of the pages
+)

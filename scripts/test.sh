@@ -33,3 +33,17 @@ if [ "$build" = build ]; then
   ctest --test-dir build-arm64 --output-on-failure --parallel "$(nproc)"
   bash scripts/compare-platforms.sh build build-arm64
 fi
+
+# The web pages: the engine built to WebAssembly with emscripten, the site in
+# build-web/site, and the browser tests, headless chromium driven by npm's
+# puppeteer-core (the pinned version, no browser download), checking the
+# pages against the native tools built above.
+if [ "$build" = build ]; then
+  gapeaks_install_packages "${gapeaks_web_packages[@]}"
+  command -v npm >/dev/null || gapeaks_install_packages nodejs npm
+  bash scripts/web.sh --build
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  for web_test in tests/web/*.test.mjs; do
+    node --test "$web_test"
+  done
+fi

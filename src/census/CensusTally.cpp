@@ -23,17 +23,20 @@ void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
 void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        // From each change to the next, then to the end: the last best holds
-        // up to the last generation, also for a run that stopped at fitness 1.
-        for (const BestChange* change = batch.ChangesBegin(i); change != batch.ChangesEnd(i);
-             ++change) {
-            const std::int32_t until =
-                change + 1 != batch.ChangesEnd(i) ? change[1].generation : generations_ + 1;
-            AddSpan(change->generation, change->value, +1);
-            AddSpan(until, change->value, -1);
-        }
+        AddRun(batch.ChangesBegin(i), batch.ChangesEnd(i));
     }
-    runs_ += count;
+}
+
+void CensusTally::AddRun(const BestChange* begin, const BestChange* end)
+{
+    // From each change to the next, then to the end: the last best holds up
+    // to the last generation, also for a run that stopped at fitness 1.
+    for (const BestChange* change = begin; change != end; ++change) {
+        const std::int32_t until = change + 1 != end ? change[1].generation : generations_ + 1;
+        AddSpan(change->generation, change->value, +1);
+        AddSpan(until, change->value, -1);
+    }
+    ++runs_;
 }
 
 void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit) const

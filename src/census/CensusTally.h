@@ -11,6 +11,7 @@
 namespace gapeaks {
 
 class CensusBatch;
+struct BestChange;
 
 // One generation of the census over all runs so far.
 struct CensusRow
@@ -42,6 +43,10 @@ public:
 
     // Adds the first `count` completed runs of the batch.
     void Add(const CensusBatch& batch, std::uint32_t count);
+    // Adds one run given by the changes of its best, the first at generation
+    // 0, as a batch holds them: for runs that come from elsewhere, such as
+    // another process or a web worker, in the order of their seeds.
+    void AddRun(const BestChange* begin, const BestChange* end);
 
     std::uint64_t Runs() const { return runs_; }
 

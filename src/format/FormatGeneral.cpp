@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <system_error>
 
 namespace gapeaks {
@@ -38,12 +39,20 @@ std::string FormatGeneral(double value, std::string_view decimalSeparator)
     // to_chars rounds the exact binary value correctly, so the digits do not depend on
     // accumulated error of a hand-made scaling loop. The layout is d.ddddddddddddddde[+-]x...
     char scientific[32];
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] =
         std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
                       std::chars_format::scientific, SignificantDigits - 1);
     if (ec != std::errc{}) {
         return "NAN"; // cannot happen: the buffer holds any double at this precision
     }
+#else
+    // A library without floating-point to_chars (libc++ 13, the WebAssembly
+    // build's): its printf rounds the exact binary value too, in the same layout.
+    const int length = std::snprintf(scientific, sizeof scientific, "%.*e", SignificantDigits - 1,
+                                     std::fabs(value));
+    const char* const end = scientific + length;
+#endif
 
     char digits[SignificantDigits];
     digits[0] = scientific[0];

@@ -1,0 +1,139 @@
+// census.html: the table of gapeaks-census, byte for byte, computed in web
+// workers; a stop keeping a whole prefix; bad input running nothing.
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { censusPath, native, start } from './harness.mjs';
+
+let web;
+before(async () => {
+  web = await start();
+});
+after(async () => {
+  const stray = web.strayRequests();
+  const seen = [...web.requests];
+  await web.stop();
+  assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched');
+  assert.deepEqual(stray, []);
+});
+
+const censusText = (page) => page.$eval('#census-csv', (pre) => pre.textContent);
+const nativeCensus = (seeds, generations) =>
+  native(censusPath, ['--seeds', seeds, '--generations', String(generations), '--threads', '2']);
+
+// Counts the workers a page starts.
+async function countWorkers(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.workersStarted = 0;
+    const Original = window.Worker;
+    window.Worker = class extends Original {
+      constructor(...args) {
+        super(...args);
+        ++window.workersStarted;
+      }
+    };
+  });
+}
+
+const ranges = [
+  { seeds: '0:9999', generations: 100, workers: '' },
+  { seeds: '86390000:86399999', generations: 100, workers: '&workers=3' },
+  { seeds: '5:5', generations: 0, workers: '' },
+  { seeds: '4294967000:4294967295', generations: 30, workers: '' },
+  { seeds: '1000:2999', generations: 20000, workers: '&workers=1' },
+];
+
+for (const { seeds, generations, workers } of ranges) {
+  test(`seeds ${seeds}, ${generations} generations${workers}, as gapeaks-census writes it`,
+    async () => {
+      const expected = await nativeCensus(seeds, generations);
+      const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}${workers}`);
+      await page.waitForSelector('body[data-state="done"]', { timeout: 120000 });
+      assert.equal(await censusText(page), expected);
+      await page.close();
+    });
+}
+
+test('the links lead to the first seeds that never reach fitness 1', async () => {
+  const page = await web.open('census.html?seeds=0:1999&generations=100');
+  await page.waitForSelector('body[data-state="done"]');
+  const links = await page.$$eval('#census-never a', (all) => all.map((a) => a.getAttribute('href')));
+  const directory = await mkdtemp(path.join(tmpdir(), 'gapeaks-web-'));
+  const runsFile = path.join(directory, 'runs.csv');
+  await native(censusPath, ['--seeds', '0:1999', '--generations', '100', '--runs', runsFile]);
+  const runs = await readFile(runsFile, 'utf8');
+  await rm(directory, { recursive: true });
+  const never = runs.split('\n').filter((row) => /^\d+,,/.test(row)).slice(0, 20)
+    .map((row) => `index.html?seed=${row.split(',')[0]}`);
+  assert.equal(links.length, 20);
+  assert.deepEqual(links, never);
+  await page.close();
+});
+
+test('the form runs a census and puts it in the address', async () => {
+  const page = await web.open('census.html');
+  assert.equal(await page.$eval('body', (b) => b.dataset.state), 'idle');
+  await page.$eval('#census-seeds', (field) => { field.value = '300:799'; });
+  await page.$eval('#census-generations', (field) => { field.value = '50'; });
+  await page.click('#census-start');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(await censusText(page), await nativeCensus('300:799', 50));
+  const address = new URL(page.url()).searchParams;
+  assert.equal(address.get('seeds'), '300:799');
+  assert.equal(address.get('generations'), '50');
+  await page.close();
+});
+
+test('Stop keeps a whole prefix of the seeds', async () => {
+  const page = await web.open('census.html?seeds=1000:50000000&generations=100');
+  await page.waitForFunction(() => document.getElementById('census-progress').value > 0.0005,
+    { timeout: 60000 });
+  await page.click('#census-stop');
+  await page.waitForSelector('body[data-state="stopped"]');
+  const text = await censusText(page);
+  const runs = Number(text.split('\n')[1].split(',')[1]);
+  assert.ok(runs > 0 && runs < 49999001, `${runs} runs`);
+  assert.match(await page.$eval('#census-summary', (p) => p.textContent),
+    new RegExp(`^Stopped: seeds 1000 to ${1000 + runs - 1} ran, stopped before seed ${1000 + runs};`));
+  assert.equal(text, await nativeCensus(`1000:${1000 + runs - 1}`, 100));
+  await page.close();
+});
+
+const badInputs = [
+  ['a reversed range', '10:5', '100', /FIRST 10 is greater than LAST 5/],
+  ['a seed out of range', '0:4294967296', '100', /LAST '4294967296' is not a decimal integer/],
+  ['a sign', '+1:5', '100', /FIRST '\+1' is not a decimal integer/],
+  ['hexadecimal', '0x10:0x20', '100', /FIRST '0x10' is not a decimal integer/],
+  ['a blank', ' 1:5', '100', /FIRST ' 1' is not a decimal integer/],
+  ['no range', '15', '100', /'15' is not of the form FIRST:LAST/],
+  ['an exponent', '1:5', '1e3', /generations: '1e3' is not a decimal integer/],
+  ['generations beyond the limit', '1:5', '1000001',
+    /generations: '1000001' is not a decimal integer from 0 to 1000000/],
+];
+
+for (const [name, seeds, generations, message] of badInputs) {
+  test(`${name} runs nothing, from the address or the form`, async () => {
+    const address = `census.html?seeds=${encodeURIComponent(seeds)}&generations=${generations}`;
+    for (const how of ['address', 'form']) {
+      const page = await web.browser.newPage();
+      page.on('request', (request) => web.requests.push(request.url()));
+      await countWorkers(page);
+      if (how === 'address') {
+        await page.goto(`${web.origin}/${address}`);
+      } else {
+        await page.goto(`${web.origin}/census.html`);
+        await page.waitForSelector('body[data-state="idle"]');
+        await page.$eval('#census-seeds', (field, v) => { field.value = v; }, seeds);
+        await page.$eval('#census-generations', (field, v) => { field.value = v; }, generations);
+        await page.click('#census-start');
+      }
+      await page.waitForSelector('body[data-state="refused"]');
+      assert.match(await page.$eval('#census-error', (e) => e.textContent), message);
+      assert.equal(await censusText(page), '');
+      assert.equal(await page.evaluate(() => window.workersStarted), 0);
+      await page.close();
+    }
+  });
+}

@@ -1,0 +1,86 @@
+// What the browser tests share: the built site served on loopback, Debian's
+// chromium driven by puppeteer-core, the native tools to compare against,
+// and a watch on every request a page makes.
+import { execFile, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = path.resolve(root, process.env.GAPEAKS_SITE ?? 'build-web/site');
+const build = path.resolve(root, process.env.GAPEAKS_BUILD ?? 'build');
+export const tracePath = path.join(build, 'tools/trace/gapeaks-trace');
+export const censusPath = path.join(build, 'tools/census/gapeaks-census');
+
+const run = promisify(execFile);
+
+// Standard output of a native tool, as text.
+export async function native(tool, args) {
+  const { stdout } = await run(tool, args, { maxBuffer: 1 << 30, encoding: 'utf8' });
+  return stdout;
+}
+
+export const launchArgs = [
+  '--no-sandbox', '--headless', '--disable-gpu',
+  // Nothing of the browser's own may go out either.
+  '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
+  '--disable-sync', '--disable-domain-reliability', '--no-first-run', '--metrics-recording-only',
+  '--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication',
+];
+
+// The server and the browser for one test file.
+export async function start() {
+  const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '0', '--quiet'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const [line] = await once(server.stdout, 'data');
+  const origin = /http:\/\/127\.0\.0\.1:\d+/.exec(String(line))[0];
+  const browser = await puppeteer.launch({
+    executablePath: process.env.GAPEAKS_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: launchArgs,
+  });
+  const requests = [];
+  // Every target's requests, the workers' included.
+  const watch = async (target) => {
+    const session = await target.createCDPSession().catch(() => null);
+    if (!session) {
+      return;
+    }
+    session.on('Network.requestWillBeSent', (event) => requests.push(event.request.url));
+    await session.send('Network.enable').catch(() => {});
+  };
+  browser.on('targetcreated', watch);
+  return {
+    origin,
+    browser,
+    requests,
+    async open(address, { language } = {}) {
+      const page = await browser.newPage();
+      page.on('request', (request) => requests.push(request.url()));
+      page.on('pageerror', (error) => requests.push(`pageerror: ${error.message}`));
+      if (language) {
+        await page.evaluateOnNewDocument((lang) => {
+          Object.defineProperty(navigator, 'language', { get: () => lang });
+          Object.defineProperty(navigator, 'languages', { get: () => [lang] });
+        }, language);
+      }
+      await page.goto(`${origin}/${address}`, { waitUntil: 'load' });
+      return page;
+    },
+    // The requests that went anywhere but this server (data: and blob: stay
+    // in the page), and any script error.
+    strayRequests() {
+      return requests.filter((url) => !url.startsWith(`${origin}/`) &&
+        !url.startsWith('data:') && !url.startsWith('blob:'));
+    },
+    async stop() {
+      try {
+        await browser.close();
+      } finally {
+        server.kill();
+      }
+    },
+  };
+}
