@@ -145,18 +145,11 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
 {
     constexpr int First = 1'000'000;
     const std::string runs = scratch_.PathOf("runs.csv");
-    // Signalled once the runs file has received its first rows: the census
-    // is then well under way.
+    // Signalled once the runs file, which has no name yet, has received its
+    // first rows: the census is then well under way.
     const auto run = RunToolAndSignal(
         GAPEAKS_CENSUS_PATH, {"--seeds", std::to_string(First) + ":99999999", "--runs", runs},
-        [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path())) {
-                if (entry.file_size() > 0) {
-                    return true;
-                }
-            }
-            return false;
-        },
+        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsHeader.size(); },
         GetParam().signal);
     ASSERT_EQ(run.exitStatus, GetParam().exitStatus) << run.err;
 
@@ -183,7 +176,8 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CensusToolInterrupted,
-                         testing::Values(Interruption{SIGINT, 130}, Interruption{SIGTERM, 143}));
+                         testing::Values(Interruption{SIGINT, 130}, Interruption{SIGTERM, 143},
+                                         Interruption{SIGHUP, 129}));
 
 TEST_F(CensusTool, BadArgumentsLeaveTheFilesAlone)
 {
