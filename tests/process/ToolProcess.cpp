@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +177,7 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
         run.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
+        run.coreDumped = WCOREDUMP(status);
     }
     if (where != ToolStdout::SlowNonBlockingPipe) {
         run.out = ReadAll(out.file);
@@ -196,6 +198,30 @@ ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>
                          const std::function<bool(int pid)>& ready, int signal)
 {
     return Run(path, args, ToolStdout::Capture, ToolStderr::Capture, ready, signal);
+}
+
+std::uintmax_t BytesOnDescriptor(int pid, int fd)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+}
+
+CoreFilesAllowed::CoreFilesAllowed()
+{
+    struct rlimit limit = {};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    soft_ = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &limit);
+}
+
+CoreFilesAllowed::~CoreFilesAllowed()
+{
+    struct rlimit limit = {};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = soft_;
+    ::setrlimit(RLIMIT_CORE, &limit);
 }
 
 std::uintmax_t BytesOpenIn(int pid, const std::string& directory)

@@ -28,6 +28,7 @@ struct ToolRun
 {
     int exitStatus = -1; // the exit status, or -1 when a signal ended the child
     int signal = 0;      // the signal that ended the child, else 0
+    bool coreDumped = false;
     std::string out;
     std::string err;
 };
@@ -43,6 +44,24 @@ ToolRun RunTool(const std::string& path, const std::vector<std::string>& args,
 // ended by itself.
 ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
                          const std::function<bool(int pid)>& ready, int signal);
+
+// The size of the file that descriptor `fd` of the process refers to: how
+// much it has written to standard output (1), for instance.
+std::uintmax_t BytesOnDescriptor(int pid, int fd);
+
+// Raises the limit on core files as far as it goes while it lives, so that a
+// child killed by a signal that can dump core shows whether it did.
+class CoreFilesAllowed
+{
+public:
+    CoreFilesAllowed();
+    ~CoreFilesAllowed();
+    CoreFilesAllowed(const CoreFilesAllowed&) = delete;
+    CoreFilesAllowed& operator=(const CoreFilesAllowed&) = delete;
+
+private:
+    std::uintmax_t soft_;
+};
 
 // How many bytes the process has written so far into the regular files it
 // holds open in `directory`, those without a name (O_TMPFILE) included.
