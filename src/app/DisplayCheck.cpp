@@ -1,11 +1,29 @@
 #include "DisplayCheck.h"
 
+#include "QuoteArgument.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
+
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace gapeaks {
@@ -23,16 +41,20 @@ std::string WaylandName(const DisplaySettings& settings)
 std::string XProblem(const DisplaySettings& settings)
 {
     return settings.display.empty() ? "the X display (DISPLAY is unset)"
-                                    : "the X display \"" + settings.display + "\"";
+                                    : "the X display " + QuoteArgument(settings.display);
 }
 
 std::string WaylandProblem(const DisplaySettings& settings)
 {
+    if (!settings.waylandSocket.empty()) {
+        return "the Wayland connection in WAYLAND_SOCKET " + QuoteArgument(settings.waylandSocket) +
+               " (no open socket)";
+    }
     const std::string name = WaylandName(settings);
     // A name that is no path is looked for in XDG_RUNTIME_DIR, which su and
     // sudo may have taken away.
     const bool noRuntimeDir = name.front() != '/' && settings.runtimeDir.empty();
-    return "the Wayland display \"" + name + "\"" +
+    return "the Wayland display " + QuoteArgument(name) +
            (noRuntimeDir ? " (XDG_RUNTIME_DIR is unset)" : "");
 }
 
@@ -43,8 +65,17 @@ bool XOpens(const DisplaySettings& settings, const DisplayProbes& probes)
 
 bool WaylandOpens(const DisplaySettings& settings, const DisplayProbes& probes)
 {
-    // Probing a handed-down socket would use it up before Qt gets it.
-    return settings.waylandSocket || probes.wayland(WaylandName(settings));
+    // A handed-down socket is used instead of any display; connecting to it
+    // would use it up before Qt gets it, so it is only looked at.
+    if (!settings.waylandSocket.empty()) {
+        return !probes.waylandSocket || probes.waylandSocket(settings.waylandSocket);
+    }
+    return probes.wayland(WaylandName(settings));
+}
+
+bool Installed(const std::string& platform, const DisplayProbes& probes)
+{
+    return !probes.installed || probes.installed(platform);
 }
 
 // Qt tries the platforms of a list in turn and takes the first that opens;
@@ -60,12 +91,19 @@ DisplayChoice CheckUsersPlatform(const DisplaySettings& settings, const DisplayP
         }
         // A platform may carry options after a colon: "xcb:option=value".
         const std::string entry = settings.qtPlatform.substr(start, end - start);
-        const std::string name = entry.substr(0, entry.find(':'));
+        const std::size_t colon = std::min(entry.find(':'), entry.size());
+        // Qt matches the names in any case: "XCB" is xcb.
+        std::string name = entry.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string options = entry.substr(std::min(colon + 1, entry.size()));
         start = end + 1;
         if (name.empty()) {
             continue;
         }
-        if (name == "xcb") {
+        if (!Installed(name, probes)) {
+            unopened.push_back("the Qt platform " + QuoteArgument(name) + " (not installed)");
+        } else if (name == "xcb") {
             if (XOpens(settings, probes)) {
                 return {};
             }
@@ -76,11 +114,15 @@ DisplayChoice CheckUsersPlatform(const DisplaySettings& settings, const DisplayP
             }
             unopened.push_back(WaylandProblem(settings));
         } else {
-            return {};
+            std::string problem = probes.other ? probes.other(name, options) : std::string();
+            if (problem.empty()) {
+                return {};
+            }
+            unopened.push_back(std::move(problem));
         }
     }
     if (unopened.empty()) {
-        return {};
+        return {{}, "QT_QPA_PLATFORM " + QuoteArgument(settings.qtPlatform) + " names no platform"};
     }
     std::string problem = "cannot open " + unopened.front();
     for (std::size_t i = 1; i < unopened.size(); ++i) {
@@ -108,6 +150,142 @@ void WaylandLog(const char* format, va_list arguments)
     }
 }
 
+// Where Qt looks for platform plugins: QT_QPA_PLATFORM_PLUGIN_PATH, the
+// "platforms" folders of QT_PLUGIN_PATH, of Qt's own plugin folder and of the
+// program's folder.
+QStringList PlatformFolders()
+{
+    QStringList folders;
+    if (const char* path = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"); path && *path) {
+        folders << QString::fromLocal8Bit(path);
+    }
+    if (const char* paths = std::getenv("QT_PLUGIN_PATH"); paths && *paths) {
+        for (const QString& path : QString::fromLocal8Bit(paths).split(QLatin1Char(':'))) {
+            if (!path.isEmpty()) {
+                folders << path + QStringLiteral("/platforms");
+            }
+        }
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    char program[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (size > 0) {
+        const QString path = QString::fromLocal8Bit(program, static_cast<int>(size));
+        folders << path.left(path.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/platforms");
+    }
+    return folders;
+}
+
+// The names the installed platform plugins answer to, in lower case, read
+// from their metadata without loading them, as Qt itself matches them.
+const std::set<std::string>& PlatformNames()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> found;
+        for (const QString& folder : PlatformFolders()) {
+            const QDir dir(folder);
+            for (const QString& file : dir.entryList(QDir::Files)) {
+                const QPluginLoader plugin(dir.filePath(file));
+                const QJsonObject metaData = plugin.metaData();
+                if (!metaData.value(QStringLiteral("IID"))
+                         .toString()
+                         .startsWith(QStringLiteral("org.qt-project.Qt.QPA."))) {
+                    continue;
+                }
+                const QJsonArray keys = metaData.value(QStringLiteral("MetaData"))
+                                            .toObject()
+                                            .value(QStringLiteral("Keys"))
+                                            .toArray();
+                for (const auto& key : keys) {
+                    found.insert(key.toString().toLower().toStdString());
+                }
+            }
+        }
+        return found;
+    }();
+    return names;
+}
+
+bool PlatformInstalled(const std::string& platform)
+{
+    return PlatformNames().count(platform) != 0;
+}
+
+// libwayland takes WAYLAND_SOCKET as a descriptor number in decimal; it must
+// be an open socket for a connection to work.
+bool HandedDownSocketOpen(const std::string& value)
+{
+    int fd = -1;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, fd);
+    struct stat status
+    {
+    };
+    return error == std::errc() && stop == end && fd >= 0 && ::fstat(fd, &status) == 0 &&
+           S_ISSOCK(status.st_mode);
+}
+
+// The first device of `paths` that opens for drawing, else the reason the
+// first one does not.
+std::string DeviceProblem(const std::vector<std::string>& paths)
+{
+    int firstError = 0;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            ::close(fd);
+            return {};
+        }
+        if (firstError == 0) {
+            firstError = errno;
+        }
+    }
+    return std::strerror(firstError);
+}
+
+std::vector<std::string> DrmCards()
+{
+    std::vector<std::string> cards;
+    for (int card = 0; card < 8; ++card) {
+        cards.push_back("/dev/dri/card" + std::to_string(card));
+    }
+    return cards;
+}
+
+// The framebuffer platforms draw on a device of the machine: without one
+// Qt aborts. Any other installed platform is left to Qt.
+std::string OtherPlatform(const std::string& platform, const std::string& options)
+{
+    const std::string name = "the Qt platform " + QuoteArgument(platform);
+    if (platform == "linuxfb") {
+        if (*Setting("QT_QPA_FB_DRM") != '\0') {
+            const std::string problem = DeviceProblem(DrmCards());
+            return problem.empty() ? problem : name + " (no DRM device: " + problem + ")";
+        }
+        std::string device = "/dev/fb0";
+        for (std::size_t at = 0; at <= options.size();) {
+            const std::size_t next = std::min(options.find(':', at), options.size());
+            const std::string option = options.substr(at, next - at);
+            if (option.rfind("fb=", 0) == 0) {
+                device = option.substr(3);
+            }
+            at = next + 1;
+        }
+        const std::string problem = DeviceProblem({device});
+        return problem.empty()
+                   ? problem
+                   : name + " (no framebuffer " + QuoteArgument(device) + ": " + problem + ")";
+    }
+    if (platform == "eglfs" || platform == "minimalegl") {
+        std::vector<std::string> devices = {"/dev/fb0"};
+        for (std::string& card : DrmCards()) {
+            devices.push_back(std::move(card));
+        }
+        const std::string problem = DeviceProblem(devices);
+        return problem.empty() ? problem : name + " (no framebuffer nor DRM device)";
+    }
+    return {};
+}
 } // namespace
 
 DisplayChoice ChooseDisplay(const DisplaySettings& settings, const DisplayProbes& probes)
@@ -115,7 +293,7 @@ DisplayChoice ChooseDisplay(const DisplaySettings& settings, const DisplayProbes
     if (!settings.qtPlatform.empty()) {
         return CheckUsersPlatform(settings, probes);
     }
-    const bool wayland = !settings.waylandDisplay.empty() || settings.waylandSocket;
+    const bool wayland = !settings.waylandDisplay.empty() || !settings.waylandSocket.empty();
     if (!settings.display.empty()) {
         if (XOpens(settings, probes)) {
             return {"xcb", {}};
@@ -147,7 +325,7 @@ DisplayCheck::DisplayCheck(const char* programName)
     settings.qtPlatform = Setting("QT_QPA_PLATFORM");
     settings.display = Setting("DISPLAY");
     settings.waylandDisplay = Setting("WAYLAND_DISPLAY");
-    settings.waylandSocket = *Setting("WAYLAND_SOCKET") != '\0';
+    settings.waylandSocket = Setting("WAYLAND_SOCKET");
     settings.runtimeDir = Setting("XDG_RUNTIME_DIR");
 
     const auto x11 = [this](const std::string& display) {
@@ -174,7 +352,9 @@ DisplayCheck::DisplayCheck(const char* programName)
         return true;
     };
 
-    const DisplayChoice choice = ChooseDisplay(settings, DisplayProbes{x11, wayland});
+    const DisplayChoice choice =
+        ChooseDisplay(settings, DisplayProbes{x11, wayland, HandedDownSocketOpen, PlatformInstalled,
+                                              OtherPlatform});
     if (!choice.problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", programName, choice.problem.c_str());
         return;

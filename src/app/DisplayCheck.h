@@ -12,7 +12,10 @@ namespace gapeaks {
 // Qt's own answer to a display it cannot open is an abort after a long
 // message about plugins.
 //
-// A platform the user set in QT_QPA_PLATFORM is used as given. Otherwise the
+// A platform the user set in QT_QPA_PLATFORM is used as given, once it is
+// known to be able to start: Qt aborts also when none of the platforms it
+// names is installed, or when the framebuffer a platform draws on is missing,
+// so those are looked for here as well. Otherwise the
 // window runs on X when DISPLAY is set, also inside a Wayland session (through
 // XWayland), because only there may a program place its own window; natively
 // on Wayland when only WAYLAND_DISPLAY is set, or when the X display does not
@@ -24,15 +27,23 @@ struct DisplaySettings
     std::string qtPlatform;     // QT_QPA_PLATFORM, possibly a list: "wayland;xcb"
     std::string display;        // DISPLAY
     std::string waylandDisplay; // WAYLAND_DISPLAY
-    bool waylandSocket = false; // WAYLAND_SOCKET: a connection handed down, taken as it is
+    std::string waylandSocket;  // WAYLAND_SOCKET: a connection handed down, in place of a display
     std::string runtimeDir;     // XDG_RUNTIME_DIR, where a Wayland display's socket is
 };
 
-// Each tells whether a connection to the named display opens.
+// Each tells whether a connection to the named display opens. The last three
+// may be left empty, and then say yes.
 struct DisplayProbes
 {
     std::function<bool(const std::string& display)> x11;
     std::function<bool(const std::string& waylandDisplay)> wayland;
+    // Whether WAYLAND_SOCKET names an open socket, found without using it up.
+    std::function<bool(const std::string& waylandSocket)> waylandSocket;
+    // Whether a Qt platform plugin of that name, in lower case, is installed.
+    std::function<bool(const std::string& platform)> installed;
+    // For a platform other than X and Wayland, given with its options
+    // ("linuxfb", "fb=/dev/fb1"): why it cannot start, or "" when it may.
+    std::function<std::string(const std::string& platform, const std::string& options)> other;
 };
 
 struct DisplayChoice

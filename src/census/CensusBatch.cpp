@@ -5,6 +5,13 @@
 
 namespace gapeaks {
 
+namespace {
+
+// About two milliseconds of one run.
+constexpr std::int32_t StopCheckGenerations = 1024;
+
+} // namespace
+
 void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
                       const std::atomic<bool>& stop, bool settle)
 {
@@ -20,10 +27,18 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
         changes_.push_back({0, best});
         std::int32_t optimum = run.BestFitness() == 1.0 ? 0 : NoOptimum;
         std::int32_t g = 1;
+        bool stopped = false;
         for (; g <= generations && optimum == NoOptimum; ++g) {
             // A settled run's best stays what it is: the last change holds
             // up to the last generation, as it would after every step.
             if (settle && Settled(run.Search())) {
+                break;
+            }
+            // A run of a million generations takes over a second: a stop is
+            // looked for every few milliseconds within it too, and the run
+            // is then dropped, so that what was counted stays whole runs.
+            if (g % StopCheckGenerations == 0 && stop.load(std::memory_order_relaxed)) {
+                stopped = true;
                 break;
             }
             run.Step();
@@ -35,6 +50,10 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
                     optimum = g;
                 }
             }
+        }
+        if (stopped) {
+            changes_.resize(changeStart_.back());
+            break;
         }
         steps_ += static_cast<std::uint64_t>(g - 1);
         changeStart_.push_back(changes_.size());

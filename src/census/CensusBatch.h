@@ -29,8 +29,8 @@ public:
     static constexpr std::int32_t NoOptimum = -1;
 
     // Runs seeds first .. first + count - 1 (count >= 1, no wrap past
-    // 4294967295), stopping between two runs once `stop` is set; Completed()
-    // then tells how many of them ran.
+    // 4294967295), stopping soon once `stop` is set, also within a run,
+    // which is then dropped; Completed() tells how many of them ran whole.
     // `settle` false runs on past a settled pool, for the tests that check
     // that stopping there changes nothing.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,

@@ -1,24 +1,43 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace gapeaks {
 
-// An output file that is never seen half-written: the data goes to a new
-// temporary file beside the target, and Commit renames it over the target in
-// one step. Until then an existing target stays as it was; a file that is not
-// committed (the run failed, an exception, an early return) is removed by the
-// destructor. Open it only once the arguments are known to be valid.
+// An output file that is never seen half-written, opened as the shell's
+// redirection would open it and put in place only once complete.
 //
-// A target that exists and is not a regular file (/dev/null, /dev/stdout, a
-// FIFO) cannot be replaced that way and is written directly instead. A
-// symbolic link is followed, so the file it names is replaced, not the link.
+// The target is opened through the kernel, never resolved by hand, so its
+// checks hold: a file the user may not write, or another user's link in a
+// sticky directory such as /tmp (fs.protected_symlinks), is refused here,
+// before any work, with the system's reason. A symbolic link stays a link:
+// the file it names receives the output, also when that file does not exist
+// yet.
+//
+// A regular file is written as a new file without a name (O_TMPFILE) in the
+// directory of the file it replaces, so that nothing half-written can be left
+// even by SIGKILL; Commit syncs it, gives it its name in one step and syncs
+// the directory. It keeps the mode of the file it replaces, and its owner and
+// group where the process may set them. Only a file system without O_TMPFILE
+// gets a hidden named temporary file, which the destructor and StopSignals
+// remove.
+//
+// A target that is not a regular file (/dev/null, a terminal, a FIFO), or the
+// very file that standard output writes to, is written in place; the latter
+// through standard output's own descriptor, so that the output follows what
+// was already written there and nothing is lost.
 class OutputFile
 {
 public:
-    // Creates the temporary file with the mode a new file would get (0666
-    // without the umask). On failure IsOpen() is false and Error() says why.
-    explicit OutputFile(std::string path);
+    enum class Temporary {
+        Unnamed, // O_TMPFILE where the file system has it
+        Named,   // always a named temporary file, as without O_TMPFILE
+    };
+
+    // Never takes descriptors 0 to 2, even when they are closed. On failure
+    // IsOpen() is false and Message() says why.
+    explicit OutputFile(std::string path, Temporary temporary = Temporary::Unnamed);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -27,24 +46,42 @@ public:
     int Fd() const { return fd_; }                    // for writing; stays owned by this object
     int Error() const { return error_; }              // errno of the first failure, or 0
     const std::string& Path() const { return path_; } // the target as given
+    bool InPlace() const { return how_ == How::InPlace; }
 
-    // Closes the file and puts it in place of the target; false, with Error()
-    // set and the temporary file removed, when that fails.
+    // Syncs the file and puts it in place of the target; false, with Error()
+    // set and nothing left behind, when that fails.
     bool Commit();
 
     // The failure as one line for the user: "cannot create 'out.svg': No such
-    // file or directory", or "cannot write to ..." once the file was open.
+    // file or directory", "cannot replace ...", or "cannot write to ..." once
+    // the file was open.
     std::string Message() const;
 
 private:
+    enum class How { InPlace, Unnamed, Named };
+
+    void Open(Temporary temporary);
+    bool OpenReplacement(int target, Temporary temporary);
+    bool OpenDirectory(const std::string& path);
+    bool CreateTemporary(Temporary temporary, mode_t mode);
+    bool LinkAs(const std::string& name);
+    bool ReplaceTarget();
+    void Fail(const char* verb, int error);
     void Discard();
 
     std::string path_;
-    std::string target_;    // the path that gets replaced: `path_`, links resolved
-    std::string temporary_; // empty when writing the target directly
+    How how_ = How::InPlace;
     int fd_ = -1;
+    int dirFd_ = -1;            // the directory the file goes in
+    std::string name_;          // its name there
+    bool replaces_ = false;     // a file of that name exists and is replaced
+    std::string temporaryName_; // the named temporary file, How::Named
+    int temporarySlot_ = -1;    // StopSignals' slot for temporaryName_
+    std::string createdName_;   // the file a dangling link named, created here
+    ino_t createdInode_ = 0;
+    int createdSlot_ = -1; // StopSignals' slot for createdName_
+    const char* verb_ = "cannot create ";
     int error_ = 0;
-    bool opened_ = false;
     bool committed_ = false;
 };
 

@@ -216,20 +216,59 @@ private slots:
                "unset); start it from a graphical session";
         QTest::newRow("X display not served")
             << QStringList{"DISPLAY=" + x}
-            << QStringLiteral("gapeaks: cannot open the X display \"%1\"").arg(x);
+            << QStringLiteral("gapeaks: cannot open the X display '%1'").arg(x);
         QTest::newRow("X display garbage")
-            << QStringList{"DISPLAY=garbage"} << "gapeaks: cannot open the X display \"garbage\"";
+            << QStringList{"DISPLAY=garbage"} << "gapeaks: cannot open the X display 'garbage'";
+        // What the user set is shown as the tools show arguments: escapes
+        // cannot reach the terminal.
+        QTest::newRow("X display with terminal escapes")
+            << QStringList{"DISPLAY=\x1b]2;owned\a\x1b[31m:97"}
+            << "gapeaks: cannot open the X display '\\x1b]2;owned\\x07\\x1b[31m:97'";
         QTest::newRow("no Wayland compositor")
             << QStringList{"WAYLAND_DISPLAY=gapeaks-none"}
-            << "gapeaks: cannot open the Wayland display \"gapeaks-none\"";
+            << "gapeaks: cannot open the Wayland display 'gapeaks-none'";
         QTest::newRow("neither")
             << QStringList{"DISPLAY=" + x, "WAYLAND_DISPLAY=gapeaks-none"}
-            << QStringLiteral("gapeaks: cannot open the X display \"%1\" nor the Wayland display "
-                              "\"gapeaks-none\"")
+            << QStringLiteral("gapeaks: cannot open the X display '%1' nor the Wayland display "
+                              "'gapeaks-none'")
                    .arg(x);
         QTest::newRow("X asked for, not served")
             << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x}
-            << QStringLiteral("gapeaks: cannot open the X display \"%1\"").arg(x);
+            << QStringLiteral("gapeaks: cannot open the X display '%1'").arg(x);
+        // Qt itself would abort on each of these.
+        for (const char* handedDown : {"99", "abc"}) {
+            QTest::newRow(qPrintable(QStringLiteral("WAYLAND_SOCKET=%1").arg(handedDown)))
+                << QStringList{QStringLiteral("WAYLAND_SOCKET=%1").arg(handedDown)}
+                << QStringLiteral("gapeaks: cannot open the Wayland connection in "
+                                  "WAYLAND_SOCKET '%1' (no open socket)")
+                       .arg(handedDown);
+        }
+        QTest::newRow("platform not installed")
+            << QStringList{"QT_QPA_PLATFORM=garbage"}
+            << "gapeaks: cannot open the Qt platform 'garbage' (not installed)";
+        QTest::newRow("X or a platform not installed")
+            << QStringList{"QT_QPA_PLATFORM=xcb;garbage"}
+            << "gapeaks: cannot open the X display (DISPLAY is unset) nor the Qt platform "
+               "'garbage' (not installed)";
+        for (const char* empty : {";;", ":"}) {
+            QTest::newRow(qPrintable(QStringLiteral("QT_QPA_PLATFORM=%1").arg(empty)))
+                << QStringList{QStringLiteral("QT_QPA_PLATFORM=%1").arg(empty)}
+                << QStringLiteral("gapeaks: QT_QPA_PLATFORM '%1' names no platform").arg(empty);
+        }
+        // A machine without a framebuffer, as a container or a desktop
+        // without a console is.
+        if (!QFileInfo::exists(QStringLiteral("/dev/fb0"))) {
+            QTest::newRow("linuxfb without a framebuffer")
+                << QStringList{"QT_QPA_PLATFORM=linuxfb"}
+                << "gapeaks: cannot open the Qt platform 'linuxfb' (no framebuffer '/dev/fb0': No "
+                   "such file or directory)";
+            if (!QFileInfo::exists(QStringLiteral("/dev/dri"))) {
+                QTest::newRow("eglfs without a framebuffer")
+                    << QStringList{"QT_QPA_PLATFORM=eglfs"}
+                    << "gapeaks: cannot open the Qt platform 'eglfs' (no framebuffer nor DRM "
+                       "device)";
+            }
+        }
     }
 
     void unusableDisplaySaysSoAndFails()
@@ -251,6 +290,35 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), message + '\n');
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // A list whose first platform is not installed goes on to the next, as
+    // Qt does, and the window opens there.
+    void platformListFallsThroughToX()
+    {
+        if (!VirtualX::Installed() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
+        }
+        VirtualX x;
+        QVERIFY(x.Start(Patience));
+        const QTemporaryDir runtimeDir;
+        QProcessEnvironment environment = SessionWithout(runtimeDir.path());
+        environment.insert(QStringLiteral("DISPLAY"), x.Display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("garbage;xcb"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(GAPEAKS_PROGRAM), QStringList{});
+        QVERIFY(program.waitForStarted(Patience));
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                return !XDoTool(x.Display(), {"search", "--onlyvisible", "--name", "^Form1$"})
+                            .isEmpty() ||
+                       program.state() == QProcess::NotRunning;
+            },
+            Patience);
+        const bool ended = program.state() == QProcess::NotRunning;
+        Stop(program);
+        QVERIFY2(shown && !ended, program.readAllStandardError().constData());
     }
 
     void xWindowTakesItsPlaceQuietly_data()

@@ -26,10 +26,10 @@ struct Case
 };
 
 DisplaySettings Settings(std::string qtPlatform, std::string display, std::string waylandDisplay,
-                         bool waylandSocket = false, std::string runtimeDir = "/run/user/1000")
+                         std::string waylandSocket = "", std::string runtimeDir = "/run/user/1000")
 {
-    return {std::move(qtPlatform), std::move(display), std::move(waylandDisplay), waylandSocket,
-            std::move(runtimeDir)};
+    return {std::move(qtPlatform), std::move(display), std::move(waylandDisplay),
+            std::move(waylandSocket), std::move(runtimeDir)};
 }
 
 const Case Cases[] = {
@@ -55,7 +55,7 @@ const Case Cases[] = {
      false,
      true,
      "",
-     "cannot open the X display \":59\"",
+     "cannot open the X display ':59'",
      {"x11 :59"}},
     {"StaleXInWaylandSession",
      Settings("", ":59", "wayland-1"),
@@ -69,7 +69,7 @@ const Case Cases[] = {
      false,
      false,
      "",
-     "cannot open the X display \"garbage\" nor the Wayland display \"wayland-9\"",
+     "cannot open the X display 'garbage' nor the Wayland display 'wayland-9'",
      {"x11 garbage", "wayland wayland-9"}},
     {"WaylandOnly",
      Settings("", "", "wayland-1"),
@@ -83,17 +83,40 @@ const Case Cases[] = {
      true,
      false,
      "",
-     "cannot open the Wayland display \"/tmp/socket\"",
+     "cannot open the Wayland display '/tmp/socket'",
      {"wayland /tmp/socket"}},
     {"WaylandWithoutRuntimeDir",
-     Settings("", "", "wayland-0", false, ""),
+     Settings("", "", "wayland-0", "", ""),
      true,
      false,
      "",
-     "cannot open the Wayland display \"wayland-0\" (XDG_RUNTIME_DIR is unset)",
+     "cannot open the Wayland display 'wayland-0' (XDG_RUNTIME_DIR is unset)",
      {"wayland wayland-0"}},
     // A handed-down socket is used up by connecting, so it is left for Qt.
-    {"WaylandSocketNotProbed", Settings("", "", "", true), false, false, "wayland", "", {}},
+    {"WaylandSocketNotProbed", Settings("", "", "", "3"), false, false, "wayland", "", {}},
+    // libwayland and Qt would fail on these, Qt with an abort.
+    {"WaylandSocketNotOpen",
+     Settings("", "", "wayland-1", "99"),
+     false,
+     true,
+     "",
+     "cannot open the Wayland connection in WAYLAND_SOCKET '99' (no open socket)",
+     {}},
+    {"WaylandSocketNotANumber",
+     Settings("wayland", "", "", "abc"),
+     false,
+     true,
+     "",
+     "cannot open the Wayland connection in WAYLAND_SOCKET 'abc' (no open socket)",
+     {}},
+    // What the environment holds is shown as the tools show arguments.
+    {"DisplayWithTerminalEscapes",
+     Settings("", "\x1b]2;owned\a\x1b[31m:97", ""),
+     false,
+     false,
+     "",
+     "cannot open the X display '\\x1b]2;owned\\x07\\x1b[31m:97'",
+     {"x11 \x1b]2;owned\a\x1b[31m:97"}},
     {"UsersPlatformStands", Settings("offscreen", "", ""), false, false, "", "", {}},
     {"UsersXDoesNotOpen",
      Settings("xcb", "", ""),
@@ -114,7 +137,7 @@ const Case Cases[] = {
      false,
      false,
      "",
-     "cannot open the Wayland display \"wayland-0\" nor the X display \":59\"",
+     "cannot open the Wayland display 'wayland-0' nor the X display ':59'",
      {"wayland wayland-0", "x11 :59"}},
     {"UsersListEndsInOtherPlatform",
      Settings("xcb;offscreen", ":59", ""),
@@ -123,6 +146,56 @@ const Case Cases[] = {
      "",
      "",
      {"x11 :59"}},
+    // Qt aborts when no platform of the list can start; each says why.
+    {"UsersPlatformNotInstalled",
+     Settings("garbage", "", ""),
+     true,
+     true,
+     "",
+     "cannot open the Qt platform 'garbage' (not installed)",
+     {}},
+    {"UsersListWithoutDisplayNorInstalledPlatform",
+     Settings("xcb;garbage", "", ""),
+     false,
+     true,
+     "",
+     "cannot open the X display (DISPLAY is unset) nor the Qt platform 'garbage' (not installed)",
+     {"x11 "}},
+    {"UsersListGoesPastAPlatformNotInstalled",
+     Settings("garbage;xcb", ":0", ""),
+     true,
+     false,
+     "",
+     "",
+     {"x11 :0"}},
+    {"UsersPlatformInAnyCase",
+     Settings("XCB", "", ""),
+     false,
+     true,
+     "",
+     "cannot open the X display (DISPLAY is unset)",
+     {"x11 "}},
+    {"UsersListOfNoPlatform",
+     Settings(";;", ":0", ""),
+     true,
+     true,
+     "",
+     "QT_QPA_PLATFORM ';;' names no platform",
+     {}},
+    {"UsersListOfAnOptionOnly",
+     Settings(":", ":0", ""),
+     true,
+     true,
+     "",
+     "QT_QPA_PLATFORM ':' names no platform",
+     {}},
+    {"UsersFramebufferMissing",
+     Settings("linuxfb:fb=/dev/fb3", "", ""),
+     true,
+     true,
+     "",
+     "cannot open other linuxfb fb=/dev/fb3",
+     {"other linuxfb fb=/dev/fb3"}},
 };
 
 class DisplayChoiceTest : public testing::TestWithParam<Case>
@@ -133,14 +206,26 @@ TEST_P(DisplayChoiceTest, ChoosesPlatformOrSaysWhyNone)
 {
     const Case& c = GetParam();
     std::vector<std::string> probed;
-    const DisplayProbes probes{[&](const std::string& display) {
-                                   probed.push_back("x11 " + display);
-                                   return c.xOpens;
-                               },
-                               [&](const std::string& display) {
-                                   probed.push_back("wayland " + display);
-                                   return c.waylandOpens;
-                               }};
+    // Installed: every platform but "garbage"; a handed-down socket: "3";
+    // other platforms: only "offscreen" starts.
+    const DisplayProbes probes{
+        [&](const std::string& display) {
+            probed.push_back("x11 " + display);
+            return c.xOpens;
+        },
+        [&](const std::string& display) {
+            probed.push_back("wayland " + display);
+            return c.waylandOpens;
+        },
+        [](const std::string& socket) { return socket == "3"; },
+        [](const std::string& platform) { return platform != "garbage"; },
+        [&](const std::string& platform, const std::string& options) -> std::string {
+            if (platform == "offscreen") {
+                return {};
+            }
+            probed.push_back("other " + platform + " " + options);
+            return "other " + platform + " " + options;
+        }};
     const DisplayChoice choice = ChooseDisplay(c.settings, probes);
     EXPECT_EQ(choice.platform, c.platform);
     EXPECT_EQ(choice.problem, c.problem);

@@ -1,6 +1,7 @@
 // End-to-end tests: the built gapeaks-census run as a separate process, and
 // checked against gapeaks-trace, against itself on other thread counts, when
 // interrupted, on bad arguments and failed writes, and by its pictures.
+#include "OtherUser.h"
 #include "ScratchDirectory.h"
 #include "ToolProcess.h"
 
@@ -10,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -145,18 +150,11 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
 {
     constexpr int First = 1'000'000;
     const std::string runs = scratch_.PathOf("runs.csv");
-    // Signalled once the runs file has received its first rows: the census
-    // is then well under way.
+    // Signalled once the runs file, which has no name yet, has received its
+    // first rows: the census is then well under way.
     const auto run = RunToolAndSignal(
         GAPEAKS_CENSUS_PATH, {"--seeds", std::to_string(First) + ":99999999", "--runs", runs},
-        [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path())) {
-                if (entry.file_size() > 0) {
-                    return true;
-                }
-            }
-            return false;
-        },
+        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsHeader.size(); },
         GetParam().signal);
     ASSERT_EQ(run.exitStatus, GetParam().exitStatus) << run.err;
 
@@ -183,7 +181,166 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CensusToolInterrupted,
-                         testing::Values(Interruption{SIGINT, 130}, Interruption{SIGTERM, 143}));
+                         testing::Values(Interruption{SIGINT, 130}, Interruption{SIGTERM, 143},
+                                         Interruption{SIGHUP, 129}));
+
+// SIGQUIT and the other signals that end a process end the census at once:
+// the files it was writing, which have no name yet, go with it, the old ones
+// stay as they were, and no core file is made.
+class CensusToolEnded : public CensusTool, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CensusToolEnded, LeavesNothingBehind)
+{
+    const std::string runs = scratch_.PathOf("runs.csv");
+    const std::string plot = scratch_.PathOf("census.png");
+    ASSERT_TRUE(ScratchDirectory::Put(runs, "old runs\n"));
+    ASSERT_TRUE(ScratchDirectory::Put(plot, "old plot\n"));
+    const CoreFilesAllowed cores;
+    const auto run = RunToolAndSignal(
+        GAPEAKS_CENSUS_PATH, {"--seeds", "1000000:99999999", "--runs", runs, "--plot", plot},
+        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsHeader.size(); }, GetParam());
+    EXPECT_EQ(run.signal, GetParam()) << run.exitStatus << run.err;
+    EXPECT_FALSE(run.coreDumped);
+    EXPECT_EQ(run.out, Header);
+    EXPECT_EQ(ScratchDirectory::Contents(runs), "old runs\n");
+    EXPECT_EQ(ScratchDirectory::Contents(plot), "old plot\n");
+    EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"census.png", "runs.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CensusToolEnded,
+                         testing::Values(SIGQUIT, SIGUSR1, SIGALRM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(sigabbrev_np(param.param));
+                         });
+
+// One run of a million generations takes over a second: a stop within it
+// drops it, and the status says the census was stopped.
+TEST_F(CensusTool, StopsWithinOneLongRun)
+{
+    const std::string plot = scratch_.PathOf("census.png");
+    const auto run = RunToolAndSignal(
+        GAPEAKS_CENSUS_PATH, {"--seeds", "0:0", "--generations", "1000000", "--plot", plot},
+        [](int pid) { return BytesOnDescriptor(pid, 1) > 0; }, SIGINT); // the header is out
+    EXPECT_EQ(run.exitStatus, 130) << run.err;
+    EXPECT_EQ(run.err, "gapeaks-census: interrupted: no seed ran, stopped before seed 0; 0 runs\n"
+                       "gapeaks-census: no plot drawn: no run to draw\n");
+    EXPECT_TRUE(scratch_.Names().empty());
+}
+
+// Standard output named as the runs file: the rows go where standard output
+// writes, after the header, and the table follows them; nothing is lost.
+TEST_F(CensusTool, StandardOutputAsTheRunsFileLosesNothing)
+{
+    const std::vector<std::string> small = {"--seeds", "0:2", "--generations", "2"};
+    auto args = small;
+    args.insert(args.end(), {"--runs", scratch_.PathOf("runs.csv")});
+    const auto table = RunCensusTool(small);
+    const auto separate = RunCensusTool(args);
+    ASSERT_EQ(table.exitStatus, 0);
+    ASSERT_EQ(separate.exitStatus, 0);
+    const std::string rows = ScratchDirectory::Contents(scratch_.PathOf("runs.csv"));
+    ASSERT_TRUE(rows.starts_with(RunsHeader));
+
+    args = small;
+    args.insert(args.end(), {"--runs", "/dev/stdout"});
+    const auto run = RunCensusTool(args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, Header + rows + table.out.substr(Header.size()));
+}
+
+TEST_F(CensusTool, ClosedStandardOutputIsWhatItBlames)
+{
+    const auto run = RunCensusTool({"--seeds", "0:9", "--runs", scratch_.PathOf("runs.csv"),
+                                    "--plot", scratch_.PathOf("census.png")},
+                                   ToolStdout::Closed);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "gapeaks-census: cannot write to standard output: Bad file descriptor\n");
+    EXPECT_TRUE(scratch_.Names().empty());
+}
+
+// A target that cannot be written is found before the census starts: not
+// even the header comes out.
+TEST_F(CensusTool, TargetsThatCannotBeWrittenFailBeforeTheWork)
+{
+    // Pictures are named .png or .svg, so each target comes with that ending.
+    const std::string directory = scratch_.PathOf("dir.png");
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    const std::string longName = scratch_.PathOf(std::string(256, 'r') + ".png");
+    // A long argument is shown cut short.
+    std::string quoted(1, '\'');
+    quoted.append(longName, 0, 100);
+    quoted += "…' (" + std::to_string(longName.size()) + " bytes)";
+    const std::vector<std::pair<std::string, std::string>> targets = {
+        {longName, "cannot create " + quoted + ": File name too long"},
+        {directory, "cannot write to '" + directory + "': Is a directory"},
+    };
+    for (const auto& [target, message] : targets) {
+        for (const char* option : {"--runs", "--plot"}) {
+            const auto run = RunCensusTool({"--generations", "1000000", option, target});
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "gapeaks-census: " + message + "\n");
+        }
+    }
+    EXPECT_EQ(scratch_.Names(), std::set<std::string>{"dir.png"});
+
+    // A file the user may not write, which only another user than root shows.
+    const auto user = OtherUser::Find();
+    if (!user) {
+        GTEST_SKIP() << NeedsOtherUser;
+    }
+    const std::string theirs = scratch_.PathOf("runs.csv");
+    ASSERT_TRUE(ScratchDirectory::Put(theirs, "root's runs\n"));
+    ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0777), 0);
+    const auto run = RunTool(
+        OtherUser::Runner(),
+        user->CommandLine(GAPEAKS_CENSUS_PATH, {"--generations", "1000000", "--runs", theirs}));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "gapeaks-census: cannot write to '" + theirs + "': Permission denied\n");
+    EXPECT_EQ(ScratchDirectory::Contents(theirs), "root's runs\n");
+    EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"dir.png", "runs.csv"}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true; // the sanitizers need threads and address space of their own
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Out of threads or memory: a message and status 1, no abort, no file left.
+TEST_F(CensusTool, RunningOutOfThreadsOrMemoryIsAMessage)
+{
+    const auto user = OtherUser::Find();
+    if (!user || Sanitized || ::access("/usr/bin/prlimit", X_OK) != 0) {
+        GTEST_SKIP() << NeedsOtherUser << ", prlimit and a build without sanitizers";
+    }
+    ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0777), 0);
+    const std::string runs = scratch_.PathOf("runs.csv");
+    const std::string plot = scratch_.PathOf("census.png");
+    // A process limit of one, which the tool itself uses up, for the user.
+    const auto threads =
+        RunTool(OtherUser::Runner(),
+                user->CommandLine("/usr/bin/prlimit",
+                                  {"--nproc=1", GAPEAKS_CENSUS_PATH, "--seeds", "0:20000",
+                                   "--threads", "2", "--runs", runs, "--plot", plot}));
+    EXPECT_EQ(threads.exitStatus, 1);
+    EXPECT_TRUE(threads.err.starts_with("gapeaks-census: cannot start a thread: ")) << threads.err;
+    EXPECT_EQ(threads.err.find('\n'), threads.err.size() - 1) << threads.err;
+    EXPECT_TRUE(threads.out == "" || threads.out == Header) << threads.out;
+    EXPECT_TRUE(scratch_.Names().empty());
+
+    // 120,000 KiB of address space: the libraries fit, a million generations
+    // of census and picture do not.
+    const auto memory =
+        RunTool("/usr/bin/prlimit", {"--as=122880000", GAPEAKS_CENSUS_PATH, "--seeds", "0:3",
+                                     "--generations", "1000000", "--plot", plot});
+    EXPECT_EQ(memory.exitStatus, 1);
+    EXPECT_EQ(memory.err, "gapeaks-census: out of memory\n");
+    EXPECT_TRUE(scratch_.Names().empty());
+}
 
 TEST_F(CensusTool, BadArgumentsLeaveTheFilesAlone)
 {

@@ -4,9 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +88,7 @@ std::string ReadSlowly(int fd, pid_t child)
 }
 
 ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolStdout where,
-            ToolStderr errWhere, const std::function<bool()>& ready, int signal)
+            ToolStderr errWhere, const std::function<bool(int pid)>& ready, int signal)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
@@ -103,6 +106,9 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
     switch (where) {
     case ToolStdout::Capture:
         posix_spawn_file_actions_adddup2(&actions, fileno(out.file), STDOUT_FILENO);
+        break;
+    case ToolStdout::Closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
         break;
     case ToolStdout::DevFull:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
@@ -150,7 +156,7 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
     Check(spawned == 0, "posix_spawn");
 
     if (ready) {
-        while (!Ended(child) && !ready()) {
+        while (!Ended(child) && !ready(child)) {
             ::usleep(1000);
         }
         ::kill(child, signal);
@@ -171,6 +177,7 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
         run.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
+        run.coreDumped = WCOREDUMP(status);
     }
     if (where != ToolStdout::SlowNonBlockingPipe) {
         run.out = ReadAll(out.file);
@@ -188,9 +195,52 @@ ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, T
 }
 
 ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
-                         const std::function<bool()>& ready, int signal)
+                         const std::function<bool(int pid)>& ready, int signal)
 {
     return Run(path, args, ToolStdout::Capture, ToolStderr::Capture, ready, signal);
+}
+
+std::uintmax_t BytesOnDescriptor(int pid, int fd)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+}
+
+CoreFilesAllowed::CoreFilesAllowed()
+{
+    struct rlimit limit = {};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    soft_ = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &limit);
+}
+
+CoreFilesAllowed::~CoreFilesAllowed()
+{
+    struct rlimit limit = {};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = soft_;
+    ::setrlimit(RLIMIT_CORE, &limit);
+}
+
+std::uintmax_t BytesOpenIn(int pid, const std::string& directory)
+{
+    namespace fs = std::filesystem;
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    const std::string prefix = fs::weakly_canonical(directory, error).string() + "/";
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        // "/dir/#1234 (deleted)" for a file without a name.
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        struct stat status = {};
+        if (!error && target.starts_with(prefix) && ::stat(entry.path().c_str(), &status) == 0 &&
+            S_ISREG(status.st_mode)) {
+            bytes += static_cast<std::uintmax_t>(status.st_size);
+        }
+    }
+    return bytes;
 }
 
 } // namespace gapeaks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace gapeaks {
 // Where the child's standard output goes.
 enum class ToolStdout {
     Capture,    // a temporary file, read back into ToolRun::out
+    Closed,     // no descriptor 1 at all, as `>&-` leaves it
     DevFull,    // every write fails with ENOSPC
     ClosedPipe, // a pipe whose reading end is already closed
     // A non-blocking pipe, one page long, whose reader starts only once the
@@ -26,6 +28,7 @@ struct ToolRun
 {
     int exitStatus = -1; // the exit status, or -1 when a signal ended the child
     int signal = 0;      // the signal that ended the child, else 0
+    bool coreDumped = false;
     std::string out;
     std::string err;
 };
@@ -36,9 +39,32 @@ ToolRun RunTool(const std::string& path, const std::vector<std::string>& args,
                 ToolStdout where = ToolStdout::Capture, ToolStderr errWhere = ToolStderr::Capture);
 
 // Runs the program as RunTool does with both outputs captured, and sends it
-// `signal` as soon as `ready` says so; `ready` is asked every millisecond
-// until then, and no more once the child has ended by itself.
+// `signal` as soon as `ready`, given the child's process id, says so; `ready`
+// is asked every millisecond until then, and no more once the child has
+// ended by itself.
 ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
-                         const std::function<bool()>& ready, int signal);
+                         const std::function<bool(int pid)>& ready, int signal);
+
+// The size of the file that descriptor `fd` of the process refers to: how
+// much it has written to standard output (1), for instance.
+std::uintmax_t BytesOnDescriptor(int pid, int fd);
+
+// Raises the limit on core files as far as it goes while it lives, so that a
+// child killed by a signal that can dump core shows whether it did.
+class CoreFilesAllowed
+{
+public:
+    CoreFilesAllowed();
+    ~CoreFilesAllowed();
+    CoreFilesAllowed(const CoreFilesAllowed&) = delete;
+    CoreFilesAllowed& operator=(const CoreFilesAllowed&) = delete;
+
+private:
+    std::uintmax_t soft_;
+};
+
+// How many bytes the process has written so far into the regular files it
+// holds open in `directory`, those without a name (O_TMPFILE) included.
+std::uintmax_t BytesOpenIn(int pid, const std::string& directory);
 
 } // namespace gapeaks

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -531,6 +532,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlotOutcome>& run) {
         return "seed" + run.param.seed + "_generations" + run.param.generations;
     });
+
+// The trace cannot stop part-way and still draw its run: every signal that
+// ends a process ends it at once, by that signal, with the old plot as it was,
+// nothing half-written left and no core file.
+class TraceToolEnded : public TraceToolPlot, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TraceToolEnded, LeavesTheOldPlotAndNothingElse)
+{
+    const std::string plot = scratch_.PathOf("run.png");
+    ASSERT_TRUE(ScratchDirectory::Put(plot, "old plot\n"));
+    const CoreFilesAllowed cores;
+    const auto run = RunToolAndSignal(
+        GAPEAKS_TRACE_PATH, {"--seed", "1", "--generations", "1000000", "--plot", plot},
+        [](int pid) { return BytesOnDescriptor(pid, 1) > 0; }, GetParam());
+    EXPECT_EQ(run.signal, GetParam()) << run.exitStatus << run.err;
+    EXPECT_FALSE(run.coreDumped);
+    EXPECT_TRUE(run.out.starts_with(Header)) << run.out.substr(0, 100);
+    EXPECT_EQ(ScratchDirectory::Contents(plot), "old plot\n");
+    EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TraceToolEnded,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM,
+                                         SIGKILL),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(sigabbrev_np(param.param));
+                         });
+
+// Standard output named as the plot, through a link whose name says PNG: the
+// picture follows the rows there. (/dev/stdout itself names no picture.)
+TEST_F(TraceToolPlot, OnStandardOutputFollowsTheRows)
+{
+    const std::vector<std::string> args = {"--seed", "1", "--generations", "3"};
+    const auto rows = RunTraceTool(args);
+    ASSERT_EQ(rows.exitStatus, 0);
+    const std::string link = scratch_.PathOf("out.png");
+    ASSERT_EQ(::symlink("/dev/stdout", link.c_str()), 0);
+    auto withPlot = args;
+    withPlot.insert(withPlot.end(), {"--plot", link});
+    const auto run = RunTraceTool(withPlot);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_TRUE(run.out.starts_with(rows.out));
+    EXPECT_TRUE(run.out.substr(rows.out.size()).starts_with("\x89PNG\r\n"));
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(run.out.data() + rows.out.size()),
+                                   static_cast<int>(run.out.size() - rows.out.size()), "PNG"));
+}
+
+TEST_F(TraceToolPlot, ClosedStandardOutputIsWhatItBlames)
+{
+    const auto run =
+        RunTraceTool({"--seed", "1", "--plot", scratch_.PathOf("run.png")}, ToolStdout::Closed);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "gapeaks-trace: cannot write to standard output: Bad file descriptor\n");
+    EXPECT_TRUE(scratch_.Names().empty());
+}
 
 } // namespace
 } // namespace gapeaks

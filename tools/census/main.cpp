@@ -6,9 +6,12 @@
 #include "CensusOptions.h"
 #include "CensusPlot.h"
 #include "FdWriter.h"
+#include "OutOfResources.h"
 #include "OutputFile.h"
 #include "ProgressLine.h"
 #include "QuoteArgument.h"
+#include "StandardDescriptors.h"
+#include "StopSignals.h"
 #include "ToolReport.h"
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,27 +33,6 @@ namespace {
 using namespace gapeaks;
 
 constexpr std::string_view Program = "gapeaks-census";
-
-// Set from the signal handler: lock-free atomics are safe to touch there.
-std::atomic<bool> stopRequested = false;
-std::atomic<int> stopSignal = 0;
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-
-// SIGINT and SIGTERM ask the census to stop: no run starts after them, and
-// what has run is reported as usual.
-void CatchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = [](int signal) {
-        int none = 0;
-        stopSignal.compare_exchange_strong(none, signal);
-        stopRequested = true;
-    };
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 int CannotWrite(std::string_view what, int error)
 {
@@ -65,31 +48,12 @@ std::string Percent(std::uint64_t part, std::uint64_t whole)
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The census proper, once the arguments are known to be good.
+int Run(const CensusOptions& options)
 {
-    // A reader that goes away must give an error message, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = CensusOptions::Parse(args);
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        return ReportBadArguments(Program, *problem, CensusUsageHint);
-    }
-    const auto& options = std::get<CensusOptions>(parsed);
-    if (options.Help) {
-        return PrintToStandardOutput(Program, CensusUsage);
-    }
-    if (options.Version) {
-        return PrintVersion(Program);
-    }
-
-    CatchStopSignals();
-
-    // The files exist from here on as temporary files beside their targets,
-    // so that a path that cannot be written fails at once, not after the
-    // census; they replace their targets only when the census has ended.
+    // The files are opened from here on, as new files without a name beside
+    // their targets, so that a path that cannot be written fails at once, not
+    // after the census; they replace their targets only when it has ended.
     std::optional<OutputFile> runsFile;
     if (options.RunsFile) {
         runsFile.emplace(*options.RunsFile);
@@ -133,7 +97,7 @@ int main(int argc, char** argv)
     std::atomic<std::uint64_t> done = 0;
     const CensusResult result = [&] {
         const ProgressLine progress(seeds, done);
-        return RunCensus(plan, runs, stopRequested, done);
+        return RunCensus(plan, runs, StopSignals::Requested(), done);
     }();
 
     if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
@@ -187,9 +151,11 @@ int main(int argc, char** argv)
         summary += ", " + Percent(last.atOptimum, ran) + " at fitness 1 by generation " +
                    std::to_string(options.Generations);
     }
+    // A stop heard after the last seed ran leaves the output whole, but the
+    // caller still learns that the census was stopped.
     if (result.complete) {
         ReportError(Program, summary);
-        return ExitSuccess;
+        return StopSignals::Received() == 0 ? ExitSuccess : 128 + StopSignals::Received();
     }
     const std::string stopped = ran > 0 ? "seeds " + std::to_string(options.FirstSeed) + " to " +
                                               std::to_string(result.nextSeed - 1) + " ran"
@@ -199,5 +165,37 @@ int main(int argc, char** argv)
     if (plotFile && ran == 0) {
         ReportError(Program, "no plot drawn: no run to draw");
     }
-    return 128 + stopSignal.load();
+    return 128 + StopSignals::Received();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before any file is opened: none may take the number of a closed
+    // standard stream.
+    StandardDescriptors::Hold();
+    OutOfResources::CatchUncaught(Program.data());
+    // A reader that goes away must give an error message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        const auto parsed = CensusOptions::Parse(args);
+        if (const auto* problem = std::get_if<std::string>(&parsed)) {
+            return ReportBadArguments(Program, *problem, CensusUsageHint);
+        }
+        const auto& options = std::get<CensusOptions>(parsed);
+        if (options.Help) {
+            return PrintToStandardOutput(Program, CensusUsage);
+        }
+        if (options.Version) {
+            return PrintVersion(Program);
+        }
+        StopSignals::Install(StopSignals::Stops::Requested);
+        return Run(options);
+    } catch (...) {
+        // Out of memory or threads: the files opened have been discarded.
+        return OutOfResources::Report(Program, std::current_exception());
+    }
 }

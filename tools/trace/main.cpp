@@ -2,8 +2,11 @@
 
 #include "Clock.h"
 #include "FdWriter.h"
+#include "OutOfResources.h"
 #include "OutputFile.h"
 #include "QuoteArgument.h"
+#include "StandardDescriptors.h"
+#include "StopSignals.h"
 #include "ToolReport.h"
 #include "TraceOptions.h"
 #include "TracePlot.h"
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,28 +45,10 @@ bool ReportSeed(std::uint32_t seed)
     return err.Flush();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The run proper, once the arguments are known to be good.
+int Run(const gapeaks::TraceOptions& options)
 {
     using namespace gapeaks;
-
-    // A reader that goes away must give an error message, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = TraceOptions::Parse(args);
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        return ReportBadArguments(Program, *problem, TraceUsageHint);
-    }
-    const auto& options = std::get<TraceOptions>(parsed);
-
-    if (options.Help) {
-        return PrintToStandardOutput(Program, TraceUsage);
-    }
-    if (options.Version) {
-        return PrintVersion(Program);
-    }
 
     // Created before the run, so that a path that cannot be written fails at
     // once rather than after a long run; put in place only after it.
@@ -113,4 +99,40 @@ int main(int argc, char** argv)
         }
     }
     return ExitSuccess;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace gapeaks;
+
+    // Before any file is opened: none may take the number of a closed
+    // standard stream.
+    StandardDescriptors::Hold();
+    OutOfResources::CatchUncaught(Program.data());
+    // A reader that goes away must give an error message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        const auto parsed = TraceOptions::Parse(args);
+        if (const auto* problem = std::get_if<std::string>(&parsed)) {
+            return ReportBadArguments(Program, *problem, TraceUsageHint);
+        }
+        const auto& options = std::get<TraceOptions>(parsed);
+        if (options.Help) {
+            return PrintToStandardOutput(Program, TraceUsage);
+        }
+        if (options.Version) {
+            return PrintVersion(Program);
+        }
+        // The rows written so far are on standard output already; a stop
+        // ends the trace there, and the plot, not drawn, is not left behind.
+        StopSignals::Install(StopSignals::Stops::EndAtOnce);
+        return Run(options);
+    } catch (...) {
+        // Out of memory: the plot file opened has been discarded.
+        return OutOfResources::Report(Program, std::current_exception());
+    }
 }
