@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
+
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -13,10 +13,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace gapeaks {
 
@@ -169,13 +173,22 @@ bool EncodeSvg(PlotPicture& picture, const std::vector<PlotPanel>& panels, QByte
 
 std::string WriteAll(int fd, const QByteArray& bytes)
 {
-    QFile file;
-    // The descriptor is the caller's: the file must not close it.
-    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
-        file.write(bytes) == bytes.size() && file.flush()) {
-        return {};
+    // Written with write() itself: a write that stops part-way, on a full
+    // disk for instance, then says why, where QFile would not.
+    const char* next = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::string("cannot write the plot: ") + std::strerror(errno);
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
     }
-    return "cannot write the plot: " + file.errorString().toStdString();
+    return {};
 }
 
 std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)

@@ -582,6 +582,17 @@ TEST_F(TraceToolPlot, OnStandardOutputFollowsTheRows)
                                    static_cast<int>(run.out.size() - rows.out.size()), "PNG"));
 }
 
+// A full disk under the picture: the message names it.
+TEST_F(TraceToolPlot, OnAFullDiskSaysSo)
+{
+    const std::string link = scratch_.PathOf("full.png");
+    ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+    const auto run = RunTraceTool({"--seed", "1", "--generations", "3", "--plot", link});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "gapeaks-trace: cannot draw " + QuoteArgument(link) +
+                           ": cannot write the plot: No space left on device\n");
+}
+
 TEST_F(TraceToolPlot, ClosedStandardOutputIsWhatItBlames)
 {
     const auto run =
