@@ -35,8 +35,8 @@ WindowOptions::Parse(std::span<const std::string_view> args)
     WindowOptions options;
     CommandLine line;
     line.AddDecimal("--seed", maxSeed,
-                    [&](std::uint64_t seed) { options.Seed = static_cast<std::uint32_t>(seed); });
-    if (auto problem = line.Parse(args, options.Help, options.Version)) {
+                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); });
+    if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;
     }
     return options; // with --help or --version nothing else was read

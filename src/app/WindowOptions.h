@@ -15,9 +15,9 @@ namespace gapeaks {
 // without one.
 struct WindowOptions
 {
-    std::optional<std::uint32_t> Seed; // none: seed from the clock when the window opens
-    bool Help = false;                 // print the usage and do nothing else
-    bool Version = false;              // print the version and do nothing else
+    std::optional<std::uint32_t> seed; // none: seed from the clock when the window opens
+    bool help = false;                 // print the usage and do nothing else
+    bool version = false;              // print the version and do nothing else
 
     friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 

@@ -26,11 +26,11 @@ int main(int argc, char* argv[])
         return ReportBadArguments(program, *problem, WindowUsageHint);
     }
     const auto& options = std::get<WindowOptions>(parsed);
-    if (options.Help) {
+    if (options.help) {
         return PrintToStandardOutput(program, WindowUsage);
     }
-    if (options.Version) {
+    if (options.version) {
         return PrintVersion(program);
     }
-    return RunWindowProgram(argv[0], options.Seed);
+    return RunWindowProgram(argv[0], options.seed);
 }

@@ -52,58 +52,58 @@ TEST_P(AcceptedCensusArguments, GiveTheseOptions)
     ASSERT_TRUE(std::holds_alternative<CensusOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<CensusOptions>(result);
     const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.FirstSeed, expected.FirstSeed);
-    EXPECT_EQ(options.LastSeed, expected.LastSeed);
-    EXPECT_EQ(options.Generations, expected.Generations);
-    EXPECT_EQ(options.Threads, expected.Threads);
-    EXPECT_EQ(options.RunsFile, expected.RunsFile);
-    EXPECT_EQ(options.PlotFile, expected.PlotFile);
-    EXPECT_EQ(options.Help, expected.Help);
-    EXPECT_EQ(options.Version, expected.Version);
+    EXPECT_EQ(options.firstSeed, expected.firstSeed);
+    EXPECT_EQ(options.lastSeed, expected.lastSeed);
+    EXPECT_EQ(options.generations, expected.generations);
+    EXPECT_EQ(options.threads, expected.threads);
+    EXPECT_EQ(options.runsFile, expected.runsFile);
+    EXPECT_EQ(options.plotFile, expected.plotFile);
+    EXPECT_EQ(options.help, expected.help);
+    EXPECT_EQ(options.version, expected.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedCensusArguments,
     testing::Values(
         // Without options: every seed the window can start from.
-        AcceptedCase{{}, With([](auto& o) { o.LastSeed = 86'399'999; })},
-        AcceptedCase{{"--seeds", "5:9"}, With([](auto& o) { o.FirstSeed = 5, o.LastSeed = 9; })},
-        AcceptedCase{{"--seeds=7:7"}, With([](auto& o) { o.FirstSeed = 7, o.LastSeed = 7; })},
+        AcceptedCase{{}, With([](auto& o) { o.lastSeed = 86'399'999; })},
+        AcceptedCase{{"--seeds", "5:9"}, With([](auto& o) { o.firstSeed = 5, o.lastSeed = 9; })},
+        AcceptedCase{{"--seeds=7:7"}, With([](auto& o) { o.firstSeed = 7, o.lastSeed = 7; })},
         AcceptedCase{{"--seeds", "0:4294967295"},
-                     With([](auto& o) { o.FirstSeed = 0, o.LastSeed = 4294967295u; })},
+                     With([](auto& o) { o.firstSeed = 0, o.lastSeed = 4294967295u; })},
         AcceptedCase{{"--seeds", "4294967295:4294967295"},
-                     With([](auto& o) { o.FirstSeed = o.LastSeed = 4294967295u; })},
+                     With([](auto& o) { o.firstSeed = o.lastSeed = 4294967295u; })},
         AcceptedCase{{"--seeds", "007:010"},
-                     With([](auto& o) { o.FirstSeed = 7, o.LastSeed = 10; })},
-        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.Generations = 0; })},
-        AcceptedCase{{"--generations=1000000"}, With([](auto& o) { o.Generations = 1'000'000; })},
-        AcceptedCase{{"--threads", "0"}, With([](auto& o) { o.Threads = 0; })},
-        AcceptedCase{{"--threads", "1"}, With([](auto& o) { o.Threads = 1; })},
-        AcceptedCase{{"--threads=256"}, With([](auto& o) { o.Threads = 256; })},
+                     With([](auto& o) { o.firstSeed = 7, o.lastSeed = 10; })},
+        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.generations = 0; })},
+        AcceptedCase{{"--generations=1000000"}, With([](auto& o) { o.generations = 1'000'000; })},
+        AcceptedCase{{"--threads", "0"}, With([](auto& o) { o.threads = 0; })},
+        AcceptedCase{{"--threads", "1"}, With([](auto& o) { o.threads = 1; })},
+        AcceptedCase{{"--threads=256"}, With([](auto& o) { o.threads = 256; })},
         AcceptedCase{{"--runs", "runs.csv", "--plot", "census.svg"}, With([](auto& o) {
-                         o.RunsFile = "runs.csv";
-                         o.PlotFile = "census.svg";
+                         o.runsFile = "runs.csv";
+                         o.plotFile = "census.svg";
                      })},
         // A path is a path: one starting with a single dash is still a file.
         AcceptedCase{{"--runs=-", "--plot", "-x.svg"}, With([](auto& o) {
-                         o.RunsFile = "-";
-                         o.PlotFile = "-x.svg";
+                         o.runsFile = "-";
+                         o.plotFile = "-x.svg";
                      })},
-        AcceptedCase{{"--plot", "dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
-        AcceptedCase{{"--plot", "CENSUS.Png"}, With([](auto& o) { o.PlotFile = "CENSUS.Png"; })},
+        AcceptedCase{{"--plot", "dir/a b.svg"}, With([](auto& o) { o.plotFile = "dir/a b.svg"; })},
+        AcceptedCase{{"--plot", "CENSUS.Png"}, With([](auto& o) { o.plotFile = "CENSUS.Png"; })},
         AcceptedCase{{"--threads", "4", "--seeds", "1:2", "--generations", "3", "--runs", "r"},
                      With([](auto& o) {
-                         o.Threads = 4;
-                         o.FirstSeed = 1, o.LastSeed = 2;
-                         o.Generations = 3;
-                         o.RunsFile = "r";
+                         o.threads = 4;
+                         o.firstSeed = 1, o.lastSeed = 2;
+                         o.generations = 3;
+                         o.runsFile = "r";
                      })},
         // --help and --version win wherever they stand; nothing else is read.
-        AcceptedCase{{"--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--bogus", "--version", "--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--version"}, With([](auto& o) { o.Version = true; })},
-        AcceptedCase{{"--runs", "--version"}, With([](auto& o) { o.Version = true; })}));
+        AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--bogus", "--version", "--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })},
+        AcceptedCase{{"--runs", "--version"}, With([](auto& o) { o.version = true; })}));
 
 struct RejectedCase
 {

@@ -59,52 +59,52 @@ TEST_P(AcceptedArguments, GiveTheseOptions)
     ASSERT_TRUE(std::holds_alternative<TraceOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<TraceOptions>(result);
     const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.Seed, expected.Seed);
-    EXPECT_EQ(options.Generations, expected.Generations);
-    EXPECT_EQ(options.Population, expected.Population);
-    EXPECT_EQ(options.PlotFile, expected.PlotFile);
-    EXPECT_EQ(options.Help, expected.Help);
-    EXPECT_EQ(options.Version, expected.Version);
+    EXPECT_EQ(options.seed, expected.seed);
+    EXPECT_EQ(options.generations, expected.generations);
+    EXPECT_EQ(options.population, expected.population);
+    EXPECT_EQ(options.plotFile, expected.plotFile);
+    EXPECT_EQ(options.help, expected.help);
+    EXPECT_EQ(options.version, expected.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedArguments,
     testing::Values(
         AcceptedCase{{}, Defaults},
-        AcceptedCase{{"--seed", "12345"}, With([](auto& o) { o.Seed = 12345u; })},
-        AcceptedCase{{"--seed=0"}, With([](auto& o) { o.Seed = 0u; })},
-        AcceptedCase{{"--seed", "4294967295"}, With([](auto& o) { o.Seed = 4294967295u; })},
+        AcceptedCase{{"--seed", "12345"}, With([](auto& o) { o.seed = 12345u; })},
+        AcceptedCase{{"--seed=0"}, With([](auto& o) { o.seed = 0u; })},
+        AcceptedCase{{"--seed", "4294967295"}, With([](auto& o) { o.seed = 4294967295u; })},
         // Leading zeros are still plain decimal; they are not read as octal.
         AcceptedCase{{"--seed", "0000000000004294967295"},
-                     With([](auto& o) { o.Seed = 4294967295u; })},
-        AcceptedCase{{"--seed", "010"}, With([](auto& o) { o.Seed = 10u; })},
-        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.Generations = 0; })},
+                     With([](auto& o) { o.seed = 4294967295u; })},
+        AcceptedCase{{"--seed", "010"}, With([](auto& o) { o.seed = 10u; })},
+        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.generations = 0; })},
         AcceptedCase{{"--generations=2147483647"},
-                     With([](auto& o) { o.Generations = 2147483647; })},
-        AcceptedCase{{"--population"}, With([](auto& o) { o.Population = true; })},
+                     With([](auto& o) { o.generations = 2147483647; })},
+        AcceptedCase{{"--population"}, With([](auto& o) { o.population = true; })},
         AcceptedCase{{"--population", "--generations", "5", "--seed", "7"}, With([](auto& o) {
-                         o.Seed = 7u;
-                         o.Generations = 5;
-                         o.Population = true;
+                         o.seed = 7u;
+                         o.generations = 5;
+                         o.population = true;
                      })},
-        AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.PlotFile = "run.svg"; })},
-        AcceptedCase{{"--plot=dir/a b.svg"}, With([](auto& o) { o.PlotFile = "dir/a b.svg"; })},
-        AcceptedCase{{"--plot", "-.png"}, With([](auto& o) { o.PlotFile = "-.png"; })},
+        AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.plotFile = "run.svg"; })},
+        AcceptedCase{{"--plot=dir/a b.svg"}, With([](auto& o) { o.plotFile = "dir/a b.svg"; })},
+        AcceptedCase{{"--plot", "-.png"}, With([](auto& o) { o.plotFile = "-.png"; })},
         // The ending names the format, in any case.
-        AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.PlotFile = "RUN.PNG"; })},
+        AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.plotFile = "RUN.PNG"; })},
         AcceptedCase{{"--plot", "a.png/run.Svg"},
-                     With([](auto& o) { o.PlotFile = "a.png/run.Svg"; })},
-        AcceptedCase{{"--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--version"}, With([](auto& o) { o.Version = true; })},
+                     With([](auto& o) { o.plotFile = "a.png/run.Svg"; })},
+        AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })},
         // --help and --version win wherever they stand, --help first; nothing
         // else is applied or checked.
         AcceptedCase{{"--seed", "3", "--help", "--bogus", "--seed", "x"},
-                     With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--bogus", "--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--seed", "--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--version", "--help"}, With([](auto& o) { o.Help = true; })},
-        AcceptedCase{{"--generations", "-1", "--version"}, With([](auto& o) { o.Version = true; })},
-        AcceptedCase{{"--", "--version"}, With([](auto& o) { o.Version = true; })}));
+                     With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--bogus", "--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--seed", "--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--version", "--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--generations", "-1", "--version"}, With([](auto& o) { o.version = true; })},
+        AcceptedCase{{"--", "--version"}, With([](auto& o) { o.version = true; })}));
 
 struct RejectedCase
 {

@@ -91,8 +91,8 @@ std::string ReadSeedRange(std::string_view value, CensusOptions& options)
     if (*first > *last) {
         return "FIRST " + std::to_string(*first) + " is greater than LAST " + std::to_string(*last);
     }
-    options.FirstSeed = static_cast<std::uint32_t>(*first);
-    options.LastSeed = static_cast<std::uint32_t>(*last);
+    options.firstSeed = static_cast<std::uint32_t>(*first);
+    options.lastSeed = static_cast<std::uint32_t>(*last);
     return {};
 }
 
@@ -118,28 +118,28 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     CommandLine line;
     line.AddValue("--seeds", [&](std::string_view value) { return ReadSeedRange(value, options); });
     line.AddDecimal("--generations", MaxCensusGenerations, [&](std::uint64_t generations) {
-        options.Generations = static_cast<std::int32_t>(generations);
+        options.generations = static_cast<std::int32_t>(generations);
     });
     line.AddDecimal("--threads", MaxCensusThreads, [&](std::uint64_t threads) {
-        options.Threads = static_cast<unsigned>(threads);
+        options.threads = static_cast<unsigned>(threads);
     });
-    line.AddPath("--runs", options.RunsFile);
-    line.AddPath("--plot", options.PlotFile);
+    line.AddPath("--runs", options.runsFile);
+    line.AddPath("--plot", options.plotFile);
 
-    if (auto problem = line.Parse(args, options.Help, options.Version)) {
+    if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;
     }
-    if (options.Help || options.Version) {
+    if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (options.PlotFile && !GAPEAKS_PLOTS) {
+    if (options.plotFile && !GAPEAKS_PLOTS) {
         return "--plot: this build has no pictures";
     }
-    if (options.PlotFile && !IsPlotFileName(*options.PlotFile)) {
-        return "--plot: " + QuoteArgument(*options.PlotFile) + " does not end in .png or .svg";
+    if (options.plotFile && !IsPlotFileName(*options.plotFile)) {
+        return "--plot: " + QuoteArgument(*options.plotFile) + " does not end in .png or .svg";
     }
-    if (options.RunsFile && options.PlotFile && SamePath(*options.RunsFile, *options.PlotFile)) {
-        return "--runs and --plot name the same file " + QuoteArgument(*options.PlotFile);
+    if (options.runsFile && options.plotFile && SamePath(*options.runsFile, *options.plotFile)) {
+        return "--runs and --plot name the same file " + QuoteArgument(*options.plotFile);
     }
     return options;
 }

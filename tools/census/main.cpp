@@ -55,12 +55,12 @@ int Run(const CensusOptions& options)
     // their targets, so that a path that cannot be written fails at once, not
     // after the census; they replace their targets only when it has ended.
     std::optional<OutputFile> runsFile;
-    if (options.RunsFile) {
-        runsFile.emplace(*options.RunsFile);
+    if (options.runsFile) {
+        runsFile.emplace(*options.runsFile);
     }
     std::optional<OutputFile> plotFile;
-    if (options.PlotFile) {
-        plotFile.emplace(*options.PlotFile);
+    if (options.plotFile) {
+        plotFile.emplace(*options.plotFile);
     }
     for (const std::optional<OutputFile>* file : {&runsFile, &plotFile}) {
         if (*file && !(*file)->IsOpen()) {
@@ -91,9 +91,9 @@ int Run(const CensusOptions& options)
         };
     }
 
-    const CensusPlan plan{options.FirstSeed, options.LastSeed, options.Generations,
-                          options.Threads};
-    const std::uint64_t seeds = std::uint64_t{options.LastSeed} - options.FirstSeed + 1;
+    const CensusPlan plan{options.firstSeed, options.lastSeed, options.generations,
+                          options.threads};
+    const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
     const CensusResult result = [&] {
         const ProgressLine progress(seeds, done);
@@ -107,7 +107,7 @@ int Run(const CensusOptions& options)
     const std::uint64_t ran = result.tally.Runs();
     std::optional<CensusPlot> picture;
     if (plotFile && ran > 0) {
-        picture.emplace(ran, options.FirstSeed, options.Generations,
+        picture.emplace(ran, options.firstSeed, options.generations,
                         result.complete ? std::nullopt : std::optional(result.nextSeed));
     }
     CensusRow last;
@@ -149,7 +149,7 @@ int Run(const CensusOptions& options)
     std::string summary = std::to_string(ran) + " runs";
     if (ran > 0) {
         summary += ", " + Percent(last.atOptimum, ran) + " at fitness 1 by generation " +
-                   std::to_string(options.Generations);
+                   std::to_string(options.generations);
     }
     // A stop heard after the last seed ran leaves the output whole, but the
     // caller still learns that the census was stopped.
@@ -157,7 +157,7 @@ int Run(const CensusOptions& options)
         ReportError(Program, summary);
         return StopSignals::Received() == 0 ? ExitSuccess : 128 + StopSignals::Received();
     }
-    const std::string stopped = ran > 0 ? "seeds " + std::to_string(options.FirstSeed) + " to " +
+    const std::string stopped = ran > 0 ? "seeds " + std::to_string(options.firstSeed) + " to " +
                                               std::to_string(result.nextSeed - 1) + " ran"
                                         : "no seed ran";
     ReportError(Program, "interrupted: " + stopped + ", stopped before seed " +
@@ -186,10 +186,10 @@ int main(int argc, char** argv)
             return ReportBadArguments(Program, *problem, CensusUsageHint);
         }
         const auto& options = std::get<CensusOptions>(parsed);
-        if (options.Help) {
+        if (options.help) {
             return PrintToStandardOutput(Program, CensusUsage);
         }
-        if (options.Version) {
+        if (options.version) {
             return PrintVersion(Program);
         }
         StopSignals::Install(StopSignals::Stops::Requested);

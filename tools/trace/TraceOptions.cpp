@@ -47,28 +47,28 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     TraceOptions options;
     CommandLine line;
     line.AddDecimal("--seed", maxSeed,
-                    [&](std::uint64_t seed) { options.Seed = static_cast<std::uint32_t>(seed); });
+                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); });
     line.AddDecimal("--generations", maxGenerations, [&](std::uint64_t generations) {
-        options.Generations = static_cast<std::int32_t>(generations);
+        options.generations = static_cast<std::int32_t>(generations);
     });
-    line.AddFlag("--population", options.Population);
-    line.AddPath("--plot", options.PlotFile);
+    line.AddFlag("--population", options.population);
+    line.AddPath("--plot", options.plotFile);
 
-    if (auto problem = line.Parse(args, options.Help, options.Version)) {
+    if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;
     }
-    if (options.Help || options.Version) {
+    if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (options.PlotFile && !GAPEAKS_PLOTS) {
+    if (options.plotFile && !GAPEAKS_PLOTS) {
         return "--plot: this build has no pictures";
     }
-    if (options.PlotFile && !IsPlotFileName(*options.PlotFile)) {
-        return "--plot: " + QuoteArgument(*options.PlotFile) + " does not end in .png or .svg";
+    if (options.plotFile && !IsPlotFileName(*options.plotFile)) {
+        return "--plot: " + QuoteArgument(*options.plotFile) + " does not end in .png or .svg";
     }
-    if (options.PlotFile && options.Generations > MaxPlottedGenerations) {
+    if (options.plotFile && options.generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
-               " generations, not " + std::to_string(options.Generations);
+               " generations, not " + std::to_string(options.generations);
     }
     return options;
 }

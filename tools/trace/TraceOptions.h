@@ -15,12 +15,12 @@ inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
 // What the command line of gapeaks-trace asks for.
 struct TraceOptions
 {
-    std::optional<std::uint32_t> Seed; // none: seed from the clock
-    std::int32_t Generations = 100;
-    bool Population = false;             // add the population column
-    std::optional<std::string> PlotFile; // --plot FILE
-    bool Help = false;                   // print the usage and do nothing else
-    bool Version = false;                // print the version and do nothing else
+    std::optional<std::uint32_t> seed; // none: seed from the clock
+    std::int32_t generations = 100;
+    bool population = false;             // add the population column
+    std::optional<std::string> plotFile; // --plot FILE
+    bool help = false;                   // print the usage and do nothing else
+    bool version = false;                // print the version and do nothing else
 
     friend bool operator==(const TraceOptions&, const TraceOptions&) = default;
 

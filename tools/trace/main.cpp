@@ -53,8 +53,8 @@ int Run(const gapeaks::TraceOptions& options)
     // Created before the run, so that a path that cannot be written fails at
     // once rather than after a long run; put in place only after it.
     std::optional<OutputFile> plot;
-    if (options.PlotFile) {
-        plot.emplace(*options.PlotFile);
+    if (options.plotFile) {
+        plot.emplace(*options.plotFile);
         if (!plot->IsOpen()) {
             ReportError(Program, plot->Message());
             return ExitFailure;
@@ -62,8 +62,8 @@ int Run(const gapeaks::TraceOptions& options)
     }
 
     std::uint32_t seed = 0;
-    if (options.Seed) {
-        seed = *options.Seed;
+    if (options.seed) {
+        seed = *options.seed;
     } else {
         seed = MillisecondsSinceMidnightUtc();
         if (!ReportSeed(seed)) {
@@ -71,14 +71,14 @@ int Run(const gapeaks::TraceOptions& options)
         }
     }
 
-    TraceWriter writer(STDOUT_FILENO, options.Population);
+    TraceWriter writer(STDOUT_FILENO, options.population);
     std::optional<TracePlot> picture;
     TraceObserver observe;
     if (plot) {
         picture.emplace(seed);
         observe = [&picture](const TraceRow& row) { picture->Add(row); };
     }
-    if (!RunTrace(seed, options.Generations, writer, observe)) {
+    if (!RunTrace(seed, options.generations, writer, observe)) {
         return ReportOutputError(writer.Error());
     }
     // Some file systems report a failed write only when the file is closed.
@@ -121,10 +121,10 @@ int main(int argc, char** argv)
             return ReportBadArguments(Program, *problem, TraceUsageHint);
         }
         const auto& options = std::get<TraceOptions>(parsed);
-        if (options.Help) {
+        if (options.help) {
             return PrintToStandardOutput(Program, TraceUsage);
         }
-        if (options.Version) {
+        if (options.version) {
             return PrintVersion(Program);
         }
         // The rows written so far are on standard output already; a stop
