@@ -6,36 +6,56 @@
 
 namespace gapeaks {
 
-const std::string_view WindowUsage =
-    "usage: gapeaks [--seed N]\n"
-    "       gapeaks --help | --version\n"
-    "\n"
-    "Opens the gapeaks window: a genetic algorithm hunting the five peaks of\n"
-    "sin(5 pi x)^6, one generation a second once START is pressed. The seed of the\n"
-    "run goes to standard error as \"seed N\" when the window opens, and shows in\n"
-    "the tooltip of both charts; gapeaks-trace --seed N repeats the same run.\n"
-    "\n"
-    "  --seed N   seed the random source with N, 0 to 4294967295; without it the\n"
-    "             seed is the UTC time of day in milliseconds when the window opens\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "\n"
-    "Options also take the form --seed=N and may each be given once. --help and\n"
-    "--version are answered wherever they stand, --help first, and the rest of\n"
-    "the line is then ignored. Exit status: 0 once the window is closed, 1 when no\n"
-    "display can be opened, 2 on bad arguments.\n";
+namespace {
 
-const std::string_view WindowUsageHint = "usage: gapeaks [--seed N] [--help] [--version]";
+constexpr std::string_view Program = "gapeaks";
+
+// The options, what they set and what the help says of them: the one table
+// that both the reading and the help come from.
+void Declare(CommandLine& line, WindowOptions& options)
+{
+    line.AddDecimal("--seed", std::numeric_limits<std::uint32_t>::max(),
+                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
+                    {"N", "seed the random source with N, 0 to 4294967295; without it the\n"
+                          "seed is the UTC time of day in milliseconds when the window opens"});
+}
+
+} // namespace
+
+std::string WindowUsage()
+{
+    CommandLine line;
+    WindowOptions options;
+    Declare(line, options);
+    return line.Synopsis(Program) +
+           "\n"
+           "Opens the gapeaks window: a genetic algorithm hunting the five peaks of\n"
+           "sin(5 pi x)^6, one generation a second once START is pressed. The seed of the\n"
+           "run goes to standard error as \"seed N\" when the window opens, and shows in\n"
+           "the tooltip of both charts; gapeaks-trace --seed N repeats the same run.\n"
+           "\n" +
+           line.OptionList() +
+           "\n"
+           "Options also take the form --seed=N and may each be given once. --help and\n"
+           "--version are answered wherever they stand, --help first, and the rest of\n"
+           "the line is then ignored. Exit status: 0 once the window is closed, 1 when no\n"
+           "display can be opened, 2 on bad arguments.\n";
+}
+
+std::string WindowUsageHint()
+{
+    CommandLine line;
+    WindowOptions options;
+    Declare(line, options);
+    return line.SynopsisLine(Program);
+}
 
 std::variant<WindowOptions, std::string>
 WindowOptions::Parse(std::span<const std::string_view> args)
 {
-    constexpr std::uint64_t maxSeed = std::numeric_limits<std::uint32_t>::max();
-
     WindowOptions options;
     CommandLine line;
-    line.AddDecimal("--seed", maxSeed,
-                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); });
+    Declare(line, options);
     if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;
     }

@@ -27,9 +27,9 @@ struct WindowOptions
 };
 
 // The full usage text for --help, lines ending in "\n".
-extern const std::string_view WindowUsage;
+std::string WindowUsage();
 
 // The one-line reminder printed after a bad-input message.
-extern const std::string_view WindowUsageHint;
+std::string WindowUsageHint();
 
 } // namespace gapeaks

@@ -23,11 +23,11 @@ int main(int argc, char* argv[])
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = WindowOptions::Parse(args);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        return ReportBadArguments(program, *problem, WindowUsageHint);
+        return ReportBadArguments(program, *problem, WindowUsageHint());
     }
     const auto& options = std::get<WindowOptions>(parsed);
     if (options.help) {
-        return PrintToStandardOutput(program, WindowUsage);
+        return PrintToStandardOutput(program, WindowUsage());
     }
     if (options.version) {
         return PrintVersion(program);

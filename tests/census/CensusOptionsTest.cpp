@@ -200,16 +200,16 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
 {
     for (const auto option : {"--seeds FIRST:LAST", "--generations N", "--threads N", "--runs FILE",
                               "--plot FILE", "--help", "--version"}) {
-        EXPECT_NE(CensusUsage.find(option), std::string_view::npos) << option;
-        EXPECT_NE(CensusUsageHint.find(option), std::string_view::npos) << option;
+        EXPECT_NE(CensusUsage().find(option), std::string_view::npos) << option;
+        EXPECT_NE(CensusUsageHint().find(option), std::string_view::npos) << option;
     }
     for (const auto text :
          {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
           "peak_0.9\n",
           "seed,optimum_generation,best_x,best_fitness\n", "130", "143", "SIGINT", "SIGTERM"}) {
-        EXPECT_NE(CensusUsage.find(text), std::string_view::npos) << text;
+        EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }
-    EXPECT_EQ(CensusUsageHint.find('\n'), std::string_view::npos);
+    EXPECT_EQ(CensusUsageHint().find('\n'), std::string_view::npos);
 }
 
 } // namespace

@@ -212,10 +212,10 @@ TEST(TraceUsage, NamesEveryOption)
 {
     for (const auto option :
          {"--seed N", "--generations N", "--population", "--plot FILE", "--help", "--version"}) {
-        EXPECT_NE(TraceUsage.find(option), std::string_view::npos) << option;
-        EXPECT_NE(TraceUsageHint.find(option), std::string_view::npos) << option;
+        EXPECT_NE(TraceUsage().find(option), std::string_view::npos) << option;
+        EXPECT_NE(TraceUsageHint().find(option), std::string_view::npos) << option;
     }
-    EXPECT_EQ(TraceUsageHint.find('\n'), std::string_view::npos);
+    EXPECT_EQ(TraceUsageHint().find('\n'), std::string_view::npos);
 }
 
 } // namespace

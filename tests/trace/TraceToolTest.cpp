@@ -263,12 +263,12 @@ const std::string VersionLine = "gapeaks-trace " + std::string(ProgramVersion) +
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TraceToolAnswers,
-    testing::Values(Answer{{"--help"}, std::string(TraceUsage)},
-                    Answer{{"--help", "--bogus"}, std::string(TraceUsage)},
-                    Answer{{"--bogus", "--help"}, std::string(TraceUsage)},
-                    Answer{{"--seed", "--help"}, std::string(TraceUsage)},
-                    Answer{{"--generations", "x", "--help", "--version"}, std::string(TraceUsage)},
-                    Answer{{"--version", "--help"}, std::string(TraceUsage)},
+    testing::Values(Answer{{"--help"}, TraceUsage()},
+                    Answer{{"--help", "--bogus"}, TraceUsage()},
+                    Answer{{"--bogus", "--help"}, TraceUsage()},
+                    Answer{{"--seed", "--help"}, TraceUsage()},
+                    Answer{{"--generations", "x", "--help", "--version"}, TraceUsage()},
+                    Answer{{"--version", "--help"}, TraceUsage()},
                     Answer{{"--version"}, VersionLine},
                     Answer{{"--population", "--population", "--version"}, VersionLine},
                     Answer{{"--version", "out.csv"}, VersionLine}));
@@ -303,7 +303,7 @@ TEST_P(TraceToolBadInput, ExitsWithStatus2AndOnlyAMessage)
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "gapeaks-trace: " + GetParam().message + "\n" + std::string(TraceUsageHint) + "\n");
+              "gapeaks-trace: " + GetParam().message + "\n" + TraceUsageHint() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

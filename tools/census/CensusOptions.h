@@ -33,9 +33,9 @@ struct CensusOptions
 };
 
 // The full usage text for --help, lines ending in "\n".
-extern const std::string_view CensusUsage;
+std::string CensusUsage();
 
 // The one-line reminder printed after a bad-input message.
-extern const std::string_view CensusUsageHint;
+std::string CensusUsageHint();
 
 } // namespace gapeaks

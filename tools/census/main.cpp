@@ -183,11 +183,11 @@ int main(int argc, char** argv)
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         const auto parsed = CensusOptions::Parse(args);
         if (const auto* problem = std::get_if<std::string>(&parsed)) {
-            return ReportBadArguments(Program, *problem, CensusUsageHint);
+            return ReportBadArguments(Program, *problem, CensusUsageHint());
         }
         const auto& options = std::get<CensusOptions>(parsed);
         if (options.help) {
-            return PrintToStandardOutput(Program, CensusUsage);
+            return PrintToStandardOutput(Program, CensusUsage());
         }
         if (options.version) {
             return PrintVersion(Program);

@@ -8,51 +8,70 @@
 
 namespace gapeaks {
 
-const std::string_view TraceUsage =
-    "usage: gapeaks-trace [--seed N] [--generations N] [--population] [--plot FILE]\n"
-    "       gapeaks-trace --help | --version\n"
-    "\n"
-    "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
-    "the first population and one after each generation on standard output:\n"
-    "  generation,best_x,best_fitness,mean_fitness[,population]\n"
-    "\n"
-    "  --seed N         seed the random source with N, 0 to 4294967295; without it\n"
-    "                   the seed is the UTC time of day in milliseconds, printed on\n"
-    "                   standard error as \"seed N\" so the run can be repeated\n"
-    "  --generations N  generations to breed, 0 to 2147483647 (default 100)\n"
-    "  --population     add a column with the 50 encoded chromosomes (0 to 255)\n"
-    "  --plot FILE      also draw the run into FILE: the best and the mean fitness\n"
-    "                   and the best chromosome's x among the five peaks, against\n"
-    "                   generation, with the first generation at fitness 1 marked;\n"
-    "                   FILE ends in .png or .svg (any case) for a PNG or an SVG\n"
-    "                   picture; at most 1000000 generations, on a logarithmic\n"
-    "                   axis past 300; FILE is replaced only once the whole run\n"
-    "                   has been written\n"
-    "  --help           print this help and exit\n"
-    "  --version        print the version and exit\n"
-    "\n"
-    "Options also take the form --seed=N and may each be given once. --help and\n"
-    "--version are answered wherever they stand, --help first, and the rest of\n"
-    "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"
-    "the seed line cannot be written, 2 on bad arguments.\n";
+namespace {
 
-const std::string_view TraceUsageHint = "usage: gapeaks-trace [--seed N] [--generations N] "
-                                        "[--population] [--plot FILE] [--help] [--version]";
+constexpr std::string_view Program = "gapeaks-trace";
+
+// The options, what they set and what the help says of them: the one table
+// that both the reading and the help come from.
+void Declare(CommandLine& line, TraceOptions& options)
+{
+    line.AddDecimal("--seed", std::numeric_limits<std::uint32_t>::max(),
+                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
+                    {"N", "seed the random source with N, 0 to 4294967295; without it\n"
+                          "the seed is the UTC time of day in milliseconds, printed on\n"
+                          "standard error as \"seed N\" so the run can be repeated"});
+    line.AddDecimal("--generations", std::numeric_limits<std::int32_t>::max(),
+                    [&](std::uint64_t generations) {
+                        options.generations = static_cast<std::int32_t>(generations);
+                    },
+                    {"N", "generations to breed, 0 to 2147483647 (default 100)"});
+    line.AddFlag("--population", options.population,
+                 {"", "add a column with the 50 encoded chromosomes (0 to 255)"});
+    line.AddPath("--plot", options.plotFile,
+                 {"FILE", "also draw the run into FILE: the best and the mean fitness\n"
+                          "and the best chromosome's x among the five peaks, against\n"
+                          "generation, with the first generation at fitness 1 marked;\n"
+                          "FILE ends in .png or .svg (any case) for a PNG or an SVG\n"
+                          "picture; at most 1000000 generations, on a logarithmic\n"
+                          "axis past 300; FILE is replaced only once the whole run\n"
+                          "has been written"});
+}
+
+} // namespace
+
+std::string TraceUsage()
+{
+    CommandLine line;
+    TraceOptions options;
+    Declare(line, options);
+    return line.Synopsis(Program) +
+           "\n"
+           "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
+           "the first population and one after each generation on standard output:\n"
+           "  generation,best_x,best_fitness,mean_fitness[,population]\n"
+           "\n" +
+           line.OptionList() +
+           "\n"
+           "Options also take the form --seed=N and may each be given once. --help and\n"
+           "--version are answered wherever they stand, --help first, and the rest of\n"
+           "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"
+           "the seed line cannot be written, 2 on bad arguments.\n";
+}
+
+std::string TraceUsageHint()
+{
+    CommandLine line;
+    TraceOptions options;
+    Declare(line, options);
+    return line.SynopsisLine(Program);
+}
 
 std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std::string_view> args)
 {
-    constexpr std::uint64_t maxSeed = std::numeric_limits<std::uint32_t>::max();
-    constexpr std::uint64_t maxGenerations = std::numeric_limits<std::int32_t>::max();
-
     TraceOptions options;
     CommandLine line;
-    line.AddDecimal("--seed", maxSeed,
-                    [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); });
-    line.AddDecimal("--generations", maxGenerations, [&](std::uint64_t generations) {
-        options.generations = static_cast<std::int32_t>(generations);
-    });
-    line.AddFlag("--population", options.population);
-    line.AddPath("--plot", options.plotFile);
+    Declare(line, options);
 
     if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;

@@ -31,9 +31,9 @@ struct TraceOptions
 };
 
 // The full usage text for --help, lines ending in "\n".
-extern const std::string_view TraceUsage;
+std::string TraceUsage();
 
 // The one-line reminder printed after a bad-input message.
-extern const std::string_view TraceUsageHint;
+std::string TraceUsageHint();
 
 } // namespace gapeaks

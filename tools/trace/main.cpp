@@ -118,11 +118,11 @@ int main(int argc, char** argv)
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         const auto parsed = TraceOptions::Parse(args);
         if (const auto* problem = std::get_if<std::string>(&parsed)) {
-            return ReportBadArguments(Program, *problem, TraceUsageHint);
+            return ReportBadArguments(Program, *problem, TraceUsageHint());
         }
         const auto& options = std::get<TraceOptions>(parsed);
         if (options.help) {
-            return PrintToStandardOutput(Program, TraceUsage);
+            return PrintToStandardOutput(Program, TraceUsage());
         }
         if (options.version) {
             return PrintVersion(Program);
