@@ -263,8 +263,7 @@ const std::string VersionLine = "gapeaks-trace " + std::string(ProgramVersion) +
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TraceToolAnswers,
-    testing::Values(Answer{{"--help"}, TraceUsage()},
-                    Answer{{"--help", "--bogus"}, TraceUsage()},
+    testing::Values(Answer{{"--help"}, TraceUsage()}, Answer{{"--help", "--bogus"}, TraceUsage()},
                     Answer{{"--bogus", "--help"}, TraceUsage()},
                     Answer{{"--seed", "--help"}, TraceUsage()},
                     Answer{{"--generations", "x", "--help", "--version"}, TraceUsage()},
@@ -302,8 +301,7 @@ TEST_P(TraceToolBadInput, ExitsWithStatus2AndOnlyAMessage)
     const auto run = RunTraceTool(GetParam().args);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "gapeaks-trace: " + GetParam().message + "\n" + TraceUsageHint() + "\n");
+    EXPECT_EQ(run.err, "gapeaks-trace: " + GetParam().message + "\n" + TraceUsageHint() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
