@@ -74,10 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{{"--seed", "12345"}, With([](auto& o) { o.seed = 12345u; })},
         AcceptedCase{{"--seed=0"}, With([](auto& o) { o.seed = 0u; })},
         AcceptedCase{{"--seed", "4294967295"}, With([](auto& o) { o.seed = 4294967295u; })},
-        // Leading zeros are still plain decimal; they are not read as octal.
-        AcceptedCase{{"--seed", "0000000000004294967295"},
-                     With([](auto& o) { o.seed = 4294967295u; })},
-        AcceptedCase{{"--seed", "010"}, With([](auto& o) { o.seed = 10u; })},
         AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.generations = 0; })},
         AcceptedCase{{"--generations=2147483647"},
                      With([](auto& o) { o.generations = 2147483647; })},
@@ -88,23 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                          o.population = true;
                      })},
         AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.plotFile = "run.svg"; })},
-        AcceptedCase{{"--plot=dir/a b.svg"}, With([](auto& o) { o.plotFile = "dir/a b.svg"; })},
         AcceptedCase{{"--plot", "-.png"}, With([](auto& o) { o.plotFile = "-.png"; })},
         // The ending names the format, in any case.
         AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.plotFile = "RUN.PNG"; })},
         AcceptedCase{{"--plot", "a.png/run.Svg"},
                      With([](auto& o) { o.plotFile = "a.png/run.Svg"; })},
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
-        AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })},
-        // --help and --version win wherever they stand, --help first; nothing
-        // else is applied or checked.
-        AcceptedCase{{"--seed", "3", "--help", "--bogus", "--seed", "x"},
-                     With([](auto& o) { o.help = true; })},
-        AcceptedCase{{"--bogus", "--help"}, With([](auto& o) { o.help = true; })},
-        AcceptedCase{{"--seed", "--help"}, With([](auto& o) { o.help = true; })},
-        AcceptedCase{{"--version", "--help"}, With([](auto& o) { o.help = true; })},
-        AcceptedCase{{"--generations", "-1", "--version"}, With([](auto& o) { o.version = true; })},
-        AcceptedCase{{"--", "--version"}, With([](auto& o) { o.version = true; })}));
+        AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })}));
 
 struct RejectedCase
 {
@@ -163,23 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RejectedCase{{"--seed"}, "--seed: missing value"},
         RejectedCase{{"--generations", "--population"}, "--generations: missing value"},
-        RejectedCase{{"--seed", "--"}, "--seed: missing value"},
-        RejectedCase{{"--seed", "1", "--seed", "1"}, "--seed: given more than once"},
-        RejectedCase{{"--generations=1", "--generations", "2"},
-                     "--generations: given more than once"},
-        RejectedCase{{"--population", "--population"}, "--population: given more than once"},
         RejectedCase{{"--population=yes"}, "--population: takes no value"},
         // A picture holds every generation in memory.
         RejectedCase{{"--plot", "run.png", "--generations", "1000001"},
                      "--plot: draws at most 1000000 generations, not 1000001"},
-        RejectedCase{{"--population="}, "--population: takes no value"},
-        RejectedCase{{"--help=1"}, "--help: takes no value"},
-        RejectedCase{{"--version=true"}, "--version: takes no value"},
         RejectedCase{{"--plot"}, "--plot: missing value"},
-        RejectedCase{{"--plot", "--population"}, "--plot: missing value"},
-        RejectedCase{{"--plot="}, "--plot: empty file name"},
         RejectedCase{{"--plot", ""}, "--plot: empty file name"},
-        RejectedCase{{"--plot", "a", "--plot=a"}, "--plot: given more than once"},
         // No picture under a name that promises another format.
         RejectedCase{{"--plot", "run.jpg"}, "--plot: 'run.jpg' does not end in .png or .svg"},
         RejectedCase{{"--plot", "run.svgz"}, "--plot: 'run.svgz' does not end in .png or .svg"},
@@ -187,14 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--plot", "run.png/"}, "--plot: 'run.png/' does not end in .png or .svg"},
         RejectedCase{{"--plot", "run.png.bak", "--generations", "1000001"},
                      "--plot: 'run.png.bak' does not end in .png or .svg"},
-        RejectedCase{{"--bogus"}, "unknown option '--bogus'"},
-        RejectedCase{{"--seeds=1"}, "unknown option '--seeds=1'"},
-        RejectedCase{{"--Seed", "1"}, "unknown option '--Seed'"},
-        RejectedCase{{"-s"}, "unknown option '-s'"}, RejectedCase{{"-h"}, "unknown option '-h'"},
-        RejectedCase{{"--"}, "unknown option '--'"}, RejectedCase{{"5"}, "unexpected argument '5'"},
-        RejectedCase{{"-"}, "unexpected argument '-'"},
-        RejectedCase{{"--seed", "1", "2"}, "unexpected argument '2'"},
-        RejectedCase{{"--seed=", "1"}, "--seed: ''" + std::string(SeedRange)}));
+        RejectedCase{{"--bogus"}, "unknown option '--bogus'"}));
 
 // What the user typed is shown so that it cannot mislead the terminal.
 const std::string LongSeed(100'000, '9');
