@@ -17,7 +17,7 @@ constexpr std::size_t MessageBuffer = 4096;
 
 } // namespace
 
-bool ReportError(std::string_view program, std::string_view message)
+bool ReportNote(std::string_view program, std::string_view message)
 {
     FdWriter err(STDERR_FILENO, MessageBuffer);
     err.Write(program);
@@ -25,6 +25,11 @@ bool ReportError(std::string_view program, std::string_view message)
     err.Write(message);
     err.Write("\n");
     return err.Flush();
+}
+
+bool ReportError(std::string_view program, std::string_view message)
+{
+    return ReportNote(program, message);
 }
 
 int ReportBadArguments(std::string_view program, std::string_view problem, std::string_view hint)

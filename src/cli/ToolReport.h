@@ -13,6 +13,10 @@ inline constexpr int ExitBadArguments = 2; // nothing was run
 // standard error cannot take it.
 bool ReportError(std::string_view program, std::string_view message);
 
+// The same for what is no error: a summary, or where a stopped run ended.
+// Standard error is where a tool talks; standard output carries its data.
+bool ReportNote(std::string_view program, std::string_view message);
+
 // A rejected command line: the problem, then the one-line usage hint, on
 // standard error. Returns ExitBadArguments.
 int ReportBadArguments(std::string_view program, std::string_view problem, std::string_view hint);

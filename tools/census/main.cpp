@@ -6,27 +6,22 @@
 #include "CensusOptions.h"
 #include "CensusPlot.h"
 #include "FdWriter.h"
-#include "OutOfResources.h"
 #include "OutputFile.h"
+#include "ProgramMain.h"
 #include "ProgressLine.h"
 #include "QuoteArgument.h"
-#include "StandardDescriptors.h"
 #include "StopSignals.h"
 #include "ToolReport.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
-#include <variant>
-#include <vector>
 
 namespace {
 
@@ -154,16 +149,16 @@ int Run(const CensusOptions& options)
     // A stop heard after the last seed ran leaves the output whole, but the
     // caller still learns that the census was stopped.
     if (result.complete) {
-        ReportError(Program, summary);
+        ReportNote(Program, summary);
         return StopSignals::Received() == 0 ? ExitSuccess : 128 + StopSignals::Received();
     }
     const std::string stopped = ran > 0 ? "seeds " + std::to_string(options.firstSeed) + " to " +
                                               std::to_string(result.nextSeed - 1) + " ran"
                                         : "no seed ran";
-    ReportError(Program, "interrupted: " + stopped + ", stopped before seed " +
-                             std::to_string(result.nextSeed) + "; " + summary);
+    ReportNote(Program, "interrupted: " + stopped + ", stopped before seed " +
+                            std::to_string(result.nextSeed) + "; " + summary);
     if (plotFile && ran == 0) {
-        ReportError(Program, "no plot drawn: no run to draw");
+        ReportNote(Program, "no plot drawn: no run to draw");
     }
     return 128 + StopSignals::Received();
 }
@@ -172,30 +167,9 @@ int Run(const CensusOptions& options)
 
 int main(int argc, char** argv)
 {
-    // Before any file is opened: none may take the number of a closed
-    // standard stream.
-    StandardDescriptors::Hold();
-    OutOfResources::CatchUncaught(Program.data());
-    // A reader that goes away must give an error message, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    try {
-        const std::vector<std::string_view> args(argv + 1, argv + argc);
-        const auto parsed = CensusOptions::Parse(args);
-        if (const auto* problem = std::get_if<std::string>(&parsed)) {
-            return ReportBadArguments(Program, *problem, CensusUsageHint());
-        }
-        const auto& options = std::get<CensusOptions>(parsed);
-        if (options.help) {
-            return PrintToStandardOutput(Program, CensusUsage());
-        }
-        if (options.version) {
-            return PrintVersion(Program);
-        }
-        StopSignals::Install(StopSignals::Stops::Requested);
-        return Run(options);
-    } catch (...) {
-        // Out of memory or threads: the files opened have been discarded.
-        return OutOfResources::Report(Program, std::current_exception());
-    }
+    return ProgramMain<CensusOptions>({Program.data(), CensusUsage, CensusUsageHint}, argc, argv,
+                                      [](const CensusOptions& options) {
+                                          StopSignals::Install(StopSignals::Stops::Requested);
+                                          return Run(options);
+                                      });
 }

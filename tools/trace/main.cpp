@@ -2,10 +2,9 @@
 
 #include "Clock.h"
 #include "FdWriter.h"
-#include "OutOfResources.h"
 #include "OutputFile.h"
+#include "ProgramMain.h"
 #include "QuoteArgument.h"
-#include "StandardDescriptors.h"
 #include "StopSignals.h"
 #include "ToolReport.h"
 #include "TraceOptions.h"
@@ -14,16 +13,12 @@
 #include "TraceWriter.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
-#include <variant>
-#include <vector>
 
 namespace {
 
@@ -106,33 +101,12 @@ int Run(const gapeaks::TraceOptions& options)
 int main(int argc, char** argv)
 {
     using namespace gapeaks;
-
-    // Before any file is opened: none may take the number of a closed
-    // standard stream.
-    StandardDescriptors::Hold();
-    OutOfResources::CatchUncaught(Program.data());
-    // A reader that goes away must give an error message, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    try {
-        const std::vector<std::string_view> args(argv + 1, argv + argc);
-        const auto parsed = TraceOptions::Parse(args);
-        if (const auto* problem = std::get_if<std::string>(&parsed)) {
-            return ReportBadArguments(Program, *problem, TraceUsageHint());
-        }
-        const auto& options = std::get<TraceOptions>(parsed);
-        if (options.help) {
-            return PrintToStandardOutput(Program, TraceUsage());
-        }
-        if (options.version) {
-            return PrintVersion(Program);
-        }
-        // The rows written so far are on standard output already; a stop
-        // ends the trace there, and the plot, not drawn, is not left behind.
-        StopSignals::Install(StopSignals::Stops::EndAtOnce);
-        return Run(options);
-    } catch (...) {
-        // Out of memory: the plot file opened has been discarded.
-        return OutOfResources::Report(Program, std::current_exception());
-    }
+    return ProgramMain<TraceOptions>({Program.data(), TraceUsage, TraceUsageHint}, argc, argv,
+                                     [](const TraceOptions& options) {
+                                         // The rows written so far are on standard output
+                                         // already; a stop ends the trace there, and the
+                                         // plot, not drawn, is not left behind.
+                                         StopSignals::Install(StopSignals::Stops::EndAtOnce);
+                                         return Run(options);
+                                     });
 }
