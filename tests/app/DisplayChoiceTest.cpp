@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct Case
     std::string platform;
     std::string problem;
     std::vector<std::string> probed; // in order: "x11 NAME", "wayland NAME"
+
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 DisplaySettings Settings(std::string qtPlatform, std::string display, std::string waylandDisplay,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +23,13 @@
 #include <unistd.h>
 
 namespace gapeaks {
+
+// Test names and messages say which kind of temporary file a case uses.
+void PrintTo(OutputFile::Temporary kind, std::ostream* out)
+{
+    *out << (kind == OutputFile::Temporary::Unnamed ? "Unnamed" : "Named");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -320,6 +329,8 @@ struct Refusal
     const char* target;
     int error;
     const char* message;
+
+    friend void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 };
 
 class OutputFileRefused : public OutputFileTest, public testing::WithParamInterface<Refusal>

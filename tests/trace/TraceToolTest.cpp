@@ -244,7 +244,10 @@ struct Answer
 {
     std::vector<std::string> args;
     std::string out;
-    friend std::ostream& operator<<(std::ostream& out, const Answer& c) { return out << c.args; }
+    friend std::ostream& operator<<(std::ostream& stream, const Answer& c)
+    {
+        return stream << c.args;
+    }
 };
 
 class TraceToolAnswers : public testing::TestWithParam<Answer>
@@ -274,13 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TraceTool, VersionIsTheProjectVersion)
 {
-    // Three dotted numbers, as project() takes them.
-    const auto parts = Split(ProgramVersion, '.');
-    ASSERT_EQ(parts.size(), 3u) << ProgramVersion;
-    for (const auto& part : parts) {
-        EXPECT_FALSE(part.empty());
-        EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos) << ProgramVersion;
-    }
+    // The version the build was configured with, handed to this test by
+    // CMake itself: the tool must say that one, not any well-formed one.
+    const auto run = RunTraceTool({"--version"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "gapeaks-trace " GAPEAKS_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // Parsing is tested in full on its own; these show that the process reports
@@ -495,6 +497,11 @@ struct PlotOutcome
     std::string generations;
     std::string title;
     bool logarithmic = false;
+
+    friend void PrintTo(const PlotOutcome& c, std::ostream* out)
+    {
+        *out << "seed " << c.seed << ", " << c.generations << " generations";
+    }
 };
 
 class TraceToolPlotOutcome : public testing::TestWithParam<PlotOutcome>
