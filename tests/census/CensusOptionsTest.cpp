@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,26 @@ CensusOptions With(auto change)
     return options;
 }
 
+// In a build without pictures --plot is refused whatever else is on the line;
+// the cases that name it are then for the builds that have them.
+bool AsksForAPicture(const std::vector<std::string_view>& args)
+{
+    return !GAPEAKS_PLOTS && std::any_of(args.begin(), args.end(), [](std::string_view arg) {
+        return arg.starts_with("--plot");
+    });
+}
+
+TEST(CensusOptionsWithoutPictures, RefusesPlot)
+{
+    if (GAPEAKS_PLOTS) {
+        GTEST_SKIP() << "this build has pictures";
+    }
+    const std::vector<std::string_view> args = {"--plot", "p.png"};
+    const auto result = CensusOptions::Parse(args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), "--plot: this build has no pictures");
+}
+
 struct AcceptedCase
 {
     Args args;
@@ -48,6 +69,9 @@ class AcceptedCensusArguments : public testing::TestWithParam<AcceptedCase>
 
 TEST_P(AcceptedCensusArguments, GiveTheseOptions)
 {
+    if (AsksForAPicture(GetParam().args)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
     const auto result = CensusOptions::Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<CensusOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<CensusOptions>(result);
@@ -121,6 +145,9 @@ class RejectedCensusArguments : public testing::TestWithParam<RejectedCase>
 
 TEST_P(RejectedCensusArguments, NameTheProblem)
 {
+    if (AsksForAPicture(GetParam().args)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
     const auto result = CensusOptions::Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
     EXPECT_EQ(std::get<std::string>(result), GetParam().message);

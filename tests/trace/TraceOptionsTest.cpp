@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,6 +40,26 @@ TraceOptions With(auto change)
 
 const TraceOptions Defaults;
 
+// In a build without pictures --plot is refused whatever else is on the line;
+// the cases that name it are then for the builds that have them.
+bool AsksForAPicture(const std::vector<std::string_view>& args)
+{
+    return !GAPEAKS_PLOTS && std::any_of(args.begin(), args.end(), [](std::string_view arg) {
+        return arg.starts_with("--plot");
+    });
+}
+
+TEST(TraceOptionsWithoutPictures, RefusesPlot)
+{
+    if (GAPEAKS_PLOTS) {
+        GTEST_SKIP() << "this build has pictures";
+    }
+    const std::vector<std::string_view> args = {"--plot", "p.png"};
+    const auto result = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), "--plot: this build has no pictures");
+}
+
 struct AcceptedCase
 {
     Args args;
@@ -55,6 +76,9 @@ class AcceptedArguments : public testing::TestWithParam<AcceptedCase>
 
 TEST_P(AcceptedArguments, GiveTheseOptions)
 {
+    if (AsksForAPicture(GetParam().args)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
     const auto result = Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<TraceOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<TraceOptions>(result);
@@ -108,6 +132,9 @@ class RejectedArguments : public testing::TestWithParam<RejectedCase>
 
 TEST_P(RejectedArguments, NameTheProblem)
 {
+    if (AsksForAPicture(GetParam().args)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
     const auto result = Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
     EXPECT_EQ(std::get<std::string>(result), GetParam().message);
