@@ -1,6 +1,6 @@
 #include "PanelChart.h"
 
-#include "NiceInterval.h"
+#include "ChartStyle.h"
 #include "Thinning.h"
 
 #include <QAreaSeries>
@@ -37,29 +37,6 @@ constexpr double MinLabelGap = 14;
 constexpr int TitlePixels = 17;
 constexpr int AxisTitlePixels = 14;
 constexpr int LabelPixels = 13;
-
-QFont PlotFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void FitAxisTicks(QValueAxis& axis, double length, double minSpacing, double minInterval)
-{
-    const double range = axis.max() - axis.min();
-    if (length <= 0 || range <= 0) {
-        return;
-    }
-    const double interval = std::max(NiceInterval(range * minSpacing / length), minInterval);
-    // Anchored at zero, the ticks land on multiples of the interval.
-    axis.setTickAnchor(0);
-    axis.setTickInterval(interval);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(interval))));
-    axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
-}
 
 QList<QPointF> ThinnedPoints(std::span<const double> x, std::span<const double> y, int columns)
 {
@@ -116,9 +93,9 @@ QColor ColorOf(const PlotCurve& curve)
 void StyleAxis(QAbstractAxis& axis, const std::string& title)
 {
     axis.setTitleText(PlainText(title));
-    axis.setTitleFont(PlotFont(AxisTitlePixels));
+    axis.setTitleFont(SansFont(AxisTitlePixels));
     axis.setTitleBrush(Qt::black);
-    axis.setLabelsFont(PlotFont(LabelPixels));
+    axis.setLabelsFont(SansFont(LabelPixels));
     axis.setLabelsColor(Qt::black);
     axis.setLinePen(QPen(Qt::black, 1));
     axis.setGridLinePen(QPen(QColor(0xdd, 0xdd, 0xdd), 1));
@@ -179,11 +156,11 @@ PanelChart::PanelChart(const PlotPanel& panel, int columns, QGraphicsItem* paren
     setMargins(QMargins(8, 6, 28, 6));
 
     setTitle(PlainText(panel.title));
-    setTitleFont(PlotFont(TitlePixels, true));
+    setTitleFont(SansFont(TitlePixels, true));
     setTitleBrush(Qt::black);
 
     legend()->setAlignment(Qt::AlignTop);
-    legend()->setFont(PlotFont(LabelPixels));
+    legend()->setFont(SansFont(LabelPixels));
     legend()->setLabelColor(Qt::black);
 
     StyleAxis(*axisX_, panel.xTitle);
@@ -245,11 +222,11 @@ void PanelChart::FitTicks()
     if (logX_) {
         FitLogTicksX();
     } else {
-        FitAxisTicks(*static_cast<QValueAxis*>(axisX_), plotArea().width(), MinTickSpacingX,
-                     wholeX_ ? 1 : 0);
+        SetRoundTicks(*static_cast<QValueAxis*>(axisX_), plotArea().width(), MinTickSpacingX,
+                      wholeX_ ? 1 : 0);
     }
     if (auto* values = qobject_cast<QValueAxis*>(axisY_)) {
-        FitAxisTicks(*values, plotArea().height(), MinTickSpacingY, 0);
+        SetRoundTicks(*values, plotArea().height(), MinTickSpacingY, 0);
     }
 }
 

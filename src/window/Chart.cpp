@@ -1,6 +1,6 @@
 #include "Chart.h"
 
-#include "NiceInterval.h"
+#include "ChartStyle.h"
 #include "Series.h"
 
 #include <QChart>
@@ -39,15 +39,9 @@ void FitAxis(QValueAxis& axis, double lo, double hi, int marginBefore, int margi
     }
     axis.setRange(lo, hi);
 
-    if (length > 0) {
-        const double interval = NiceInterval((hi - lo) * minTickSpacing / length);
-        // Anchored at zero, the ticks land on multiples of the interval and the
-        // labels keep one width, so the plot area does not shift with the data.
-        axis.setTickAnchor(0);
-        axis.setTickInterval(interval);
-        const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(interval))));
-        axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
-    }
+    // Anchored at zero, the ticks land on multiples of the step and the
+    // labels keep one width, so the plot area does not shift with the data.
+    SetRoundTicks(axis, length, minTickSpacing);
 }
 
 } // namespace

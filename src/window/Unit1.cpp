@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Chart.h"
+#include "ChartStyle.h"
 #include "Clock.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
@@ -29,14 +30,6 @@ constexpr QSize WindowOuterSize(696, 501);
 // gives the widths the layout keeps for "MS Sans Serif" at 11 ("maximum" is
 // 43 pixels in both), so the labels fit their places. Pixel sizes, not points:
 // the positions are pixels too, and both must scale together.
-QFont LayoutFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 constexpr int WindowFontPixels = 10;  // "MS Sans Serif", height 11
 constexpr int HeadingFontPixels = 16; // "MS Sans Serif", height 16
 constexpr int TitleFontPixels = 19;   // "Arial", height 19
@@ -65,7 +58,7 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setBackgroundRole(QPalette::Button);
-    setFont(LayoutFont(WindowFontPixels));
+    setFont(SansFont(WindowFontPixels));
     move(WindowPosition);
 
     // Fixed geometry, no layout managers: enlarging the window adds empty
@@ -74,12 +67,12 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     Chart1 = new Chart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(8, 24, 569, 177);
-    Chart1->SetTitle(QStringLiteral("Begin"), LayoutFont(TitleFontPixels), Qt::blue);
+    Chart1->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels), Qt::blue);
 
     Chart2 = new Chart(this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setGeometry(16, 248, 561, 161);
-    Chart2->SetTitle(QStringLiteral("Finish"), LayoutFont(TitleFontPixels), Qt::blue);
+    Chart2->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels), Qt::blue);
 
     // Each chart's point series first, its curve second: the handlers reach
     // them by that position.
@@ -109,7 +102,7 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     Timer1->SetInterval(1000);
 
     Label1 = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
-    Label1->setFont(LayoutFont(HeadingFontPixels));
+    Label1->setFont(SansFont(HeadingFontPixels));
     Label2 = CreateLabel("Label2", QRect(608, 200, 3, 13), QString(), this);
     Label3 = CreateLabel("Label3", QRect(592, 272, 3, 13), QString(), this);
     Label4 = CreateLabel("Label4", QRect(584, 248, 43, 13), QStringLiteral("maximum"), this);
