@@ -8,9 +8,9 @@
 #include "Fitness.h"
 #include "GapeaksVersion.h"
 #include "GeneticSearch.h"
-#include "LinearCongruential.h"
 #include "QuoteArgument.h"
 #include "ScratchDirectory.h"
+#include "SearchRun.h"
 #include "TraceOptions.h"
 
 #include <gtest/gtest.h>
@@ -153,10 +153,8 @@ TEST(TraceTool, RowsDescribeTheSearchRunFromTheSameSeed)
     const auto rows = ParseCsv(run.out, true);
     ASSERT_EQ(rows.size(), Generations + 1u);
 
-    LinearCongruential random(2024);
-    GeneticSearch search;
-    search.InitPopulation(random);
-    search.RankPopulation();
+    SearchRun reference(2024);
+    const GeneticSearch& search = reference.Search();
     for (const auto& row : rows) {
         SCOPED_TRACE("generation " + std::to_string(search.Generation()));
         ASSERT_EQ(row.generation, search.Generation());
@@ -177,7 +175,7 @@ TEST(TraceTool, RowsDescribeTheSearchRunFromTheSameSeed)
         EXPECT_EQ(row.meanFitness, sum / PopulationSize);
         EXPECT_EQ(row.population, values);
 
-        search.NextGeneration(random);
+        reference.Step();
     }
 
     // Doubles come out in their shortest exact form, never padded to 17 digits.

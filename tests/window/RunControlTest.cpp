@@ -8,6 +8,7 @@
 #include "LineSeries.h"
 #include "OffscreenTestMain.h"
 #include "PointSeries.h"
+#include "SearchRun.h"
 #include "TestForm.h"
 #include "Timer.h"
 
@@ -35,8 +36,8 @@ constexpr std::uint32_t Seed = 9;
 // The search as the window must run it: seeded, initialised, then stepped.
 struct ReferenceRun
 {
-    explicit ReferenceRun(std::uint32_t seed) : random(seed) { search.InitPopulation(random); }
-    void Step() { search.NextGeneration(random); }
+    explicit ReferenceRun(std::uint32_t seed) : run(seed) {}
+    void Step() { run.Step(); }
 
     double Best() const
     {
@@ -61,8 +62,8 @@ struct ReferenceRun
         return points;
     }
 
-    LinearCongruential random;
-    GeneticSearch search;
+    SearchRun run;
+    const GeneticSearch& search = run.Search();
 };
 
 QList<QPointF> CurvePoints()
