@@ -24,30 +24,21 @@ void Declare(CommandLine& line, WindowOptions& options)
 
 std::string WindowUsage()
 {
-    CommandLine line;
-    WindowOptions options;
-    Declare(line, options);
-    return line.Synopsis(Program) +
-           "\n"
-           "Opens the gapeaks window: a genetic algorithm hunting the five peaks of\n"
-           "sin(5 pi x)^6, one generation a second once START is pressed. The seed of the\n"
-           "run goes to standard error as \"seed N\" when the window opens, and shows in\n"
-           "the tooltip of both charts; gapeaks-trace --seed N repeats the same run.\n"
-           "\n" +
-           line.OptionList() +
-           "\n"
-           "Options also take the form --seed=N and may each be given once. --help and\n"
-           "--version are answered wherever they stand, --help first, and the rest of\n"
-           "the line is then ignored. Exit status: 0 once the window is closed, 1 when no\n"
-           "display can be opened, 2 on bad arguments.\n";
+    return CommandLine::Usage<WindowOptions>(
+        Program, Declare,
+        "Opens the gapeaks window: a genetic algorithm hunting the five peaks of\n"
+        "sin(5 pi x)^6, one generation a second once START is pressed. The seed of the\n"
+        "run goes to standard error as \"seed N\" when the window opens, and shows in\n"
+        "the tooltip of both charts; gapeaks-trace --seed N repeats the same run.\n",
+        "Options also take the form --seed=N and may each be given once. --help and\n"
+        "--version are answered wherever they stand, --help first, and the rest of\n"
+        "the line is then ignored. Exit status: 0 once the window is closed, 1 when no\n"
+        "display can be opened, 2 on bad arguments.\n");
 }
 
 std::string WindowUsageHint()
 {
-    CommandLine line;
-    WindowOptions options;
-    Declare(line, options);
-    return line.SynopsisLine(Program);
+    return CommandLine::UsageHint<WindowOptions>(Program, Declare);
 }
 
 std::variant<WindowOptions, std::string>

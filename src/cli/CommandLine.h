@@ -79,6 +79,29 @@ public:
     std::optional<std::string> Parse(std::span<const std::string_view> args, bool& help,
                                      bool& version);
 
+    // The whole help of a program whose options `declare` adds to a line:
+    // the synopsis, what the program does, the options and what follows them.
+    template <class Options>
+    static std::string Usage(std::string_view program, void (*declare)(CommandLine&, Options&),
+                             std::string_view about, std::string_view after)
+    {
+        CommandLine line;
+        Options options;
+        declare(line, options);
+        return line.Synopsis(program) + "\n" + std::string(about) + "\n" + line.OptionList() +
+               "\n" + std::string(after);
+    }
+
+    // Its one-line reminder after a bad argument.
+    template <class Options>
+    static std::string UsageHint(std::string_view program, void (*declare)(CommandLine&, Options&))
+    {
+        CommandLine line;
+        Options options;
+        declare(line, options);
+        return line.SynopsisLine(program);
+    }
+
 private:
     struct Parser;
     std::unique_ptr<Parser> parser_;

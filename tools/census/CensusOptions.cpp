@@ -90,50 +90,41 @@ void Declare(CommandLine& line, CensusOptions& options)
 
 std::string CensusUsage()
 {
-    CommandLine line;
-    CensusOptions options;
-    Declare(line, options);
-    return line.Synopsis(Program) +
-           "\n"
-           "Runs the gapeaks genetic search once from every seed in a range, without a\n"
-           "window, each run exactly as gapeaks-trace --seed runs it, and tells how the\n"
-           "runs fare: generation by generation, how many have found the optimum, fitness\n"
-           "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
-           "default the range holds every seed the window can start from, the\n"
-           "milliseconds of a day. One CSV row per generation, from the first population\n"
-           "(0) on, goes to standard output:\n"
-           "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
-           "peak_0.7,peak_0.9\n"
-           "\n"
-           "  runs               the runs counted, one per seed\n"
-           "  at_optimum         runs whose best fitness is exactly 1\n"
-           "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
-           "                     rounded once\n"
-           "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
-           "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
-           "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n"
-           "\n" +
-           line.OptionList() +
-           "\n"
-           "The files of --runs and --plot must differ; they replace what FILE held only\n"
-           "once the census has ended, and not at all when it failed. Progress goes to\n"
-           "standard error while that is a terminal, and one line sums up at the end.\n"
-           "SIGINT, SIGTERM or SIGHUP stops the census within a second; the output then\n"
-           "covers the seeds from FIRST up to the last one that ran, with none missing.\n"
-           "\n"
-           "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
-           "--help and --version are answered wherever they stand, --help first, and the\n"
-           "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
-           "cannot be written or memory or a thread is refused, 2 on bad arguments, 130,\n"
-           "143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n";
+    return CommandLine::Usage<CensusOptions>(
+        Program, Declare,
+        "Runs the gapeaks genetic search once from every seed in a range, without a\n"
+        "window, each run exactly as gapeaks-trace --seed runs it, and tells how the\n"
+        "runs fare: generation by generation, how many have found the optimum, fitness\n"
+        "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
+        "default the range holds every seed the window can start from, the\n"
+        "milliseconds of a day. One CSV row per generation, from the first population\n"
+        "(0) on, goes to standard output:\n"
+        "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
+        "peak_0.7,peak_0.9\n"
+        "\n"
+        "  runs               the runs counted, one per seed\n"
+        "  at_optimum         runs whose best fitness is exactly 1\n"
+        "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
+        "                     rounded once\n"
+        "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
+        "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
+        "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
+        "The files of --runs and --plot must differ; they replace what FILE held only\n"
+        "once the census has ended, and not at all when it failed. Progress goes to\n"
+        "standard error while that is a terminal, and one line sums up at the end.\n"
+        "SIGINT, SIGTERM or SIGHUP stops the census within a second; the output then\n"
+        "covers the seeds from FIRST up to the last one that ran, with none missing.\n"
+        "\n"
+        "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
+        "--help and --version are answered wherever they stand, --help first, and the\n"
+        "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
+        "cannot be written or memory or a thread is refused, 2 on bad arguments, 130,\n"
+        "143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
 }
 
 std::string CensusUsageHint()
 {
-    CommandLine line;
-    CensusOptions options;
-    Declare(line, options);
-    return line.SynopsisLine(Program);
+    return CommandLine::UsageHint<CensusOptions>(Program, Declare);
 }
 
 std::variant<CensusOptions, std::string>

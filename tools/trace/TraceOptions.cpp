@@ -42,29 +42,20 @@ void Declare(CommandLine& line, TraceOptions& options)
 
 std::string TraceUsage()
 {
-    CommandLine line;
-    TraceOptions options;
-    Declare(line, options);
-    return line.Synopsis(Program) +
-           "\n"
-           "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
-           "the first population and one after each generation on standard output:\n"
-           "  generation,best_x,best_fitness,mean_fitness[,population]\n"
-           "\n" +
-           line.OptionList() +
-           "\n"
-           "Options also take the form --seed=N and may each be given once. --help and\n"
-           "--version are answered wherever they stand, --help first, and the rest of\n"
-           "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"
-           "the seed line cannot be written, 2 on bad arguments.\n";
+    return CommandLine::Usage<TraceOptions>(
+        Program, Declare,
+        "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
+        "the first population and one after each generation on standard output:\n"
+        "  generation,best_x,best_fitness,mean_fitness[,population]\n",
+        "Options also take the form --seed=N and may each be given once. --help and\n"
+        "--version are answered wherever they stand, --help first, and the rest of\n"
+        "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"
+        "the seed line cannot be written, 2 on bad arguments.\n");
 }
 
 std::string TraceUsageHint()
 {
-    CommandLine line;
-    TraceOptions options;
-    Declare(line, options);
-    return line.SynopsisLine(Program);
+    return CommandLine::UsageHint<TraceOptions>(Program, Declare);
 }
 
 std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std::string_view> args)
