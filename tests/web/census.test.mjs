@@ -4,20 +4,11 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { censusPath, native, start } from './harness.mjs';
+import { test } from 'node:test';
+import { censusPath, native, pagesForTheseTests } from './harness.mjs';
 
-let web;
-before(async () => {
-  web = await start();
-});
-after(async () => {
-  const stray = web.strayRequests();
-  const seen = [...web.requests];
-  await web.stop();
-  assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched');
-  assert.deepEqual(stray, []);
-});
+const web = pagesForTheseTests((seen) =>
+  assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched'));
 
 const censusText = (page) => page.$eval('#census-csv', (pre) => pre.textContent);
 const nativeCensus = (seeds, generations) =>

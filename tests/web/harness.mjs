@@ -1,9 +1,11 @@
 // What the browser tests share: the built site served on loopback, Debian's
 // chromium driven by puppeteer-core, the native tools to compare against,
 // and a watch on every request a page makes.
+import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
@@ -83,4 +85,23 @@ export async function start() {
       }
     },
   };
+}
+
+// The server and the browser for the tests of the file that calls this: they
+// start before its first test and stop after its last, and then no request
+// may have left this server, while `sawPages` checks what the watch saw. The
+// handle reaches the running pair (open, browser, origin, requests).
+export function pagesForTheseTests(sawPages) {
+  let web;
+  before(async () => {
+    web = await start();
+  });
+  after(async () => {
+    const stray = web.strayRequests();
+    const seen = [...web.requests];
+    await web.stop();
+    sawPages(seen);
+    assert.deepEqual(stray, []);
+  });
+  return new Proxy({}, { get: (_, name) => web[name] });
 }

@@ -1,19 +1,9 @@
 // trace.html: the text of gapeaks-trace, byte for byte, for several runs.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { native, start, tracePath } from './harness.mjs';
+import { test } from 'node:test';
+import { native, pagesForTheseTests, tracePath } from './harness.mjs';
 
-let web;
-before(async () => {
-  web = await start();
-});
-after(async () => {
-  const stray = web.strayRequests();
-  const seen = [...web.requests];
-  await web.stop();
-  assert.ok(seen.length > 0, "the watch saw the pages load");
-  assert.deepEqual(stray, []);
-});
+const web = pagesForTheseTests((seen) => assert.ok(seen.length > 0, "the watch saw the pages load"));
 
 const runs = [
   { seed: 0, generations: 0 },

@@ -1,20 +1,10 @@
 // index.html: the desktop window's labels and button through a run, each
 // generation checked against gapeaks-trace for the same seed.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { native, start, tracePath } from './harness.mjs';
+import { test } from 'node:test';
+import { native, pagesForTheseTests, tracePath } from './harness.mjs';
 
-let web;
-before(async () => {
-  web = await start();
-});
-after(async () => {
-  const stray = web.strayRequests();
-  const seen = [...web.requests];
-  await web.stop();
-  assert.ok(seen.length > 0, "the watch saw the pages load");
-  assert.deepEqual(stray, []);
-});
+const web = pagesForTheseTests((seen) => assert.ok(seen.length > 0, "the watch saw the pages load"));
 
 const text = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
 const waitForCount = (page, count) => page.waitForFunction(
