@@ -1,19 +1,21 @@
-// How fast the census runs seeds, against the literal search that the tests
+// How fast the census runs seeds: each engine on one thread in turn, against
+// the one-run-at-a-time engine (the census before its runs went into lockstep)
+// with and without the early stop, against the literal search that the tests
 // keep as their reference, and on one thread against two:
 //
 //   bench_census [seeds]     (default 200000; the literal version runs the first 2 %)
 //
 // A run is what the census does for a seed: seed the generator, draw the
-// first population, rank it, then step until the best fitness is exactly 1
-// or the 100th generation. The literal version runs the very same seeds the
-// same way, but with Fitness computed at every use, two full rankings by
-// minimum selection per step and eight 32-bit genes per chromosome. Each
-// figure is the median of five rounds, the rounds taken in turns so that a
-// change in the machine's load touches all of them alike. Prints:
-//
-//   runs per second of each, and the ratios census(1 thread) / literal and
-//   census(2 threads) / census(1 thread).
+// first population, rank it, then step until the best fitness is exactly 1,
+// its pool has settled for ever, or the 100th generation. The literal version
+// runs the very same seeds the same way, but with Fitness computed at every
+// use, two full rankings by minimum selection per step and eight 32-bit genes
+// per chromosome, and no early stop. Each figure is the median of five
+// rounds, the rounds taken in turns so that a change in the machine's load
+// touches all of them alike. Prints runs per second of each, their ratios,
+// and the share of generation steps that the early stop saves.
 #include "Census.h"
+#include "CensusBatch.h"
 #include "Decimal.h"
 #include "Fitness.h"
 #include "LinearCongruential.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +36,7 @@ using namespace gapeaks;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t Generations = 100;
+constexpr std::uint32_t BatchSeeds = 10'000;
 
 double Seconds(Clock::time_point since)
 {
@@ -61,18 +65,39 @@ double LiteralRunsPerSecond(std::uint32_t seeds)
     return seeds / seconds;
 }
 
-double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads)
+double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine engine)
 {
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     const auto start = Clock::now();
-    const CensusResult result = RunCensus({0, seeds - 1, Generations, threads}, {}, stop, done);
+    const CensusResult result =
+        RunCensus({0, seeds - 1, Generations, threads, engine}, {}, stop, done);
     const double seconds = Seconds(start);
     if (!result.complete) {
         std::fputs("bench_census: the census did not complete\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     return seeds / seconds;
+}
+
+// The runs one by one in batches on this thread; returns the steps taken.
+std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine)
+{
+    const std::atomic<bool> stop = false;
+    CensusBatch batch;
+    std::uint64_t steps = 0;
+    for (std::uint32_t first = 0; first < seeds; first += BatchSeeds) {
+        batch.Run(first, std::min(BatchSeeds, seeds - first), Generations, stop, settle, engine);
+        steps += batch.Steps();
+    }
+    return steps;
+}
+
+double WithoutStopRunsPerSecond(std::uint32_t seeds)
+{
+    const auto start = Clock::now();
+    RunBatches(seeds, false, CensusEngine::OneByOne);
+    return seeds / Seconds(start);
 }
 
 // A count of seeds in plain decimal, at least one.
@@ -102,20 +127,71 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::uint32_t literalSeeds = std::max<std::uint32_t>(1, seeds / 50);
-    std::vector<double> literal, one, two;
+
+    std::vector<CensusEngine> engines;
+    for (const CensusEngine engine : {CensusEngine::OneByOne, CensusEngine::Baseline,
+                                      CensusEngine::Avx2, CensusEngine::Avx512}) {
+        if (EngineAvailable(engine)) {
+            engines.push_back(engine);
+        }
+    }
+    const CensusEngine best = ResolveEngine(CensusEngine::Automatic);
+
+    std::vector<double> literal, withoutStop, two;
+    std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {
         literal.push_back(LiteralRunsPerSecond(literalSeeds));
-        one.push_back(CensusRunsPerSecond(seeds, 1));
-        two.push_back(CensusRunsPerSecond(seeds, 2));
+        withoutStop.push_back(WithoutStopRunsPerSecond(seeds));
+        for (std::size_t e = 0; e < engines.size(); ++e) {
+            one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
+        }
+        two.push_back(CensusRunsPerSecond(seeds, 2, best));
     }
+
+    const std::uint64_t allSteps = RunBatches(seeds, false, CensusEngine::OneByOne);
+    const std::uint64_t stoppedSteps = RunBatches(seeds, true, CensusEngine::OneByOne);
+
     std::printf("seeds 0 to %u (literal: 0 to %u), %d generations, medians of 5 rounds\n",
                 seeds - 1, literalSeeds - 1, Generations);
-    std::printf("literal search:      %12.0f runs/s\n", Median(literal));
-    std::printf("census, 1 thread:    %12.0f runs/s\n", Median(one));
-    std::printf("census, 2 threads:   %12.0f runs/s\n", Median(two));
-    std::printf("census(1 thread) / literal     = %6.1f (target 30)\n",
-                Median(one) / Median(literal));
-    std::printf("census(2 threads) / (1 thread) = %6.2f (target 1.8 on two cores)\n",
-                Median(two) / Median(one));
+    std::printf("literal search:                %12.0f runs/s\n", Median(literal));
+    std::printf("one by one, no early stop:     %12.0f runs/s\n", Median(withoutStop));
+    double oneByOne = 0;
+    double bestOne = 0;
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        const std::string name = std::string(EngineName(engines[e])) + ", 1 thread:";
+        std::printf("%-31s%12.0f runs/s\n", name.c_str(), Median(one[e]));
+        if (engines[e] == CensusEngine::OneByOne) {
+            oneByOne = Median(one[e]);
+        }
+        if (engines[e] == best) {
+            bestOne = Median(one[e]);
+        }
+    }
+    const std::string bestTwo = std::string(EngineName(best)) + ", 2 threads:";
+    std::printf("%-31s%12.0f runs/s\n", bestTwo.c_str(), Median(two));
+    std::printf("early stop: %llu of %llu steps saved (%.1f %%)\n",
+                static_cast<unsigned long long>(allSteps - stoppedSteps),
+                static_cast<unsigned long long>(allSteps),
+                100.0 * static_cast<double>(allSteps - stoppedSteps) /
+                    static_cast<double>(allSteps));
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        if (engines[e] == CensusEngine::OneByOne) {
+            continue;
+        }
+        const double ratio = Median(one[e]) / oneByOne;
+        const double target = engines[e] == CensusEngine::Avx512 ? 12
+                              : engines[e] == CensusEngine::Avx2 ? 6
+                                                                 : 0;
+        std::printf("%-14s / one by one (1 thread) = %6.2f, / no early stop = %6.2f",
+                    std::string(EngineName(engines[e])).c_str(), ratio,
+                    Median(one[e]) / Median(withoutStop));
+        if (target > 0) {
+            std::printf("   (target %.0f)", target);
+        }
+        std::printf("\n");
+    }
+    std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
+    std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores)\n",
+                Median(two) / bestOne);
     return EXIT_SUCCESS;
 }

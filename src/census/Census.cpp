@@ -79,7 +79,8 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
                 oneapi::tbb::make_filter<Work*, Work*>(oneapi::tbb::filter_mode::parallel,
                                                        [&](Work* work) {
                                                            work->batch.Run(work->first, work->count,
-                                                                           plan.generations, stop);
+                                                                           plan.generations, stop,
+                                                                           true, plan.engine);
                                                            work->text.clear();
                                                            if (runs.write && runs.format) {
                                                                runs.format(work->batch, work->text);

@@ -16,7 +16,8 @@ struct CensusPlan
     std::uint32_t firstSeed = 0;
     std::uint32_t lastSeed = 0; // inclusive
     std::int32_t generations = 100;
-    unsigned threads = 0; // 0: as many as the machine has cores
+    unsigned threads = 0;                          // 0: as many as the machine has cores
+    CensusEngine engine = CensusEngine::Automatic; // must be available
 };
 
 // What becomes of each batch's runs besides the tally, for example the rows

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace gapeaks {
@@ -18,6 +19,25 @@ struct BestChange
     Chromosome value;
 };
 
+// How a batch runs its seeds: one after the other (the engine the lockstep
+// runs are measured against), or in lockstep, one run per lane of a vector,
+// with the instruction set chosen at run time or named.
+enum class CensusEngine {
+    Automatic, // the fastest here: lockstep with AVX-512, else one by one
+    OneByOne,
+    Baseline, // the build's baseline vectors: SSE2 on x86-64, NEON on arm64
+    Avx2,
+    Avx512, // AVX-512 with VBMI and VBMI2
+};
+
+// Whether this build and processor can run the engine; Automatic always can.
+bool EngineAvailable(CensusEngine engine);
+// The engine that Automatic stands for here: the one that
+// GAPEAKS_CENSUS_ENGINE names (one-by-one, baseline, avx2, avx512) where it
+// is available, else the fastest for this processor.
+CensusEngine ResolveEngine(CensusEngine engine);
+std::string_view EngineName(CensusEngine engine);
+
 // The runs of consecutive seeds, each as gapeaks-trace runs it: seeded,
 // InitPopulation, ranked (generation 0), then up to `generations` steps. A
 // run stops as soon as nothing it reports can change any more: once its best
@@ -29,12 +49,13 @@ public:
     static constexpr std::int32_t NoOptimum = -1;
 
     // Runs seeds first .. first + count - 1 (count >= 1, no wrap past
-    // 4294967295), stopping soon once `stop` is set, also within a run,
-    // which is then dropped; Completed() tells how many of them ran whole.
+    // 4294967295). Once `stop` is set, no run starts and a run under way may
+    // be dropped; Completed() then tells how many of the first seeds ran.
     // `settle` false runs on past a settled pool, for the tests that check
-    // that stopping there changes nothing.
+    // that stopping there changes nothing. `engine` must be available.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
-             const std::atomic<bool>& stop, bool settle = true);
+             const std::atomic<bool>& stop, bool settle = true,
+             CensusEngine engine = CensusEngine::Automatic);
 
     std::uint32_t FirstSeed() const { return first_; }
     std::uint32_t Completed() const { return static_cast<std::uint32_t>(optimum_.size()); }
@@ -57,6 +78,13 @@ public:
     std::uint64_t Steps() const { return steps_; }
 
 private:
+    class Lanes;
+
+    void RunOneByOne(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
+                     bool settle);
+    void RunInLanes(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
+                    bool settle, CensusEngine engine);
+
     std::uint32_t first_ = 0;
     std::vector<BestChange> changes_;
     std::vector<std::size_t> changeStart_;

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "OneBased.h"
+#include "SearchRules.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace gapeaks {
-
-inline constexpr int PopulationSize = 50;
-inline constexpr int GeneCount = 8;
-inline constexpr int ParentPool = 25; // parents come from the leading RankList positions
 
 using Gene = std::int32_t;             // 0 or 1
 using ChromosomeNumber = std::int32_t; // 1 to PopulationSize
@@ -25,6 +23,11 @@ constexpr Gene GeneOf(Chromosome chromosome, int g)
 {
     return (chromosome >> (g - 1)) & 1;
 }
+
+// The place of each value's score among all distinct scores, lowest 0: two
+// values get the same place exactly when their scores are equal doubles, so
+// ranking by place is ranking by score, ties included.
+const std::array<std::uint8_t, 256>& ScorePlaces();
 
 // What the search draws from: Reserve<Count>() gives an object through which
 // up to Count draws are taken, Int(n) from 0 to n - 1 and IntIf(take, n),
@@ -76,21 +79,6 @@ private:
     // Seven draws for each of the 25 matings at most.
     static constexpr std::size_t MaxDrawsPerStep = 7 * ParentPool;
 
-    // Genes 1 to j - 1 of a chromosome: the part a child takes from its
-    // first parent when the cut is at j.
-    static constexpr Chromosome GenesBelow(int j)
-    {
-        return static_cast<Chromosome>((1u << (j - 1)) - 1u);
-    }
-
-    // Mutation flips one gene when it fires; held as bits, that is an
-    // exclusive or, and one without a branch.
-    static constexpr void Flip(Chromosome& chromosome, bool fires, int gene)
-    {
-        chromosome =
-            static_cast<Chromosome>(chromosome ^ (static_cast<unsigned>(fires) << (gene - 1)));
-    }
-
     ChromosomeTable population_{};
     ChromosomeTable offspring_{};
     Ranking rankList_{};
@@ -137,36 +125,8 @@ template <DrawSource Random> void GeneticSearch::NextGeneration(Random& random)
     // else can reach: the compiler can then keep the draws' position in a
     // register instead of reloading it after every child written.
     ChromosomeTable children;
-
-    // The one elite: the best chromosome survives unchanged in row 1.
-    children[1] = pool[0];
-
-    // 25 matings; mating i fills rows i and i + 1, the last one row 50 alone,
-    // its parent b giving genes j to 8 of that row. The draws are taken in a
-    // fixed order, so that a seed always gives the same run.
     auto draws = random.template Reserve<MaxDrawsPerStep>();
-    for (int i = 2; i <= PopulationSize; i += 2) {
-        const Chromosome parentA = pool[draws.Int(ParentPool)];
-        const Chromosome parentB = pool[draws.Int(ParentPool)];
-        const int j = draws.Int(GeneCount) + 1;
-
-        // One-point crossover at j: genes 1 to j - 1 from one parent, genes j
-        // to 8 from the other.
-        const Chromosome below = GenesBelow(j);
-        Chromosome first = static_cast<Chromosome>((parentA & below) | (parentB & ~below));
-        if (i + 1 <= PopulationSize) {
-            children[i + 1] = static_cast<Chromosome>((parentB & below) | (parentA & ~below));
-        }
-
-        // Two independent chances to mutate the first child, one firing on a
-        // draw of 1 and the other on a draw of 0, each drawing its gene only
-        // when it fires; the second child is never mutated.
-        const bool firstFires = draws.Int(2) == 1;
-        Flip(first, firstFires, draws.IntIf(firstFires, GeneCount) + 1);
-        const bool secondFires = draws.Int(2) == 0;
-        Flip(first, secondFires, draws.IntIf(secondFires, GeneCount) + 1);
-        children[i] = first;
-    }
+    BreedChildren<OneLane>(pool, &children[1], draws);
 
     offspring_ = children;
     population_ = offspring_;

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+
+namespace gapeaks {
+
+inline constexpr int PopulationSize = 50;
+inline constexpr int GeneCount = 8;
+inline constexpr int ParentPool = 25; // parents come from the leading RankList positions
+
+// The rules of a generation step, written once for every way the search is
+// run: one run at a time (the window, gapeaks-trace, the tests' scripted
+// draws), and the census's runs stepped in lockstep, one per lane of a
+// vector. `Lane` says what a value is: for one run plain integers (OneLane
+// below), for the lockstep runs a vector with one element per run. It gives
+//
+//   Value   a chromosome per run, the byte v its genes encode;
+//   Pick(pool, r)      row r of the pool, per run;
+//   Below(j)           genes 1 to j as a mask, for a draw j from 0 to 7;
+//   Is(draw, k)        whether a draw equals k, per run;
+//   Gene(fires, m)     gene m + 1 as a mask where `fires`, else no gene;
+//   Bump(p, up)        p + up, for up 0 or 1;
+//   Greater(p, q)      all ones where p > q, else zero.
+//
+// `draws` gives Int(n), a draw from 0 to n - 1 per run, and IntIf(take, n),
+// which draws only in the runs where `take` holds and gives 0 elsewhere.
+
+// Breeds the 50 children (rows 1 to 50 at children[0] to children[49]) from
+// the pool, the 25 leading rows of the ranking, best first.
+template <class Lane, class Draws>
+inline void BreedChildren(const typename Lane::Value* pool, typename Lane::Value* children,
+                          Draws& draws)
+{
+    using Value = typename Lane::Value;
+
+    // The one elite: the best chromosome survives unchanged in row 1.
+    children[0] = pool[0];
+
+    // 25 matings; mating i fills rows i and i + 1, the last one row 50 alone,
+    // its parent b giving genes j to 8 of that row. The draws are taken in a
+    // fixed order, so that a seed always gives the same run.
+    for (int i = 2; i <= PopulationSize; i += 2) {
+        const Value parentA = Lane::Pick(pool, draws.Int(ParentPool));
+        const Value parentB = Lane::Pick(pool, draws.Int(ParentPool));
+
+        // One-point crossover at j: genes 1 to j - 1 from one parent, genes j
+        // to 8 from the other.
+        const Value below = Lane::Below(draws.Int(GeneCount));
+        Value first = static_cast<Value>((parentA & below) | (parentB & ~below));
+        if (i + 1 <= PopulationSize) {
+            children[i] = static_cast<Value>((parentB & below) | (parentA & ~below));
+        }
+
+        // Two independent chances to mutate the first child, one firing on a
+        // draw of 1 and the other on a draw of 0, each drawing its gene only
+        // when it fires; the second child is never mutated. Held as bits, a
+        // flip is an exclusive or.
+        const auto firstFires = Lane::Is(draws.Int(2), 1);
+        first =
+            static_cast<Value>(first ^ Lane::Gene(firstFires, draws.IntIf(firstFires, GeneCount)));
+        const auto secondFires = Lane::Is(draws.Int(2), 0);
+        first = static_cast<Value>(first ^
+                                   Lane::Gene(secondFires, draws.IntIf(secondFires, GeneCount)));
+        children[i - 1] = first;
+    }
+}
+
+// The ranking: for rows 1 to 50 (and up to Lane::RankedRows, where the
+// places beyond row 50 are zero and their positions are not read), given each row's place (the
+// place of its score among all scores, equal places for equal scores), the position of the row in
+// the ranking from 0, best first, and among equal scores the higher row number first. A row's
+// position is the number of rows above it, so the positions come out of comparisons alone, with no
+// branch on the data. before[m][k]: 1 where row k comes before row m, else 0.
+struct RowOrder
+{
+    std::uint8_t before[PopulationSize][64];
+};
+
+constexpr RowOrder MakeRowOrder()
+{
+    RowOrder order{};
+    for (int m = 0; m < PopulationSize; ++m) {
+        for (int k = 0; k < m; ++k) {
+            order.before[m][k] = 1;
+        }
+    }
+    return order;
+}
+
+inline constexpr RowOrder RowBefore = MakeRowOrder();
+
+template <class Lane>
+inline void RankPositions(const typename Lane::Value* place, typename Lane::Value* position)
+{
+    using Value = typename Lane::Value;
+    // Counted in an array of the function's own, which the compiler can keep
+    // in registers: `position` might overlap `place`.
+    Value above[Lane::RankedRows];
+    for (int k = 0; k < Lane::RankedRows; ++k) {
+        above[k] = Value{};
+    }
+    // Row m is above row k when it scores higher, and on a tie when it is
+    // the higher row: when place[m] + 1 > place[k] for the rows k before m,
+    // and place[m] > place[k] for those after it. Subtracting a mask of all
+    // ones adds one. For one run, each pass compares one row with all 50 at
+    // once; places stay below 255, so the sum cannot wrap.
+    for (int m = 0; m < PopulationSize; ++m) {
+        for (int k = 0; k < Lane::RankedRows; ++k) {
+            const Value tie = Lane::Bump(place[m], RowBefore.before[m][k]);
+            above[k] = static_cast<Value>(above[k] - Lane::Greater(tie, place[k]));
+        }
+    }
+    for (int k = 0; k < Lane::RankedRows; ++k) {
+        position[k] = above[k];
+    }
+}
+
+// One run: the values are plain integers, the draws those of one generator.
+struct OneLane
+{
+    using Value = std::uint8_t;
+    // The ranking's passes run over 64 rows, the 50 and 14 that nobody
+    // reads, so that they are whole vectors without a remainder.
+    static constexpr int RankedRows = 64;
+
+    static Value Pick(const Value* pool, std::int32_t r) { return pool[r]; }
+    static Value Below(std::int32_t j) { return static_cast<Value>((1u << j) - 1u); }
+    static bool Is(std::int32_t draw, std::int32_t k) { return draw == k; }
+    static Value Gene(bool fires, std::int32_t m)
+    {
+        return static_cast<Value>(static_cast<unsigned>(fires) << m);
+    }
+    static Value Bump(Value p, std::uint8_t up) { return static_cast<Value>(p + up); }
+    static Value Greater(Value p, Value q) { return p > q ? Value{0xFF} : Value{0}; }
+};
+
+} // namespace gapeaks

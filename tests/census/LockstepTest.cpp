@@ -1,0 +1,274 @@
+// Every census engine against the literal search, run by run: the lockstep
+// lanes on each instruction set this processor has, and the runs one by one,
+// each on 1, 2 and 3 threads and for 0, 1, 7 and 300 generations, over
+// 100,000 seeds spread over the clock's range and the ends of the 32-bit
+// range. GAPEAKS_LOCKSTEP_SEEDS sets fewer for the sanitizer build.
+#include "Census.h"
+#include "CensusBatch.h"
+#include "Fitness.h"
+#include "LinearCongruential.h"
+#include "LiteralSearch.h"
+#include "ScoreUnits.h"
+#include "SettledPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gapeaks {
+
+void PrintTo(CensusEngine engine, std::ostream* out)
+{
+    *out << EngineName(engine);
+}
+
+namespace {
+
+constexpr std::int32_t MostGenerations = 300;
+
+struct SeedRange
+{
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+// Ten blocks of consecutive seeds spread over 0 to 86399999, where the
+// window's clock seeds lie, and a block up to 4294967295; 96 % and 4 % of
+// the seeds.
+std::vector<SeedRange> Ranges()
+{
+    std::uint32_t seeds = 100'000;
+    if (const char* text = std::getenv("GAPEAKS_LOCKSTEP_SEEDS")) {
+        seeds = static_cast<std::uint32_t>(std::max(100L, std::strtol(text, nullptr, 10)));
+    }
+    const std::uint32_t block = seeds * 96 / 1000;
+    std::vector<SeedRange> ranges;
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        ranges.push_back({k * 8'639'000u + k * 977u, block});
+    }
+    const std::uint32_t top = seeds - 10 * block;
+    ranges.push_back({4294967295u - top + 1, top});
+    return ranges;
+}
+
+// One run of the literal search, as the best of each generation up to the
+// last one that can differ: once the best scores 1, or the pool is 25 copies
+// of a value that stays for ever (which the census's own test of that stop
+// checks against runs without it), every later generation repeats it.
+std::vector<Chromosome> LiteralBests(std::uint32_t seed)
+{
+    LinearCongruential random(seed);
+    LiteralSearch search;
+    search.InitPopulation(random);
+    search.RankPopulation();
+    std::vector<Chromosome> bests;
+    for (std::int32_t g = 0;; ++g) {
+        const Ranking rankList = search.RankList();
+        const ChromosomeTable population = search.Population();
+        const Chromosome best = population[rankList[1]];
+        bests.push_back(best);
+        bool settled = StableValues()[best];
+        for (int r = 2; r <= ParentPool && settled; ++r) {
+            settled = population[rankList[r]] == best;
+        }
+        if (g == MostGenerations || Fitness(search.Decode(search.rankList[1])) == 1.0 || settled) {
+            return bests;
+        }
+        search.NextGeneration(random);
+    }
+}
+
+// A run as the census reports it, written out: its changes of best and the
+// generation at which it reached fitness 1.
+std::string RunText(std::uint32_t seed, const BestChange* begin, const BestChange* end,
+                    std::int32_t optimum)
+{
+    std::string text = std::to_string(seed);
+    text += ':';
+    for (const BestChange* change = begin; change != end; ++change) {
+        text += ' ';
+        text += std::to_string(change->generation);
+        text += '=';
+        text += std::to_string(change->value);
+    }
+    text += " optimum ";
+    text += std::to_string(optimum);
+    text += '\n';
+    return text;
+}
+
+struct Reference
+{
+    std::vector<SeedRange> ranges;
+    std::vector<std::vector<Chromosome>> bests; // by seed, in range order
+
+    // The runs' text and the census's rows for `generations`.
+    std::string Runs(const SeedRange& range, std::size_t from, std::int32_t generations) const
+    {
+        std::string text;
+        for (std::uint32_t i = 0; i < range.count; ++i) {
+            const std::vector<Chromosome>& best = bests[from + i];
+            const auto last =
+                std::min<std::size_t>(best.size() - 1, static_cast<std::size_t>(generations));
+            std::vector<BestChange> changes;
+            std::int32_t optimum = CensusBatch::NoOptimum;
+            for (std::size_t g = 0; g <= last; ++g) {
+                if (g == 0 || best[g] != best[g - 1]) {
+                    changes.push_back({static_cast<std::int32_t>(g), best[g]});
+                    if (GridFitness()[best[g]] == 1.0) {
+                        optimum = static_cast<std::int32_t>(g);
+                    }
+                }
+            }
+            text +=
+                RunText(range.first + i, changes.data(), changes.data() + changes.size(), optimum);
+        }
+        return text;
+    }
+
+    std::vector<CensusRow> Rows(const SeedRange& range, std::size_t from,
+                                std::int32_t generations) const
+    {
+        std::vector<CensusRow> rows(static_cast<std::size_t>(generations) + 1);
+        std::vector<UInt128> sums(rows.size());
+        for (std::uint32_t i = 0; i < range.count; ++i) {
+            const std::vector<Chromosome>& best = bests[from + i];
+            for (std::size_t g = 0; g < rows.size(); ++g) {
+                const Chromosome value = best[std::min(g, best.size() - 1)];
+                rows[g].generation = static_cast<std::int32_t>(g);
+                ++rows[g].runs;
+                rows[g].atOptimum += GridFitness()[value] == 1.0 ? 1u : 0u;
+                ++rows[g].peaks[static_cast<std::size_t>(PeakOf(value))];
+                sums[g] += ScoreUnits::Get().Of(value);
+            }
+        }
+        for (std::size_t g = 0; g < rows.size(); ++g) {
+            rows[g].meanBestFitness = ScoreUnits::Get().Mean(sums[g], rows[g].runs);
+        }
+        return rows;
+    }
+};
+
+const Reference& LiteralReference()
+{
+    static const Reference reference = [] {
+        Reference r;
+        r.ranges = Ranges();
+        for (const SeedRange& range : r.ranges) {
+            for (std::uint32_t i = 0; i < range.count; ++i) {
+                r.bests.push_back(LiteralBests(range.first + i));
+            }
+        }
+        return r;
+    }();
+    return reference;
+}
+
+class EveryEngine : public testing::TestWithParam<CensusEngine>
+{
+};
+
+TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
+{
+    const CensusEngine engine = GetParam();
+    if (!EngineAvailable(engine)) {
+        GTEST_SKIP() << "this processor lacks " << EngineName(engine);
+    }
+    const Reference& reference = LiteralReference();
+    const std::atomic<bool> stop = false;
+    std::size_t from = 0;
+    for (const SeedRange& range : reference.ranges) {
+        for (const std::int32_t generations : {0, 1, 7, MostGenerations}) {
+            const std::string expectedRuns = reference.Runs(range, from, generations);
+            const std::vector<CensusRow> expectedRows = reference.Rows(range, from, generations);
+            for (const unsigned threads : {1u, 2u, 3u}) {
+                SCOPED_TRACE("seeds from " + std::to_string(range.first) + ", " +
+                             std::to_string(generations) + " generations, " +
+                             std::to_string(threads) + " threads");
+                std::string runs;
+                RunsSink sink;
+                sink.format = [](const CensusBatch& batch, std::string& out) {
+                    for (std::size_t i = 0; i < batch.Completed(); ++i) {
+                        out += RunText(batch.FirstSeed() + static_cast<std::uint32_t>(i),
+                                       batch.ChangesBegin(i), batch.ChangesEnd(i),
+                                       batch.OptimumGeneration(i));
+                    }
+                };
+                sink.write = [&runs](std::string_view text) {
+                    runs += text;
+                    return true;
+                };
+                std::atomic<std::uint64_t> done = 0;
+                const CensusResult result = RunCensus(
+                    {range.first, range.first + range.count - 1, generations, threads, engine},
+                    sink, stop, done);
+                ASSERT_TRUE(result.complete);
+                ASSERT_EQ(runs, expectedRuns);
+                std::vector<CensusRow> rows;
+                result.tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
+                ASSERT_EQ(rows.size(), expectedRows.size());
+                for (std::size_t g = 0; g < rows.size(); ++g) {
+                    ASSERT_EQ(rows[g].runs, expectedRows[g].runs) << g;
+                    ASSERT_EQ(rows[g].atOptimum, expectedRows[g].atOptimum) << g;
+                    ASSERT_EQ(rows[g].peaks, expectedRows[g].peaks) << g;
+                    ASSERT_EQ(rows[g].meanBestFitness, expectedRows[g].meanBestFitness) << g;
+                }
+            }
+        }
+        from += range.count;
+    }
+}
+
+TEST_P(EveryEngine, AStopWithinLongRunsKeepsAWholePrefix)
+{
+    // Runs of 100,000 generations that do not settle take long enough for a
+    // stop to come while they are under way; what comes back is still the
+    // runs of the seeds from the first up to some seed, with none missing.
+    const CensusEngine engine = GetParam();
+    if (!EngineAvailable(engine)) {
+        GTEST_SKIP() << "this processor lacks " << EngineName(engine);
+    }
+    constexpr std::uint32_t First = 7000;
+    std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    RunsSink sink;
+    sink.format = [](const CensusBatch& batch, std::string& out) {
+        out = std::to_string(batch.Completed());
+    };
+    std::uint64_t written = 0;
+    sink.write = [&](std::string_view text) {
+        written += std::stoull(std::string(text));
+        stop = true;
+        return true;
+    };
+    const CensusResult result =
+        RunCensus({First, First + 1'000'000, 100'000, 2, engine}, sink, stop, done);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.tally.Runs(), written);
+    EXPECT_EQ(result.nextSeed, First + written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EveryEngine,
+                         testing::Values(CensusEngine::OneByOne, CensusEngine::Baseline,
+                                         CensusEngine::Avx2, CensusEngine::Avx512),
+                         [](const auto& test) {
+                             std::string name(EngineName(test.param));
+                             name.erase(std::remove_if(name.begin(), name.end(),
+                                                       [](char c) {
+                                                           return !std::isalnum(
+                                                               static_cast<unsigned char>(c));
+                                                       }),
+                                        name.end());
+                             return name;
+                         });
+
+} // namespace
+} // namespace gapeaks
