@@ -222,28 +222,6 @@ public:
     {
     }
 
-    bool Start(std::uint32_t run, std::uint8_t* pool, std::uint32_t& state) override
-    {
-        // Seeding, the first population and its ranking are the single run's.
-        const SearchRun seeded(first_ + run);
-        const Chromosome best = seeded.Best();
-        Change(run, 0, best);
-        if (seeded.BestFitness() == 1.0) {
-            Finish(run, 0, 0);
-            return false;
-        }
-        if (generations_ == 0 || (settle_ && Settled(seeded.Search()))) {
-            Finish(run, NoOptimum, 0);
-            return false;
-        }
-        const GeneticSearch& search = seeded.Search();
-        for (int r = 1; r <= ParentPool; ++r) {
-            pool[r - 1] = search.Population()[search.RankList()[r]];
-        }
-        state = seeded.RandomState();
-        return true;
-    }
-
     void Change(std::uint32_t run, std::int32_t generation, std::uint8_t best) override
     {
         changes_.push_back({run, {generation, best}});
@@ -289,6 +267,7 @@ public:
     LaneJob Job(std::uint32_t count) const
     {
         LaneJob job;
+        job.first = first_;
         job.count = count;
         job.generations = generations_;
         job.settle = settle_;

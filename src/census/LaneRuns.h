@@ -5,19 +5,13 @@
 
 namespace gapeaks {
 
-// What the census's lockstep runs report to the batch that runs them. The
-// lanes know only pools and generator states; seeding a run, and keeping what
-// it reports, stay with the batch.
+// What the census's lockstep runs report to the batch that runs them: the
+// lanes know only pools and generator states, and keeping what the runs
+// report stays with the batch.
 class LaneHost
 {
 public:
     virtual ~LaneHost() = default;
-
-    // Seeds run `run` of the batch and draws and ranks its first population
-    // (generation 0). Returns false when the run ends there; else writes its
-    // pool, the 25 leading rows of its ranking best first, and the state of
-    // its generator.
-    virtual bool Start(std::uint32_t run, std::uint8_t* pool, std::uint32_t& state) = 0;
 
     // The run's best became `best` at `generation`.
     virtual void Change(std::uint32_t run, std::int32_t generation, std::uint8_t best) = 0;
@@ -27,10 +21,12 @@ public:
     virtual void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps) = 0;
 };
 
-// What the lanes run: runs 0 to count - 1 of a batch, each for up to
-// `generations` steps, and the tables that tell them apart.
+// What the lanes run: runs 0 to count - 1 of a batch, from the seeds first
+// to first + count - 1, each for up to `generations` steps, and the tables
+// that tell them apart.
 struct LaneJob
 {
+    std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::int32_t generations = 0;
     bool settle = true; // end a run once its pool has settled for ever

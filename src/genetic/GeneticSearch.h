@@ -93,13 +93,7 @@ template <DrawSource Random> void GeneticSearch::InitPopulation(Random& random)
     // sequence of draws that every run with the same seed takes.
     for (ChromosomeTable* table : {&population_, &offspring_}) {
         auto draws = random.template Reserve<PopulationSize * GeneCount>();
-        for (Chromosome& row : *table) {
-            unsigned value = 0;
-            for (int g = 1; g <= GeneCount; ++g) {
-                value |= static_cast<unsigned>(draws.Int(2)) << (g - 1);
-            }
-            row = static_cast<Chromosome>(value);
-        }
+        DrawRows<OneLane>(&(*table)[1], draws);
     }
     ranked_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gapeaks {
@@ -20,7 +21,8 @@ inline constexpr int ParentPool = 25; // parents come from the leading RankList 
 //   Is(draw, k)        whether a draw equals k, per run;
 //   Gene(fires, m)     gene m + 1 as a mask where `fires`, else no gene;
 //   Bump(p, up)        p + up, for up 0 or 1;
-//   Greater(p, q)      all ones where p > q, else zero.
+//   CountGreater(c, p, q)  c + 1 where p > q, else c;
+//   Word, Narrow(w)    a draw per run, and the byte of its low bits.
 //
 // `draws` gives Int(n), a draw from 0 to n - 1 per run, and IntIf(take, n),
 // which draws only in the runs where `take` holds and gives 0 elsewhere.
@@ -65,53 +67,73 @@ inline void BreedChildren(const typename Lane::Value* pool, typename Lane::Value
     }
 }
 
-// The ranking: for rows 1 to 50 (and up to Lane::RankedRows, where the
-// places beyond row 50 are zero and their positions are not read), given each row's place (the
-// place of its score among all scores, equal places for equal scores), the position of the row in
-// the ranking from 0, best first, and among equal scores the higher row number first. A row's
-// position is the number of rows above it, so the positions come out of comparisons alone, with no
-// branch on the data. before[m][k]: 1 where row k comes before row m, else 0.
-struct RowOrder
+// The first population, or any table drawn whole: row by row, gene by gene
+// from gene 1, one draw of Int(2) per gene.
+template <class Lane, class Draws> inline void DrawRows(typename Lane::Value* rows, Draws& draws)
 {
-    std::uint8_t before[PopulationSize][64];
-};
-
-constexpr RowOrder MakeRowOrder()
-{
-    RowOrder order{};
-    for (int m = 0; m < PopulationSize; ++m) {
-        for (int k = 0; k < m; ++k) {
-            order.before[m][k] = 1;
+    for (int k = 0; k < PopulationSize; ++k) {
+        typename Lane::Word value{};
+        for (int g = 0; g < GeneCount; ++g) {
+            value |= draws.Int(2) << g;
         }
+        rows[k] = Lane::Narrow(value);
     }
-    return order;
 }
 
-inline constexpr RowOrder RowBefore = MakeRowOrder();
+// Adds one to above[k] where `other` > place[k], for a block of rows.
+template <class Lane, int Block>
+inline void CountAbove(typename Lane::Value* above, typename Lane::Value other,
+                       const typename Lane::Value* place)
+{
+    for (int k = 0; k < Block; ++k) {
+        above[k] = Lane::CountGreater(above[k], other, place[k]);
+    }
+}
 
+// The ranking: given each row's place (the place of its score among all
+// scores, equal places for equal scores; rows 1 to 50 at place[0] to
+// place[49]), the position of each row in the ranking from 0, best first,
+// and among equal scores the higher row number first. A row's position is
+// the number of rows above it, so the positions come out of comparisons
+// alone, with no branch on the data. Lane::RankedRows rows are counted, in
+// blocks of Lane::RankBlock; rows past the 50th have place 0 and positions
+// nobody reads.
 template <class Lane>
 inline void RankPositions(const typename Lane::Value* place, typename Lane::Value* position)
 {
     using Value = typename Lane::Value;
-    // Counted in an array of the function's own, which the compiler can keep
-    // in registers: `position` might overlap `place`.
-    Value above[Lane::RankedRows];
-    for (int k = 0; k < Lane::RankedRows; ++k) {
-        above[k] = Value{};
-    }
+    constexpr int Block = Lane::RankBlock;
+    static_assert(Lane::RankedRows % Block == 0, "whole blocks of rows");
+
     // Row m is above row k when it scores higher, and on a tie when it is
-    // the higher row: when place[m] + 1 > place[k] for the rows k before m,
-    // and place[m] > place[k] for those after it. Subtracting a mask of all
-    // ones adds one. For one run, each pass compares one row with all 50 at
-    // once; places stay below 255, so the sum cannot wrap.
-    for (int m = 0; m < PopulationSize; ++m) {
-        for (int k = 0; k < Lane::RankedRows; ++k) {
-            const Value tie = Lane::Bump(place[m], RowBefore.before[m][k]);
-            above[k] = static_cast<Value>(above[k] - Lane::Greater(tie, place[k]));
+    // the higher row: place[m] > place[k] for the rows m before k, and
+    // place[m] + 1 > place[k] for those after it. Places stay below 255, so
+    // the sum cannot wrap.
+    for (int kb = 0; kb < Lane::RankedRows; kb += Block) {
+        // Each block's counts are kept in an array of the function's own,
+        // small enough to stay in registers.
+        Value above[static_cast<std::size_t>(Block)];
+        for (int k = 0; k < Block; ++k) {
+            above[k] = Value{};
         }
-    }
-    for (int k = 0; k < Lane::RankedRows; ++k) {
-        position[k] = above[k];
+        // The rows up to the block's first are above its rows only when
+        // they score higher, those past its last also on a tie; between,
+        // it depends on the row.
+        for (int m = 0; m <= kb; ++m) {
+            CountAbove<Lane, Block>(above, place[m], place + kb);
+        }
+        for (int m = kb + 1; m < kb + Block && m < PopulationSize; ++m) {
+            for (int k = 0; k < Block; ++k) {
+                const Value mine = Lane::Bump(place[m], static_cast<std::uint8_t>(m > kb + k));
+                above[k] = Lane::CountGreater(above[k], mine, place[kb + k]);
+            }
+        }
+        for (int m = kb + Block; m < PopulationSize; ++m) {
+            CountAbove<Lane, Block>(above, Lane::Bump(place[m], 1), place + kb);
+        }
+        for (int k = 0; k < Block; ++k) {
+            position[kb + k] = above[k];
+        }
     }
 }
 
@@ -119,9 +141,11 @@ inline void RankPositions(const typename Lane::Value* place, typename Lane::Valu
 struct OneLane
 {
     using Value = std::uint8_t;
+    using Word = std::int32_t;
     // The ranking's passes run over 64 rows, the 50 and 14 that nobody
     // reads, so that they are whole vectors without a remainder.
     static constexpr int RankedRows = 64;
+    static constexpr int RankBlock = 64;
 
     static Value Pick(const Value* pool, std::int32_t r) { return pool[r]; }
     static Value Below(std::int32_t j) { return static_cast<Value>((1u << j) - 1u); }
@@ -131,7 +155,11 @@ struct OneLane
         return static_cast<Value>(static_cast<unsigned>(fires) << m);
     }
     static Value Bump(Value p, std::uint8_t up) { return static_cast<Value>(p + up); }
-    static Value Greater(Value p, Value q) { return p > q ? Value{0xFF} : Value{0}; }
+    static Value CountGreater(Value count, Value p, Value q)
+    {
+        return static_cast<Value>(count + (p > q ? 1 : 0));
+    }
+    static Value Narrow(Word w) { return static_cast<Value>(w); }
 };
 
 } // namespace gapeaks
