@@ -23,8 +23,8 @@ std::array<std::uint8_t, Values> MakeScorePlaces()
     const auto last = std::unique(distinct.begin(), distinct.end());
     std::array<std::uint8_t, Values> place{};
     for (std::size_t v = 0; v < Values; ++v) {
-        place[v] = static_cast<std::uint8_t>(std::lower_bound(distinct.begin(), last, score[v]) -
-                                             distinct.begin());
+        const auto rank = std::lower_bound(distinct.begin(), last, score[v]) - distinct.begin();
+        place[v] = static_cast<std::uint8_t>(rank ^ 0x80);
     }
     return place;
 }

@@ -26,7 +26,10 @@ constexpr Gene GeneOf(Chromosome chromosome, int g)
 
 // The place of each value's score among all distinct scores, lowest 0: two
 // values get the same place exactly when their scores are equal doubles, so
-// ranking by place is ranking by score, ties included.
+// ranking by place is ranking by score, ties included. The places are held
+// with their top bit flipped, place ^ 0x80: read as signed bytes they keep
+// their order, and every instruction set compares signed bytes. There are
+// 136 places, so a place plus one still fits.
 const std::array<std::uint8_t, 256>& ScorePlaces();
 
 // What the search draws from: Reserve<Count>() gives an object through which

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace gapeaks {
 
@@ -20,9 +21,9 @@ inline constexpr int ParentPool = 25; // parents come from the leading RankList 
 //   Below(j)           genes 1 to j as a mask, for a draw j from 0 to 7;
 //   Is(draw, k)        whether a draw equals k, per run;
 //   Gene(fires, m)     gene m + 1 as a mask where `fires`, else no gene;
-//   Bump(p, up)        p + up, for up 0 or 1;
-//   CountGreater(c, p, q)  c + 1 where p > q, else c;
-//   Word, Narrow(w)    a draw per run, and the byte of its low bits.
+//   Word, Narrow(w)    a draw per run, and the byte of its low bits;
+//   Rows, LoadRows, StoreRows, CountGreater   the ranking's counts of a
+//                      block of rows (see RankPositions).
 //
 // `draws` gives Int(n), a draw from 0 to n - 1 per run, and IntIf(take, n),
 // which draws only in the runs where `take` holds and gives 0 elsewhere.
@@ -80,60 +81,61 @@ template <class Lane, class Draws> inline void DrawRows(typename Lane::Value* ro
     }
 }
 
-// Adds one to above[k] where `other` > place[k], for a block of rows.
-template <class Lane, int Block>
-inline void CountAbove(typename Lane::Value* above, typename Lane::Value other,
-                       const typename Lane::Value* place)
+// after[m][k]: 1 where row m comes after row k, so that it is above k on a
+// tie; a table rather than a comparison, so that the counting below is the
+// same instructions for every pair of rows.
+struct RowOrderTable
 {
-    for (int k = 0; k < Block; ++k) {
-        above[k] = Lane::CountGreater(above[k], other, place[k]);
+    std::uint8_t after[PopulationSize][64];
+};
+
+constexpr RowOrderTable MakeRowOrder()
+{
+    RowOrderTable order{};
+    for (int m = 0; m < PopulationSize; ++m) {
+        for (int k = 0; k < m; ++k) {
+            order.after[m][k] = 1;
+        }
     }
+    return order;
 }
 
+inline constexpr RowOrderTable RowOrder = MakeRowOrder();
+
 // The ranking: given each row's place (the place of its score among all
-// scores, equal places for equal scores; rows 1 to 50 at place[0] to
-// place[49]), the position of each row in the ranking from 0, best first,
-// and among equal scores the higher row number first. A row's position is
-// the number of rows above it, so the positions come out of comparisons
-// alone, with no branch on the data. Lane::RankedRows rows are counted, in
-// blocks of Lane::RankBlock; rows past the 50th have place 0 and positions
-// nobody reads.
+// scores, equal places for equal scores, top bit flipped as in ScorePlaces;
+// rows 1 to 50 at place[0] to place[49]), the position of each row in the
+// ranking from 0, best first, and among equal scores the higher row number
+// first. A row's position is the number of rows above it, so the positions
+// come out of comparisons alone, with no branch on the data.
+//
+// Row m is above row k when place[m] + after[m][k] > place[k]: on a tie
+// only the later row is above. The rows are counted a block of
+// Lane::RankBlock rows at a time, as Lane::Rows, which stays in registers;
+// rows past the 50th have positions that nobody reads.
 template <class Lane>
 inline void RankPositions(const typename Lane::Value* place, typename Lane::Value* position)
 {
-    using Value = typename Lane::Value;
     constexpr int Block = Lane::RankBlock;
     static_assert(Lane::RankedRows % Block == 0, "whole blocks of rows");
 
-    // Row m is above row k when it scores higher, and on a tie when it is
-    // the higher row: place[m] > place[k] for the rows m before k, and
-    // place[m] + 1 > place[k] for those after it. Places stay below 255, so
-    // the sum cannot wrap.
     for (int kb = 0; kb < Lane::RankedRows; kb += Block) {
-        // Each block's counts are kept in an array of the function's own,
-        // small enough to stay in registers.
-        Value above[static_cast<std::size_t>(Block)];
-        for (int k = 0; k < Block; ++k) {
-            above[k] = Value{};
-        }
-        // The rows up to the block's first are above its rows only when
-        // they score higher, those past its last also on a tie; between,
-        // it depends on the row.
+        typename Lane::Rows own;
+        Lane::LoadRows(own, place + kb);
+        typename Lane::Rows above{};
+        // The rows up to the block's first come before all of its rows, and
+        // those past its last after them; only between does the order of
+        // rows have to be looked up.
         for (int m = 0; m <= kb; ++m) {
-            CountAbove<Lane, Block>(above, place[m], place + kb);
+            Lane::CountGreater(above, place[m], std::uint8_t{0}, own);
         }
         for (int m = kb + 1; m < kb + Block && m < PopulationSize; ++m) {
-            for (int k = 0; k < Block; ++k) {
-                const Value mine = Lane::Bump(place[m], static_cast<std::uint8_t>(m > kb + k));
-                above[k] = Lane::CountGreater(above[k], mine, place[kb + k]);
-            }
+            Lane::CountGreater(above, place[m], &RowOrder.after[m][kb], own);
         }
         for (int m = kb + Block; m < PopulationSize; ++m) {
-            CountAbove<Lane, Block>(above, Lane::Bump(place[m], 1), place + kb);
+            Lane::CountGreater(above, place[m], std::uint8_t{1}, own);
         }
-        for (int k = 0; k < Block; ++k) {
-            position[kb + k] = above[k];
-        }
+        Lane::StoreRows(position + kb, above);
     }
 }
 
@@ -142,10 +144,11 @@ struct OneLane
 {
     using Value = std::uint8_t;
     using Word = std::int32_t;
-    // The ranking's passes run over 64 rows, the 50 and 14 that nobody
-    // reads, so that they are whole vectors without a remainder.
+    // The ranking counts a run's rows 32 at a time in one vector, the 50
+    // and 14 that nobody reads.
     static constexpr int RankedRows = 64;
-    static constexpr int RankBlock = 64;
+    static constexpr int RankBlock = 32;
+    typedef std::uint8_t Rows __attribute__((vector_size(32)));
 
     static Value Pick(const Value* pool, std::int32_t r) { return pool[r]; }
     static Value Below(std::int32_t j) { return static_cast<Value>((1u << j) - 1u); }
@@ -154,12 +157,31 @@ struct OneLane
     {
         return static_cast<Value>(static_cast<unsigned>(fires) << m);
     }
-    static Value Bump(Value p, std::uint8_t up) { return static_cast<Value>(p + up); }
-    static Value CountGreater(Value count, Value p, Value q)
-    {
-        return static_cast<Value>(count + (p > q ? 1 : 0));
-    }
     static Value Narrow(Word w) { return static_cast<Value>(w); }
+
+    static void LoadRows(Rows& r, const Value* rows) { std::memcpy(&r, rows, sizeof r); }
+    static void StoreRows(Value* rows, const Rows& r) { std::memcpy(rows, &r, sizeof r); }
+
+    // above + 1 in the rows k where mine + up > own[k], for up the same for
+    // every row or up[k] one for each; places compare as signed bytes.
+    static void CountGreater(Rows& above, Value mine, std::uint8_t up, const Rows& own)
+    {
+        Rows raised = Rows{} + static_cast<Value>(mine + up);
+        CountGreater(above, raised, own);
+    }
+    static void CountGreater(Rows& above, Value mine, const std::uint8_t* up, const Rows& own)
+    {
+        Rows raised;
+        LoadRows(raised, up);
+        raised += mine;
+        CountGreater(above, raised, own);
+    }
+    static void CountGreater(Rows& above, const Rows& p, const Rows& q)
+    {
+        typedef std::int8_t Signed __attribute__((vector_size(32)));
+        above -= reinterpret_cast<Rows>(reinterpret_cast<const Signed&>(p) >
+                                        reinterpret_cast<const Signed&>(q));
+    }
 };
 
 } // namespace gapeaks
