@@ -20,7 +20,8 @@ inline constexpr int ParentPool = 25; // parents come from the leading RankList 
 //   Pick(pool, r)      row r of the pool, per run;
 //   Below(j)           genes 1 to j as a mask, for a draw j from 0 to 7;
 //   Is(draw, k)        whether a draw equals k, per run;
-//   Gene(fires, m)     gene m + 1 as a mask where `fires`, else no gene;
+//   Flips(f, m, g, n)  genes m + 1 where f and n + 1 where g as a mask of
+//                      the genes that flip, a gene flipped twice not at all;
 //   Word, Narrow(w)    a draw per run, and the byte of its low bits;
 //   Rows, LoadRows, StoreRows, CountGreater   the ranking's counts of a
 //                      block of rows (see RankPositions).
@@ -59,12 +60,11 @@ inline void BreedChildren(const typename Lane::Value* pool, typename Lane::Value
         // when it fires; the second child is never mutated. Held as bits, a
         // flip is an exclusive or.
         const auto firstFires = Lane::Is(draws.Int(2), 1);
-        first =
-            static_cast<Value>(first ^ Lane::Gene(firstFires, draws.IntIf(firstFires, GeneCount)));
+        const auto firstGene = draws.IntIf(firstFires, GeneCount);
         const auto secondFires = Lane::Is(draws.Int(2), 0);
-        first = static_cast<Value>(first ^
-                                   Lane::Gene(secondFires, draws.IntIf(secondFires, GeneCount)));
-        children[i - 1] = first;
+        const auto secondGene = draws.IntIf(secondFires, GeneCount);
+        children[i - 1] = static_cast<Value>(
+            first ^ Lane::Flips(firstFires, firstGene, secondFires, secondGene));
     }
 }
 
@@ -153,9 +153,9 @@ struct OneLane
     static Value Pick(const Value* pool, std::int32_t r) { return pool[r]; }
     static Value Below(std::int32_t j) { return static_cast<Value>((1u << j) - 1u); }
     static bool Is(std::int32_t draw, std::int32_t k) { return draw == k; }
-    static Value Gene(bool fires, std::int32_t m)
+    static Value Flips(bool f, std::int32_t m, bool g, std::int32_t n)
     {
-        return static_cast<Value>(static_cast<unsigned>(fires) << m);
+        return static_cast<Value>((static_cast<unsigned>(f) << m) ^ (static_cast<unsigned>(g) << n));
     }
     static Value Narrow(Word w) { return static_cast<Value>(w); }
 
