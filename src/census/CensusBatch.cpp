@@ -155,8 +155,8 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
 {
     first_ = first;
     changes_.clear();
-    changeStart_.assign(1, 0);
-    optimum_.clear();
+    runs_.assign(count, RunRecord{});
+    completed_ = 0;
     steps_ = 0;
 
     engine = ResolveEngine(engine);
@@ -165,18 +165,32 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     } else {
         RunInLanes(count, generations, stop, settle, engine);
     }
+    // The completed runs are the leading ones that all finished; a run has
+    // at least its change at generation 0.
+    while (completed_ < count && runs_[completed_].count != 0) {
+        ++completed_;
+    }
+}
+
+void CensusBatch::Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                         const BestChange* changes, std::size_t count)
+{
+    runs_[run] = {static_cast<std::uint32_t>(changes_.size()), static_cast<std::uint32_t>(count),
+                  optimum};
+    changes_.insert(changes_.end(), changes, changes + count);
+    steps_ += static_cast<std::uint64_t>(steps);
 }
 
 void CensusBatch::RunOneByOne(std::uint32_t count, std::int32_t generations,
                               const std::atomic<bool>& stop, bool settle)
 {
+    std::vector<BestChange> changes;
     for (std::uint32_t i = 0; i < count && !stop.load(std::memory_order_relaxed); ++i) {
         SearchRun run(first_ + i);
         Chromosome best = run.Best();
-        changes_.push_back({0, best});
+        changes.assign(1, {0, best});
         std::int32_t optimum = run.BestFitness() == 1.0 ? 0 : NoOptimum;
         std::int32_t g = 1;
-        bool stopped = false;
         for (; g <= generations && optimum == NoOptimum; ++g) {
             // A settled run's best stays what it is: the last change holds
             // up to the last generation, as it would after every step.
@@ -187,122 +201,55 @@ void CensusBatch::RunOneByOne(std::uint32_t count, std::int32_t generations,
             // looked for every few milliseconds within it too, and the run
             // is then dropped, so that what was counted stays whole runs.
             if (g % StopCheckGenerations == 0 && stop.load(std::memory_order_relaxed)) {
-                stopped = true;
-                break;
+                return;
             }
             run.Step();
             const Chromosome now = run.Best();
             if (now != best) {
                 best = now;
-                changes_.push_back({g, best});
+                changes.push_back({g, best});
                 if (run.BestFitness() == 1.0) {
                     optimum = g;
                 }
             }
         }
-        if (stopped) {
-            changes_.resize(changeStart_.back());
-            break;
-        }
-        steps_ += static_cast<std::uint64_t>(g - 1);
-        changeStart_.push_back(changes_.size());
-        optimum_.push_back(optimum);
+        Finish(i, optimum, g - 1, changes.data(), changes.size());
     }
 }
 
-// Keeps what the lanes report. Runs finish out of seed order, so each change
-// is kept with its run's number and put in order once the lanes are done.
+// Hands what the lanes report to the batch.
 class CensusBatch::Lanes final : public LaneHost
 {
 public:
-    Lanes(std::uint32_t first, std::uint32_t count, std::int32_t generations, bool settle,
-          const std::atomic<bool>& stop)
-        : first_(first), generations_(generations), settle_(settle), stop_(stop),
-          optimum_(count, NoOptimum), steps_(count, 0), finished_(count, 0)
-    {
-    }
+    explicit Lanes(CensusBatch& batch) : batch_(batch) {}
 
-    void Change(std::uint32_t run, std::int32_t generation, std::uint8_t best) override
+    void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                const BestChange* changes, std::size_t count) override
     {
-        changes_.push_back({run, {generation, best}});
-    }
-
-    void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps) override
-    {
-        optimum_[run] = optimum;
-        steps_[run] = steps;
-        finished_[run] = 1;
-    }
-
-    // Hands the runs of the leading seeds that all finished to the batch,
-    // their changes in order of seed and generation.
-    void Collect(CensusBatch& batch)
-    {
-        const auto completed = static_cast<std::size_t>(
-            std::find(finished_.begin(), finished_.end(), 0) - finished_.begin());
-        std::vector<std::size_t>& start = batch.changeStart_;
-        start.assign(completed + 1, 0);
-        for (const RunChange& change : changes_) {
-            if (change.run < completed) {
-                ++start[change.run + 1];
-            }
-        }
-        for (std::size_t i = 0; i < completed; ++i) {
-            start[i + 1] += start[i];
-            batch.steps_ += static_cast<std::uint64_t>(steps_[i]);
-        }
-        // A run's changes arrive in order of generation: a stable
-        // placement by run keeps that order.
-        batch.changes_.resize(start[completed]);
-        std::vector<std::size_t> at(start.begin(), start.end() - 1);
-        for (const RunChange& change : changes_) {
-            if (change.run < completed) {
-                batch.changes_[at[change.run]++] = change.change;
-            }
-        }
-        batch.optimum_.assign(optimum_.begin(),
-                              optimum_.begin() + static_cast<std::ptrdiff_t>(completed));
-    }
-
-    LaneJob Job(std::uint32_t count) const
-    {
-        LaneJob job;
-        job.first = first_;
-        job.count = count;
-        job.generations = generations_;
-        job.settle = settle_;
-        job.stop = &stop_;
-        job.places = ScorePlaces().data();
-        job.stable = StableValues().data();
-        job.optimum = Tables().optimum.data();
-        return job;
+        batch_.Finish(run, optimum, steps, changes, count);
     }
 
 private:
-    struct RunChange
-    {
-        std::uint32_t run;
-        BestChange change;
-    };
-
-    std::uint32_t first_;
-    std::int32_t generations_;
-    bool settle_;
-    const std::atomic<bool>& stop_;
-    std::vector<RunChange> changes_;
-    std::vector<std::int32_t> optimum_;
-    std::vector<std::int32_t> steps_;
-    std::vector<unsigned char> finished_;
+    CensusBatch& batch_;
 };
 
 void CensusBatch::RunInLanes(std::uint32_t count, std::int32_t generations,
                              const std::atomic<bool>& stop, bool settle, CensusEngine engine)
 {
-    Lanes lanes(first_, count, generations, settle, stop);
-    if (!stop.load(std::memory_order_relaxed)) {
-        LanesFor(engine)(lanes, lanes.Job(count));
+    if (stop.load(std::memory_order_relaxed)) {
+        return;
     }
-    lanes.Collect(*this);
+    LaneJob job;
+    job.first = first_;
+    job.count = count;
+    job.generations = generations;
+    job.settle = settle;
+    job.stop = &stop;
+    job.places = ScorePlaces().data();
+    job.stable = StableValues().data();
+    job.optimum = Tables().optimum.data();
+    Lanes lanes(*this);
+    LanesFor(engine)(lanes, job);
 }
 
 } // namespace gapeaks

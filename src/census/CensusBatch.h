@@ -58,28 +58,37 @@ public:
              CensusEngine engine = CensusEngine::Automatic);
 
     std::uint32_t FirstSeed() const { return first_; }
-    std::uint32_t Completed() const { return static_cast<std::uint32_t>(optimum_.size()); }
+    std::uint32_t Completed() const { return completed_; }
 
     // Of the i-th completed run: the changes of its best, the first at
     // generation 0; the first generation at fitness 1, or NoOptimum; its best
     // at the last generation.
-    const BestChange* ChangesBegin(std::size_t i) const
-    {
-        return changes_.data() + changeStart_[i];
-    }
+    const BestChange* ChangesBegin(std::size_t i) const { return changes_.data() + runs_[i].begin; }
     const BestChange* ChangesEnd(std::size_t i) const
     {
-        return changes_.data() + changeStart_[i + 1];
+        return ChangesBegin(i) + runs_[i].count;
     }
-    std::int32_t OptimumGeneration(std::size_t i) const { return optimum_[i]; }
+    std::int32_t OptimumGeneration(std::size_t i) const { return runs_[i].optimum; }
     Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
 
-    // The generation steps taken by the completed runs.
+    // The generation steps that the runs took; after a stop, also those of
+    // runs that finished past the completed ones.
     std::uint64_t Steps() const { return steps_; }
 
 private:
     class Lanes;
 
+    // Where a finished run's changes lie: each run's together, the runs in
+    // the order they finished in.
+    struct RunRecord
+    {
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0; // 0 while the run has not finished
+        std::int32_t optimum = NoOptimum;
+    };
+
+    void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                const BestChange* changes, std::size_t count);
     void RunOneByOne(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
                      bool settle);
     void RunInLanes(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
@@ -87,8 +96,8 @@ private:
 
     std::uint32_t first_ = 0;
     std::vector<BestChange> changes_;
-    std::vector<std::size_t> changeStart_;
-    std::vector<std::int32_t> optimum_;
+    std::vector<RunRecord> runs_;
+    std::uint32_t completed_ = 0;
     std::uint64_t steps_ = 0;
 };
 

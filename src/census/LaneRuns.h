@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CensusBatch.h"
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace gapeaks {
@@ -13,12 +16,11 @@ class LaneHost
 public:
     virtual ~LaneHost() = default;
 
-    // The run's best became `best` at `generation`.
-    virtual void Change(std::uint32_t run, std::int32_t generation, std::uint8_t best) = 0;
-
     // The run ended after `steps` generations; `optimum` is the generation
-    // at which it reached fitness 1, or -1.
-    virtual void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps) = 0;
+    // at which it reached fitness 1, or -1, and `changes` the changes of its
+    // best, the first at generation 0.
+    virtual void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                        const BestChange* changes, std::size_t count) = 0;
 };
 
 // What the lanes run: runs 0 to count - 1 of a batch, from the seeds first
