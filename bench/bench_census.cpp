@@ -186,7 +186,8 @@ int main(int argc, char* argv[])
                     std::string(EngineName(engines[e])).c_str(), ratio,
                     Median(one[e]) / Median(withoutStop));
         if (target > 0) {
-            std::printf("   (target %.0f)", target);
+            std::printf("   (target %.0f against no early stop, the census before the lanes)",
+                        target);
         }
         std::printf("\n");
     }

@@ -127,10 +127,12 @@ CensusEngine ResolveEngine(CensusEngine engine)
     if (named != CensusEngine::Automatic) {
         return named;
     }
-    // The lanes beat the runs one by one where AVX-512 gives them 64 lanes
-    // and byte permutes for the score lookups; with AVX2 and below they do
-    // not yet, and the runs go one by one.
-    return ThisProcessor().avx512 ? CensusEngine::Avx512 : CensusEngine::OneByOne;
+    // The lanes beat the runs one by one with AVX-512 (64 lanes, and byte
+    // permutes for the score lookups) and with AVX2 (32 lanes). The 16 of
+    // the baseline's vectors do not: there the runs go one by one.
+    return ThisProcessor().avx512 ? CensusEngine::Avx512
+           : ThisProcessor().avx2 ? CensusEngine::Avx2
+                                  : CensusEngine::OneByOne;
 }
 
 std::string_view EngineName(CensusEngine engine)

@@ -23,9 +23,9 @@ struct BestChange
 // runs are measured against), or in lockstep, one run per lane of a vector,
 // with the instruction set chosen at run time or named.
 enum class CensusEngine {
-    Automatic, // the fastest here: lockstep with AVX-512, else one by one
+    Automatic, // the fastest here: lockstep with AVX-512 or AVX2, else one by one
     OneByOne,
-    Baseline, // the build's baseline vectors: SSE2 on x86-64, NEON on arm64
+    Baseline, // the build's baseline vectors: SSE2 on x86-64, NEON on arm64, SIMD128 on WebAssembly
     Avx2,
     Avx512, // AVX-512 with VBMI and VBMI2
 };
