@@ -46,8 +46,10 @@ awk -F, -v seconds="$seconds" -v machine="$machine" -v first="${seeds%%:*}" '
                percent($5), percent($6), percent($7), percent($8), percent($9)
     }
     END {
-        printf "\n%d runs, one per seed from %d to %d, in %d min %02d s on %s.\n",
-               runs, first, first + runs - 1, seconds / 60, seconds % 60, machine
+        took = seconds < 60 ? sprintf("%d s", seconds) \
+                            : sprintf("%d min %02d s", seconds / 60, seconds % 60)
+        printf "\n%d runs, one per seed from %d to %d, in %s on %s, its picture included.\n",
+               runs, first, first + runs - 1, took, machine
         print "<!-- /census-table -->"
     }' "$work/census.csv" >"$work/table.md"
 

@@ -64,10 +64,7 @@ public:
     // generation 0; the first generation at fitness 1, or NoOptimum; its best
     // at the last generation.
     const BestChange* ChangesBegin(std::size_t i) const { return changes_.data() + runs_[i].begin; }
-    const BestChange* ChangesEnd(std::size_t i) const
-    {
-        return ChangesBegin(i) + runs_[i].count;
-    }
+    const BestChange* ChangesEnd(std::size_t i) const { return ChangesBegin(i) + runs_[i].count; }
     std::int32_t OptimumGeneration(std::size_t i) const { return runs_[i].optimum; }
     Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
 

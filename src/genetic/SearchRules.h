@@ -63,8 +63,8 @@ inline void BreedChildren(const typename Lane::Value* pool, typename Lane::Value
         const auto firstGene = draws.IntIf(firstFires, GeneCount);
         const auto secondFires = Lane::Is(draws.Int(2), 0);
         const auto secondGene = draws.IntIf(secondFires, GeneCount);
-        children[i - 1] = static_cast<Value>(
-            first ^ Lane::Flips(firstFires, firstGene, secondFires, secondGene));
+        children[i - 1] =
+            static_cast<Value>(first ^ Lane::Flips(firstFires, firstGene, secondFires, secondGene));
     }
 }
 
@@ -155,7 +155,8 @@ struct OneLane
     static bool Is(std::int32_t draw, std::int32_t k) { return draw == k; }
     static Value Flips(bool f, std::int32_t m, bool g, std::int32_t n)
     {
-        return static_cast<Value>((static_cast<unsigned>(f) << m) ^ (static_cast<unsigned>(g) << n));
+        return static_cast<Value>((static_cast<unsigned>(f) << m) ^
+                                  (static_cast<unsigned>(g) << n));
     }
     static Value Narrow(Word w) { return static_cast<Value>(w); }
 
