@@ -75,22 +75,21 @@ const LaneTables& Tables()
     return tables;
 }
 
-// The engines' names in GAPEAKS_CENSUS_ENGINE.
-std::string_view EngineKey(CensusEngine engine)
+// Each engine's name in GAPEAKS_CENSUS_ENGINE, and as it is printed.
+struct EngineNames
 {
-    switch (engine) {
-    case CensusEngine::OneByOne:
-        return "one-by-one";
-    case CensusEngine::Baseline:
-        return "baseline";
-    case CensusEngine::Avx2:
-        return "avx2";
-    case CensusEngine::Avx512:
-        return "avx512";
-    default:
-        return "";
-    }
-}
+    CensusEngine engine;
+    std::string_view key;
+    std::string_view name;
+};
+
+constexpr std::array<EngineNames, 5> Names{{
+    {CensusEngine::Automatic, "", "automatic"},
+    {CensusEngine::OneByOne, "one-by-one", "one by one"},
+    {CensusEngine::Baseline, "baseline", "baseline"},
+    {CensusEngine::Avx2, "avx2", "AVX2"},
+    {CensusEngine::Avx512, "avx512", "AVX-512 VBMI2"},
+}};
 
 } // namespace
 
@@ -116,10 +115,9 @@ CensusEngine ResolveEngine(CensusEngine engine)
     static const CensusEngine named = [] {
         const char* name = std::getenv("GAPEAKS_CENSUS_ENGINE");
         const std::string_view text = name != nullptr ? name : "";
-        for (const CensusEngine e : {CensusEngine::OneByOne, CensusEngine::Baseline,
-                                     CensusEngine::Avx2, CensusEngine::Avx512}) {
-            if (text == EngineKey(e) && EngineAvailable(e)) {
-                return e;
+        for (const EngineNames& e : Names) {
+            if (!text.empty() && text == e.key && EngineAvailable(e.engine)) {
+                return e.engine;
             }
         }
         return CensusEngine::Automatic;
@@ -137,17 +135,10 @@ CensusEngine ResolveEngine(CensusEngine engine)
 
 std::string_view EngineName(CensusEngine engine)
 {
-    switch (engine) {
-    case CensusEngine::Automatic:
-        return "automatic";
-    case CensusEngine::OneByOne:
-        return "one by one";
-    case CensusEngine::Baseline:
-        return "baseline";
-    case CensusEngine::Avx2:
-        return "AVX2";
-    case CensusEngine::Avx512:
-        return "AVX-512 VBMI2";
+    for (const EngineNames& e : Names) {
+        if (e.engine == engine) {
+            return e.name;
+        }
     }
     return "?";
 }
