@@ -137,7 +137,12 @@ int main(int argc, char* argv[])
     }
     const CensusEngine best = ResolveEngine(CensusEngine::Automatic);
 
-    std::vector<double> literal, withoutStop, two;
+    // The threads are compared over ten times the seeds: the fastest engine
+    // runs the default count in a tenth of a second, in which starting the
+    // threads and the last batch's wait weigh.
+    const std::uint32_t threadSeeds =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{seeds} * 10, 0xFFFFFFFFu));
+    std::vector<double> literal, withoutStop, oneMany, two;
     std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {
         literal.push_back(LiteralRunsPerSecond(literalSeeds));
@@ -145,7 +150,8 @@ int main(int argc, char* argv[])
         for (std::size_t e = 0; e < engines.size(); ++e) {
             one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
         }
-        two.push_back(CensusRunsPerSecond(seeds, 2, best));
+        oneMany.push_back(CensusRunsPerSecond(threadSeeds, 1, best));
+        two.push_back(CensusRunsPerSecond(threadSeeds, 2, best));
     }
 
     const std::uint64_t allSteps = RunBatches(seeds, false, CensusEngine::OneByOne);
@@ -192,7 +198,8 @@ int main(int argc, char* argv[])
         std::printf("\n");
     }
     std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
-    std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores)\n",
-                Median(two) / bestOne);
+    std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
+                "%u)\n",
+                Median(two) / Median(oneMany), threadSeeds - 1);
     return EXIT_SUCCESS;
 }
