@@ -125,12 +125,17 @@ CensusEngine ResolveEngine(CensusEngine engine)
     if (named != CensusEngine::Automatic) {
         return named;
     }
+#if defined(__wasm_simd128__)
+    // In WebAssembly the 16 lanes of SIMD128 beat the runs one by one.
+    return CensusEngine::Baseline;
+#else
     // The lanes beat the runs one by one with AVX-512 (64 lanes, and byte
     // permutes for the score lookups) and with AVX2 (32 lanes). The 16 of
-    // the baseline's vectors do not: there the runs go one by one.
+    // SSE2 do not: there the runs go one by one.
     return ThisProcessor().avx512 ? CensusEngine::Avx512
            : ThisProcessor().avx2 ? CensusEngine::Avx2
                                   : CensusEngine::OneByOne;
+#endif
 }
 
 std::string_view EngineName(CensusEngine engine)
