@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Writes src/cli/FormatCharacters.h, the ranges of Unicode's format characters
+# Writes src/text/FormatCharacters.h, the ranges of Unicode's format characters
 # (general category Cf), from Debian's unicode-data. With --check, compares the
 # checked-in header with what it would write instead, and fails when they differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 data=/usr/share/unicode/UnicodeData.txt
-header=src/cli/FormatCharacters.h
+header=src/text/FormatCharacters.h
 
 make_header() {
     local version

@@ -1,8 +1,7 @@
 #include "WindowOptions.h"
 
 #include "CommandLine.h"
-
-#include <limits>
+#include "Limits.h"
 
 namespace gapeaks {
 
@@ -14,7 +13,7 @@ constexpr std::string_view Program = "gapeaks";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, WindowOptions& options)
 {
-    line.AddDecimal("--seed", std::numeric_limits<std::uint32_t>::max(),
+    line.AddDecimal("--seed", MaxSeed,
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
                     {"N", "seed the random source with N, 0 to 4294967295; without it the\n"
                           "seed is the UTC time of day in milliseconds when the window opens"});

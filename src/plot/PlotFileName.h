@@ -3,8 +3,11 @@
 // What a picture's file name says, with no Qt: the command-line options check
 // a name long before anything is drawn.
 
+#include "QuoteArgument.h"
+
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace gapeaks {
@@ -28,6 +31,19 @@ inline bool EndsInAnyCase(std::string_view name, std::string_view ending)
 inline bool IsPlotFileName(std::string_view fileName)
 {
     return EndsInAnyCase(fileName, ".png") || EndsInAnyCase(fileName, ".svg");
+}
+
+// Why a picture cannot be drawn into the file of that name, or "" when it
+// can: a build without pictures, or a name that asks for neither format.
+inline std::string PlotFileProblem(std::string_view fileName)
+{
+    if (!GAPEAKS_PLOTS) {
+        return "this build has no pictures";
+    }
+    if (!IsPlotFileName(fileName)) {
+        return QuoteArgument(fileName) + " does not end in .png or .svg";
+    }
+    return {};
 }
 
 // Svg when the file name ends in ".svg" (any case), Png otherwise.

@@ -13,17 +13,19 @@
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "GeneticSearch.h"
+#include "Limits.h"
 #include "NiceInterval.h"
 #include "QuoteArgument.h"
 #include "SearchRun.h"
+#include "SeedRange.h"
 #include "TraceCsv.h"
 
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #define GAPEAKS_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -37,9 +39,6 @@ std::optional<CensusTally> tally;
 std::string text;                 // the last text handed out
 std::vector<double> points;       // the last points handed out, x and y in turn
 std::vector<std::int32_t> packed; // the last batch, packed for the page
-
-constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t MaxGenerations = 1'000'000; // as gapeaks-census allows
 
 const char* Hand(std::string value)
 {
@@ -188,27 +187,12 @@ GAPEAKS_EXPORT const char* gp_tally_csv()
 
 GAPEAKS_EXPORT const char* gp_census_check(const char* seeds, const char* generations)
 {
-    const std::string_view range(seeds);
-    const std::size_t colon = range.find(':');
-    if (colon == std::string_view::npos) {
-        return Hand("seeds: " + QuoteArgument(range) + " is not of the form FIRST:LAST");
+    const auto range = ReadSeedRange(seeds);
+    if (const auto* problem = std::get_if<std::string>(&range)) {
+        return Hand("seeds: " + *problem);
     }
-    const std::string_view firstText = range.substr(0, colon);
-    const std::string_view lastText = range.substr(colon + 1);
-    const auto first = ParseDecimal(firstText, MaxSeed);
-    if (!first) {
-        return Hand("seeds: FIRST " + NotDecimalMessage(firstText, MaxSeed));
-    }
-    const auto last = ParseDecimal(lastText, MaxSeed);
-    if (!last) {
-        return Hand("seeds: LAST " + NotDecimalMessage(lastText, MaxSeed));
-    }
-    if (*first > *last) {
-        return Hand("seeds: FIRST " + std::to_string(*first) + " is greater than LAST " +
-                    std::to_string(*last));
-    }
-    if (!ParseDecimal(generations, MaxGenerations)) {
-        return Hand("generations: " + NotDecimalMessage(generations, MaxGenerations));
+    if (!ParseDecimal(generations, MaxCensusGenerations)) {
+        return Hand("generations: " + NotDecimalMessage(generations, MaxCensusGenerations));
     }
     return Hand({});
 }

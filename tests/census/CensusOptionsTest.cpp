@@ -153,32 +153,16 @@ TEST_P(RejectedCensusArguments, NameTheProblem)
     EXPECT_EQ(std::get<std::string>(result), GetParam().message);
 }
 
-constexpr std::string_view SeedRange = " is not a decimal integer from 0 to 4294967295";
-
-RejectedCase BadSeeds(std::string_view value, std::string message)
-{
-    return {{"--seeds", value}, "--seeds: " + message};
-}
-
+// The range's own rules are the text library's; here only that the option
+// reads through them.
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RejectedCensusArguments,
-    testing::Values(
-        BadSeeds("12", "'12' is not of the form FIRST:LAST"),
-        BadSeeds("1-5", "'1-5' is not of the form FIRST:LAST"),
-        BadSeeds("", "'' is not of the form FIRST:LAST"),
-        BadSeeds(":5", "FIRST ''" + std::string(SeedRange)),
-        BadSeeds("5:", "LAST ''" + std::string(SeedRange)),
-        BadSeeds("-1:5", "FIRST '-1'" + std::string(SeedRange)),
-        BadSeeds("1: 5", "LAST ' 5'" + std::string(SeedRange)),
-        BadSeeds("1:2:3", "LAST '2:3'" + std::string(SeedRange)),
-        BadSeeds("0x1:2", "FIRST '0x1'" + std::string(SeedRange)),
-        BadSeeds("4294967296:4294967296", "FIRST '4294967296'" + std::string(SeedRange)),
-        BadSeeds("0:4294967296", "LAST '4294967296'" + std::string(SeedRange)),
-        BadSeeds("10:9", "FIRST 10 is greater than LAST 9"),
-        BadSeeds("4294967295:0", "FIRST 4294967295 is greater than LAST 0"),
-        RejectedCase{{"--seeds"}, "--seeds: missing value"},
-        RejectedCase{{"--seeds", "--threads", "2"}, "--seeds: missing value"},
-        RejectedCase{{"--seeds=1:2", "--seeds", "1:2"}, "--seeds: given more than once"}));
+    testing::Values(RejectedCase{{"--seeds", "12"}, "--seeds: '12' is not of the form FIRST:LAST"},
+                    RejectedCase{{"--seeds", "10:9"}, "--seeds: FIRST 10 is greater than LAST 9"},
+                    RejectedCase{{"--seeds"}, "--seeds: missing value"},
+                    RejectedCase{{"--seeds", "--threads", "2"}, "--seeds: missing value"},
+                    RejectedCase{{"--seeds=1:2", "--seeds", "1:2"},
+                                 "--seeds: given more than once"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, RejectedCensusArguments,

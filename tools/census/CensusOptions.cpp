@@ -1,44 +1,17 @@
 #include "CensusOptions.h"
 
 #include "CommandLine.h"
-#include "Decimal.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
+#include "SeedRange.h"
 
 #include <filesystem>
-#include <limits>
 #include <system_error>
+#include <utility>
 
 namespace gapeaks {
 
 namespace {
-
-constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
-
-// "FIRST:LAST", both plain decimal, FIRST not above LAST.
-std::string ReadSeedRange(std::string_view value, CensusOptions& options)
-{
-    const std::size_t colon = value.find(':');
-    if (colon == std::string_view::npos) {
-        return QuoteArgument(value) + " is not of the form FIRST:LAST";
-    }
-    const std::string_view firstText = value.substr(0, colon);
-    const std::string_view lastText = value.substr(colon + 1);
-    const auto first = ParseDecimal(firstText, MaxSeed);
-    if (!first) {
-        return "FIRST " + NotDecimalMessage(firstText, MaxSeed);
-    }
-    const auto last = ParseDecimal(lastText, MaxSeed);
-    if (!last) {
-        return "LAST " + NotDecimalMessage(lastText, MaxSeed);
-    }
-    if (*first > *last) {
-        return "FIRST " + std::to_string(*first) + " is greater than LAST " + std::to_string(*last);
-    }
-    options.firstSeed = static_cast<std::uint32_t>(*first);
-    options.lastSeed = static_cast<std::uint32_t>(*last);
-    return {};
-}
 
 // Whether two paths, as typed, name the same place ("out.csv", "./out.csv",
 // "dir/../out.csv"). Links are not followed: two files through a link would
@@ -59,7 +32,16 @@ constexpr std::string_view Program = "gapeaks-census";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, CensusOptions& options)
 {
-    line.AddValue("--seeds", [&](std::string_view value) { return ReadSeedRange(value, options); },
+    line.AddValue("--seeds",
+                  [&](std::string_view value) {
+                      auto range = ReadSeedRange(value);
+                      if (auto* problem = std::get_if<std::string>(&range)) {
+                          return std::move(*problem);
+                      }
+                      options.firstSeed = std::get<SeedRange>(range).first;
+                      options.lastSeed = std::get<SeedRange>(range).last;
+                      return std::string();
+                  },
                   {"FIRST:LAST", "run from the seeds FIRST to LAST, both included, each\n"
                                  "0 to 4294967295 (default 0:86399999)"});
     line.AddDecimal("--generations", MaxCensusGenerations,
@@ -140,11 +122,10 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (options.plotFile && !GAPEAKS_PLOTS) {
-        return "--plot: this build has no pictures";
-    }
-    if (options.plotFile && !IsPlotFileName(*options.plotFile)) {
-        return "--plot: " + QuoteArgument(*options.plotFile) + " does not end in .png or .svg";
+    if (options.plotFile) {
+        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
+            return "--plot: " + problem;
+        }
     }
     if (options.runsFile && options.plotFile && SamePath(*options.runsFile, *options.plotFile)) {
         return "--runs and --plot name the same file " + QuoteArgument(*options.plotFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,9 +10,6 @@
 #include <variant>
 
 namespace gapeaks {
-
-inline constexpr std::int32_t MaxCensusGenerations = 1'000'000;
-inline constexpr unsigned MaxCensusThreads = 256;
 
 // What the command line of gapeaks-census asks for.
 struct CensusOptions

@@ -1,10 +1,8 @@
 #include "TraceOptions.h"
 
 #include "CommandLine.h"
+#include "Limits.h"
 #include "PlotFileName.h"
-#include "QuoteArgument.h"
-
-#include <limits>
 
 namespace gapeaks {
 
@@ -16,12 +14,12 @@ constexpr std::string_view Program = "gapeaks-trace";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, TraceOptions& options)
 {
-    line.AddDecimal("--seed", std::numeric_limits<std::uint32_t>::max(),
+    line.AddDecimal("--seed", MaxSeed,
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
                     {"N", "seed the random source with N, 0 to 4294967295; without it\n"
                           "the seed is the UTC time of day in milliseconds, printed on\n"
                           "standard error as \"seed N\" so the run can be repeated"});
-    line.AddDecimal("--generations", std::numeric_limits<std::int32_t>::max(),
+    line.AddDecimal("--generations", MaxTraceGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
                     },
@@ -70,11 +68,10 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (options.plotFile && !GAPEAKS_PLOTS) {
-        return "--plot: this build has no pictures";
-    }
-    if (options.plotFile && !IsPlotFileName(*options.plotFile)) {
-        return "--plot: " + QuoteArgument(*options.plotFile) + " does not end in .png or .svg";
+    if (options.plotFile) {
+        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
+            return "--plot: " + problem;
+        }
     }
     if (options.plotFile && options.generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,9 +10,6 @@
 #include <variant>
 
 namespace gapeaks {
-
-// A picture keeps every generation's values in memory until it is drawn.
-inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
 
 // What the command line of gapeaks-trace asks for.
 struct TraceOptions

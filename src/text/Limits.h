@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace gapeaks {
+
+// The bounds of what the programs and the pages accept, in one place: the
+// tools' options and the engine behind the pages both read them from here.
+
+// A seed is any state of the 32-bit generator.
+inline constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
+
+// A trace counts its generations in the search's 32-bit signed counter.
+inline constexpr std::int32_t MaxTraceGenerations = std::numeric_limits<std::int32_t>::max();
+
+// A picture keeps every generation's values in memory until it is drawn.
+inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
+
+// The census keeps 64 bytes a generation; this bounds its memory whatever
+// the number of seeds.
+inline constexpr std::int32_t MaxCensusGenerations = 1'000'000;
+inline constexpr unsigned MaxCensusThreads = 256;
+
+// The seeds the window's clock can start from: the milliseconds of a day.
+inline constexpr std::uint32_t ClockSeeds = 86'400'000;
+
+} // namespace gapeaks
