@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CensusEngines.h"
 #include "GeneticSearch.h"
+#include "SearchShape.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace gapeaks {
@@ -19,30 +20,12 @@ struct BestChange
     Chromosome value;
 };
 
-// How a batch runs its seeds: one after the other (the engine the lockstep
-// runs are measured against), or in lockstep, one run per lane of a vector,
-// with the instruction set chosen at run time or named.
-enum class CensusEngine {
-    Automatic, // the fastest here: lockstep with AVX-512 or AVX2, else one by one
-    OneByOne,
-    Baseline, // the build's baseline vectors: SSE2 on x86-64, NEON on arm64, SIMD128 on WebAssembly
-    Avx2,
-    Avx512, // AVX-512 with VBMI and VBMI2
-};
-
-// Whether this build and processor can run the engine; Automatic always can.
-bool EngineAvailable(CensusEngine engine);
-// The engine that Automatic stands for here: the one that
-// GAPEAKS_CENSUS_ENGINE names (one-by-one, baseline, avx2, avx512) where it
-// is available, else the fastest for this processor.
-CensusEngine ResolveEngine(CensusEngine engine);
-std::string_view EngineName(CensusEngine engine);
-
-// The runs of consecutive seeds, each as gapeaks-trace runs it: seeded,
-// InitPopulation, ranked (generation 0), then up to `generations` steps. A
-// run stops as soon as nothing it reports can change any more: once its best
-// fitness is exactly 1, which elitism keeps at the top from then on, and
-// once its pool has settled on one value for ever (see Settled).
+// The runs of consecutive seeds, each as gapeaks-trace runs it: seeded, the
+// first population drawn and ranked (generation 0), then up to `generations`
+// steps of the search of `shape`. A run stops as soon as nothing it reports
+// can change any more (see SettledPool.h): with an elite, once its best
+// fitness is exactly 1, and once its kept rows have settled on one value for
+// ever.
 class CensusBatch
 {
 public:
@@ -52,10 +35,11 @@ public:
     // 4294967295). Once `stop` is set, no run starts and a run under way may
     // be dropped; Completed() then tells how many of the first seeds ran.
     // `settle` false runs on past a settled pool, for the tests that check
-    // that stopping there changes nothing. `engine` must be available.
+    // that stopping there changes nothing. `engine` must be available and
+    // `shape` valid.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
              const std::atomic<bool>& stop, bool settle = true,
-             CensusEngine engine = CensusEngine::Automatic);
+             CensusEngine engine = CensusEngine::Automatic, const SearchShape& shape = {});
 
     std::uint32_t FirstSeed() const { return first_; }
     std::uint32_t Completed() const { return completed_; }
@@ -73,7 +57,7 @@ public:
     std::uint64_t Steps() const { return steps_; }
 
 private:
-    class Lanes;
+    class Host;
 
     // Where a finished run's changes lie: each run's together, the runs in
     // the order they finished in.
@@ -83,13 +67,6 @@ private:
         std::uint32_t count = 0; // 0 while the run has not finished
         std::int32_t optimum = NoOptimum;
     };
-
-    void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
-                const BestChange* changes, std::size_t count);
-    void RunOneByOne(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
-                     bool settle);
-    void RunInLanes(std::uint32_t count, std::int32_t generations, const std::atomic<bool>& stop,
-                    bool settle, CensusEngine engine);
 
     std::uint32_t first_ = 0;
     std::vector<BestChange> changes_;

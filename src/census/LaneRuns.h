@@ -1,54 +1,85 @@
 #pragma once
 
-#include "CensusBatch.h"
+#include "SearchShape.h"
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace gapeaks {
 
 // What the census's lockstep runs report to the batch that runs them: the
-// lanes know only pools and generator states, and keeping what the runs
-// report stays with the batch.
+// lanes know only kept rows and generator states, and keeping what the runs
+// report stays with the batch, in code compiled for every processor.
+//
+// A slot is a lane, 0 to lanes - 1, or `lanes` itself for a run that ends
+// with its first population, before it has a lane.
 class LaneHost
 {
 public:
     virtual ~LaneHost() = default;
 
-    // The run ended after `steps` generations; `optimum` is the generation
-    // at which it reached fitness 1, or -1, and `changes` the changes of its
-    // best, the first at generation 0.
-    virtual void Finish(std::uint32_t run, std::int32_t optimum, std::int32_t steps,
-                        const BestChange* changes, std::size_t count) = 0;
+    // Run `run` of the job starts in the slot; its best at generation 0 is
+    // `best`.
+    virtual void Start(int slot, std::uint32_t run, std::uint8_t best) = 0;
+    // Its best became `best` at generation `generation`.
+    virtual void Change(int slot, std::int32_t generation, std::uint8_t best) = 0;
+    // It ended after `steps` steps; `optimum` is the first generation at
+    // fitness 1, or -1.
+    virtual void Finish(int slot, std::int32_t optimum, std::int32_t steps) = 0;
+    // Whether the runs under way are to be dropped and the job ended.
+    virtual bool StopRequested() const = 0;
 };
 
 // What the lanes run: runs 0 to count - 1 of a batch, from the seeds first
-// to first + count - 1, each for up to `generations` steps, and the tables
-// that tell them apart.
+// to first + count - 1, each for up to `generations` steps of the search of
+// `shape`, and the tables that tell them apart.
 struct LaneJob
 {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::int32_t generations = 0;
-    bool settle = true; // end a run once its pool has settled for ever
-    const std::atomic<bool>* stop = nullptr;
+    SearchShape shape{};
+    int keptRows = 0;                     // shape.KeptRows()
+    bool settle = true;                   // end a run once nothing it reports can change
     const std::uint8_t* places = nullptr; // 256 score places
-    const bool* stable = nullptr;         // 256: whether a pool of this value is settled
     const bool* optimum = nullptr;        // 256: whether the value scores exactly 1
+    // From the shape's settle rule (SettledPool.h):
+    bool stopsAtOptimum = true;
+    bool settles = true;          // whether a run can settle at all
+    bool alwaysSettled = false;   // every run is settled from its first population
+    const bool* stable = nullptr; // 256: whether a pool of copies of it is settled
 };
 
-// The lockstep runs, compiled once for each instruction set; the census
-// picks one at run time. Each returns once every run has finished, or soon
-// after `stop` is set, leaving the runs under way unfinished.
-namespace lanes_baseline {
-void RunLanes(LaneHost& host, const LaneJob& job);
+// One build of the lockstep runs for an instruction set: each is compiled
+// from the same kernel with its own operations and options. Run returns once
+// every run has finished, or soon after `stop` is set, leaving the runs under
+// way unfinished.
+//
+// Everything a target's file compiles belongs to that target alone, in its
+// own namespace; which processor can run it is asked by the engine table,
+// which is built for every processor.
+struct LaneTarget
+{
+    int lanes;                                             // runs stepped at once
+    void (*runWindow)(LaneHost& host, const LaneJob& job); // the window's search
+    void (*runAny)(LaneHost& host, const LaneJob& job);    // any shape of it
+};
+
+// The targets this build has; the engine table in CensusBatch.cpp says which
+// of them the census uses and names them.
+namespace lanes_scalar {
+extern const LaneTarget Target;
 }
+namespace lanes_baseline {
+extern const LaneTarget Target;
+}
+#if defined(GAPEAKS_LANES_X86)
 namespace lanes_avx2 {
-void RunLanes(LaneHost& host, const LaneJob& job);
+extern const LaneTarget Target;
 }
 namespace lanes_avx512 {
-void RunLanes(LaneHost& host, const LaneJob& job);
+extern const LaneTarget Target;
 }
+#endif
 
 } // namespace gapeaks

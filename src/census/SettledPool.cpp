@@ -2,44 +2,47 @@
 
 #include "Fitness.h"
 
-#include <cstddef>
+#include <bit>
 
 namespace gapeaks {
 
-const std::array<bool, 256>& StableValues()
+SettleRule MakeSettleRule(const SearchShape& shape)
 {
-    static const std::array<bool, 256> stable = [] {
-        const auto score = GridFitness();
-        std::array<bool, 256> values{};
-        for (unsigned v = 0; v < 256; ++v) {
-            bool lowerAround = true;
-            for (unsigned first = 0; first < GeneCount; ++first) {
-                for (unsigned second = first; second < GeneCount; ++second) {
-                    // One flip when both are the same gene, else two.
-                    const unsigned flips =
-                        second == first ? 1u << first : (1u << first) | (1u << second);
-                    lowerAround = lowerAround && score[v ^ flips] < score[v];
-                }
+    const auto score = GridFitness();
+    SettleRule rule;
+    rule.stopsAtOptimum = shape.elites >= 1;
+    if (shape.Matings() == 0) {
+        rule.possible = true;
+        rule.always = true;
+        rule.stable.fill(true);
+        return rule;
+    }
+    // Copies of v that every next population holds for certain: the elites
+    // and the second children, and with no mutation the first children too.
+    const int certain =
+        shape.mutations == 0 ? shape.populationSize : shape.elites + shape.SecondChildren();
+    rule.possible = certain >= shape.parents;
+    if (!rule.possible) {
+        return rule;
+    }
+    for (unsigned v = 0; v < 256; ++v) {
+        bool lowerAround = true;
+        // Every nonzero mask of at most C genes: C chances can flip any such
+        // set of genes, each once, and flipping a gene twice undoes it.
+        for (unsigned flips = 1; flips < 256 && lowerAround; ++flips) {
+            if (std::popcount(flips) <= shape.mutations) {
+                lowerAround = score[v ^ flips] < score[v];
             }
-            values[v] = lowerAround;
         }
-        return values;
-    }();
-    return stable;
+        rule.stable[v] = lowerAround;
+    }
+    return rule;
 }
 
-bool Settled(const GeneticSearch& search)
+const SettleRule& WindowSettleRule()
 {
-    const Chromosome v = search.Population()[search.RankList()[1]];
-    if (!StableValues()[v]) {
-        return false;
-    }
-    for (int r = 2; r <= ParentPool; ++r) {
-        if (search.Population()[search.RankList()[r]] != v) {
-            return false;
-        }
-    }
-    return true;
+    static const SettleRule rule = MakeSettleRule(SearchShape{});
+    return rule;
 }
 
 } // namespace gapeaks

@@ -45,11 +45,13 @@ void GeneticSearch::SetPopulation(const ChromosomeTable& population)
 
 namespace {
 
+constexpr int RankedCapacity = RankedRows<OneLane>(SearchShape::MaxPopulationSize);
+
 // Compiled twice, and the processor picks at load time: AVX2 compares 32
 // places at once, the x86-64 baseline 16.
-GAPEAKS_CLONES_AVX2 void RankOneRun(const std::uint8_t* places, std::uint8_t* position)
+GAPEAKS_CLONES_AVX2 void RankOneRun(int rows, const std::uint8_t* places, std::uint8_t* position)
 {
-    RankPositions<OneLane>(places, position);
+    RankPositions<OneLane>(rows, places, position);
 }
 
 } // namespace
@@ -57,15 +59,17 @@ GAPEAKS_CLONES_AVX2 void RankOneRun(const std::uint8_t* places, std::uint8_t* po
 void GeneticSearch::RankPopulation()
 {
     // Ranking by score place is ranking by score, ties included, with no
-    // Fitness call in the step.
+    // Fitness call in the step. The places past the last row are read as
+    // part of a whole block, and their positions are not.
     const std::array<std::uint8_t, Values>& place = ScorePlaces();
-    std::uint8_t places[OneLane::RankedRows] = {};
-    for (int k = 1; k <= PopulationSize; ++k) {
+    const int rows = Size();
+    std::uint8_t places[RankedCapacity] = {};
+    for (int k = 1; k <= rows; ++k) {
         places[k - 1] = place[population_[k]];
     }
-    std::uint8_t position[OneLane::RankedRows];
-    RankOneRun(places, position);
-    for (int k = 1; k <= PopulationSize; ++k) {
+    std::uint8_t position[RankedCapacity];
+    RankOneRun(rows, places, position);
+    for (int k = 1; k <= rows; ++k) {
         rankList_[position[k - 1] + 1] = k;
     }
     ranked_ = true;

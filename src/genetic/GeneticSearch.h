@@ -2,22 +2,27 @@
 
 #include "OneBased.h"
 #include "SearchRules.h"
+#include "SearchShape.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace gapeaks {
 
 using Gene = std::int32_t;             // 0 or 1
-using ChromosomeNumber = std::int32_t; // 1 to PopulationSize
+using ChromosomeNumber = std::int32_t; // 1 to the population size
 
 // Eight genes held as the value v (0 to 255) that they encode: gene g is bit
 // g - 1, so gene 1 is the least significant. Every gene is 0 or 1 by
 // construction, and crossover and mutation become masks.
 using Chromosome = std::uint8_t;
-using ChromosomeTable = OneBased<Chromosome, PopulationSize>;
-using Ranking = OneBased<ChromosomeNumber, PopulationSize>;
+// Room for the largest population; a search uses rows 1 to its population
+// size, and the rows past them stay zero.
+using ChromosomeTable = OneBased<Chromosome, SearchShape::MaxPopulationSize>;
+using Ranking = OneBased<ChromosomeNumber, SearchShape::MaxPopulationSize>;
 
 constexpr Gene GeneOf(Chromosome chromosome, int g)
 {
@@ -50,27 +55,44 @@ concept DrawSource = requires(Random& random)
 class GeneticSearch
 {
 public:
+    // The window's search unless a variant's shape is given; it must be valid.
+    explicit GeneticSearch(const SearchShape& shape = {}) : shape_(shape)
+    {
+        assert(shape.IsValid());
+    }
+
+    const SearchShape& Shape() const { return shape_; }
+    int Size() const { return shape_.populationSize; }
+
+    // Rows 1 to Size() of each table hold the search's values.
     const ChromosomeTable& Population() const { return population_; }
     const ChromosomeTable& Offspring() const { return offspring_; }
     const Ranking& RankList() const { return rankList_; }   // best first; ties: higher number first
     std::int32_t Generation() const { return generation_; } // steps since start; never reset
 
+    // The rows of Population, row 1 first.
+    std::span<const Chromosome> PopulationRows() const
+    {
+        return {&population_[1], static_cast<std::size_t>(Size())};
+    }
+
     // x = v / 256 for the value v that row k of Population encodes. k must lie
-    // in 1 to PopulationSize.
+    // in 1 to Size().
     double Decode(ChromosomeNumber k) const { return population_[k] / 256.0; }
 
     // Draws every gene of Population, then of Offspring, row by row and gene
-    // by gene: 800 draws of RandomInt(2). Leaves RankList and Generation, so
-    // RankList describes nothing until the next ranking.
+    // by gene: 2 x Size() x 8 draws of RandomInt(2), 800 for the window's
+    // search. Leaves RankList and Generation, so RankList describes nothing
+    // until the next ranking.
     template <DrawSource Random> void InitPopulation(Random& random);
 
     // Orders the rows of Population by descending fitness into RankList.
     // Draws nothing.
     void RankPopulation();
 
-    // One generation: rank, keep the best, breed the other 49 from the better
-    // half by one-point crossover and mutation, replace, rank, count.
-    // Takes 5 to 7 draws per mating, 125 to 175 in all.
+    // One generation: rank, keep the elites, breed the other rows from the
+    // parent pool by one-point crossover and mutation, replace, rank, count.
+    // The window's search takes 5 to 7 draws per mating, 125 to 175 in all.
     template <DrawSource Random> void NextGeneration(Random& random);
 
     // Puts a population of one's own choosing in place, for the tests and
@@ -79,9 +101,11 @@ public:
     void SetPopulation(const ChromosomeTable& population);
 
 private:
-    // Seven draws for each of the 25 matings at most.
-    static constexpr std::size_t MaxDrawsPerStep = 7 * ParentPool;
+    template <class Sizes, DrawSource Random> void Step(const Sizes& shape, Random& random);
+    template <class Sizes, DrawSource Random>
+    void DrawTable(const Sizes& shape, ChromosomeTable& table, Random& random);
 
+    SearchShape shape_;
     ChromosomeTable population_{};
     ChromosomeTable offspring_{};
     Ranking rankList_{};
@@ -89,19 +113,48 @@ private:
     bool ranked_ = false; // RankList describes Population
 };
 
+template <class Sizes, DrawSource Random>
+void GeneticSearch::DrawTable(const Sizes& shape, ChromosomeTable& table, Random& random)
+{
+    if constexpr (Sizes::Fixed) {
+        // The sizes are known: the whole table's draws in one reservation.
+        auto draws = random.template Reserve<Sizes::populationSize * GeneCount>();
+        DrawRows<OneLane>(
+            shape.populationSize, &table[1], [&]() -> auto& { return draws; });
+    } else {
+        DrawRows<OneLane>(shape.populationSize, &table[1],
+                          [&] { return random.template Reserve<GeneCount>(); });
+    }
+}
+
 template <DrawSource Random> void GeneticSearch::InitPopulation(Random& random)
 {
     // Population first, then Offspring: the offspring genes are overwritten by
     // the first step before anyone reads them, but drawing them keeps the
     // sequence of draws that every run with the same seed takes.
     for (ChromosomeTable* table : {&population_, &offspring_}) {
-        auto draws = random.template Reserve<PopulationSize * GeneCount>();
-        DrawRows<OneLane>(&(*table)[1], draws);
+        if (shape_.IsDefault()) {
+            DrawTable(WindowShape{}, *table, random);
+        } else {
+            DrawTable(shape_, *table, random);
+        }
     }
     ranked_ = false;
 }
 
 template <DrawSource Random> void GeneticSearch::NextGeneration(Random& random)
+{
+    // The window's search with its sizes as constants; a variant with them
+    // read as it goes. The rules are the same code.
+    if (shape_.IsDefault()) {
+        Step(WindowShape{}, random);
+    } else {
+        Step(shape_, random);
+    }
+}
+
+template <class Sizes, DrawSource Random>
+void GeneticSearch::Step(const Sizes& shape, Random& random)
 {
     // A fresh population has no ranking yet, so the step ranks first. A
     // ranking depends on nothing but the population, and the population has
@@ -111,21 +164,32 @@ template <DrawSource Random> void GeneticSearch::NextGeneration(Random& random)
         RankPopulation();
     }
 
-    // The parents come from the leading ParentPool positions of the ranking;
-    // their chromosomes are gathered once, not looked up at every draw.
-    Chromosome pool[ParentPool];
-    for (int r = 1; r <= ParentPool; ++r) {
-        pool[r - 1] = population_[rankList_[r]];
+    // The elites and the parents come from the leading positions of the
+    // ranking; their chromosomes are gathered once, not looked up at every
+    // draw.
+    Chromosome kept[Sizes::RowCapacity];
+    for (int r = 1; r <= shape.KeptRows(); ++r) {
+        kept[r - 1] = population_[rankList_[r]];
     }
 
     // The children are bred into a table of the step's own, which nothing
     // else can reach: the compiler can then keep the draws' position in a
     // register instead of reloading it after every child written.
-    ChromosomeTable children;
-    auto draws = random.template Reserve<MaxDrawsPerStep>();
-    BreedChildren<OneLane>(pool, &children[1], draws);
+    Chromosome children[Sizes::RowCapacity];
+    if constexpr (Sizes::Fixed) {
+        static_assert(Sizes::Matings() > 0, "a fixed shape with matings");
+        auto draws = random.template Reserve<Sizes::Matings() * Sizes::MaxDrawsPerMating()>();
+        BreedChildren<OneLane>(
+            shape, kept, children, [&]() -> auto& { return draws; });
+    } else {
+        BreedChildren<OneLane>(shape, kept, children, [&] {
+            return random.template Reserve<SearchShape::MaxDrawsPerMatingCapacity>();
+        });
+    }
 
-    offspring_ = children;
+    for (int k = 1; k <= shape.populationSize; ++k) {
+        offspring_[k] = children[k - 1];
+    }
     population_ = offspring_;
     RankPopulation();
     ++generation_;

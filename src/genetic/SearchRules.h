@@ -1,14 +1,12 @@
 #pragma once
 
+#include "SearchShape.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace gapeaks {
-
-inline constexpr int PopulationSize = 50;
-inline constexpr int GeneCount = 8;
-inline constexpr int ParentPool = 25; // parents come from the leading RankList positions
 
 // The rules of a generation step, written once for every way the search is
 // run: one run at a time (the window, gapeaks-trace, the tests' scripted
@@ -17,62 +15,75 @@ inline constexpr int ParentPool = 25; // parents come from the leading RankList 
 // below), for the lockstep runs a vector with one element per run. It gives
 //
 //   Value   a chromosome per run, the byte v its genes encode;
-//   Pick(pool, r)      row r of the pool, per run;
+//   Word    a draw per run, and Narrow(w), the byte of its low bits;
+//   Pick(shape, kept, r)  row r of the kept rows, per run;
 //   Below(j)           genes 1 to j as a mask, for a draw j from 0 to 7;
 //   Is(draw, k)        whether a draw equals k, per run;
-//   Flips(f, m, g, n)  genes m + 1 where f and n + 1 where g as a mask of
-//                      the genes that flip, a gene flipped twice not at all;
-//   Word, Narrow(w)    a draw per run, and the byte of its low bits;
-//   Rows, LoadRows, StoreRows, CountGreater   the ranking's counts of a
-//                      block of rows (see RankPositions).
+//   Flip(f, m)         gene m + 1 as a Word mask where f holds, else 0;
+//   Rows, RankBlock, LoadRows, StoreRows, CountGreater   the ranking's
+//                      counts of a block of rows (see RankPositions).
 //
-// `draws` gives Int(n), a draw from 0 to n - 1 per run, and IntIf(take, n),
-// which draws only in the runs where `take` holds and gives 0 elsewhere.
+// `Shape` is a SearchShape, or a FixedShape whose sizes the compiler knows.
+// The draws come through objects that give Int(n), a draw from 0 to n - 1
+// per run, and IntIf(take, n), which draws only in the runs where `take`
+// holds and gives 0 elsewhere.
 
-// Breeds the 50 children (rows 1 to 50 at children[0] to children[49]) from
-// the pool, the 25 leading rows of the ranking, best first.
-template <class Lane, class Draws>
-inline void BreedChildren(const typename Lane::Value* pool, typename Lane::Value* children,
-                          Draws& draws)
+// Breeds the N children (rows 1 to N at children[0] to children[N - 1]) from
+// the kept rows, the leading positions of the ranking, best first; the
+// elites are the first E of them and the parents are drawn from the first K.
+// matingDraws() gives the draws of one mating, at most
+// shape.MaxDrawsPerMating() of them.
+template <class Lane, class Shape, class MatingDraws>
+inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
+                          typename Lane::Value* children, MatingDraws&& matingDraws)
 {
     using Value = typename Lane::Value;
+    const int rows = shape.populationSize;
 
-    // The one elite: the best chromosome survives unchanged in row 1.
-    children[0] = pool[0];
+    // The elites survive unchanged, in rank order.
+    for (int r = 0; r < shape.elites; ++r) {
+        children[r] = kept[r];
+    }
 
-    // 25 matings; mating i fills rows i and i + 1, the last one row 50 alone,
-    // its parent b giving genes j to 8 of that row. The draws are taken in a
-    // fixed order, so that a seed always gives the same run.
-    for (int i = 2; i <= PopulationSize; i += 2) {
-        const Value parentA = Lane::Pick(pool, draws.Int(ParentPool));
-        const Value parentB = Lane::Pick(pool, draws.Int(ParentPool));
+    // Mating i fills rows i and i + 1, the last one row N alone when no row
+    // i + 1 is left, its parent b giving genes j to 8 of that row. The draws
+    // are taken in a fixed order, so that a seed always gives the same run.
+    for (int i = shape.elites + 1; i <= rows; i += 2) {
+        decltype(auto) draws = matingDraws();
+        const Value parentA = Lane::Pick(shape, kept, draws.Int(shape.parents));
+        const Value parentB = Lane::Pick(shape, kept, draws.Int(shape.parents));
 
         // One-point crossover at j: genes 1 to j - 1 from one parent, genes j
         // to 8 from the other.
         const Value below = Lane::Below(draws.Int(GeneCount));
-        Value first = static_cast<Value>((parentA & below) | (parentB & ~below));
-        if (i + 1 <= PopulationSize) {
+        const auto first = static_cast<Value>((parentA & below) | (parentB & ~below));
+        if (i + 1 <= rows) {
             children[i] = static_cast<Value>((parentB & below) | (parentA & ~below));
         }
 
-        // Two independent chances to mutate the first child, one firing on a
-        // draw of 1 and the other on a draw of 0, each drawing its gene only
-        // when it fires; the second child is never mutated. Held as bits, a
-        // flip is an exclusive or.
-        const auto firstFires = Lane::Is(draws.Int(2), 1);
-        const auto firstGene = draws.IntIf(firstFires, GeneCount);
-        const auto secondFires = Lane::Is(draws.Int(2), 0);
-        const auto secondGene = draws.IntIf(secondFires, GeneCount);
-        children[i - 1] =
-            static_cast<Value>(first ^ Lane::Flips(firstFires, firstGene, secondFires, secondGene));
+        // Independent chances to mutate the first child, the odd ones firing
+        // on a draw of 1 and the even ones on a draw of 0, each drawing its
+        // gene only when it fires; the second child is never mutated. Held
+        // as bits, a flip is an exclusive or, and a gene flipped twice ends
+        // as it was.
+        typename Lane::Word flips{};
+        for (int c = 1; c <= shape.mutations; ++c) {
+            const auto fires = Lane::Is(draws.Int(2), c % 2);
+            const auto gene = draws.IntIf(fires, GeneCount);
+            flips ^= Lane::Flip(fires, gene);
+        }
+        children[i - 1] = static_cast<Value>(first ^ Lane::Narrow(flips));
     }
 }
 
-// The first population, or any table drawn whole: row by row, gene by gene
-// from gene 1, one draw of Int(2) per gene.
-template <class Lane, class Draws> inline void DrawRows(typename Lane::Value* rows, Draws& draws)
+// `count` rows drawn whole, such as the first population: row by row, gene by
+// gene from gene 1, one draw of Int(2) per gene. rowDraws() gives the draws
+// of one row, eight of them.
+template <class Lane, class RowDraws>
+inline void DrawRows(int count, typename Lane::Value* rows, RowDraws&& rowDraws)
 {
-    for (int k = 0; k < PopulationSize; ++k) {
+    for (int k = 0; k < count; ++k) {
+        decltype(auto) draws = rowDraws();
         typename Lane::Word value{};
         for (int g = 0; g < GeneCount; ++g) {
             value |= draws.Int(2) << g;
@@ -81,45 +92,54 @@ template <class Lane, class Draws> inline void DrawRows(typename Lane::Value* ro
     }
 }
 
-// after[m][k]: 1 where row m comes after row k, so that it is above k on a
-// tie; a table rather than a comparison, so that the counting below is the
-// same instructions for every pair of rows.
-struct RowOrderTable
+// The ranking's blocks hold at most this many rows.
+inline constexpr int MaxRankBlock = 32;
+
+// Stairs[MaxRankBlock - d + k] is 1 for k < d: read from there, the first d
+// rows of a block get 1 and the others 0.
+struct StairsTable
 {
-    std::uint8_t after[PopulationSize][64];
+    std::uint8_t step[2 * MaxRankBlock];
 };
 
-constexpr RowOrderTable MakeRowOrder()
+constexpr StairsTable MakeStairs()
 {
-    RowOrderTable order{};
-    for (int m = 0; m < PopulationSize; ++m) {
-        for (int k = 0; k < m; ++k) {
-            order.after[m][k] = 1;
-        }
+    StairsTable stairs{};
+    for (int k = 0; k < MaxRankBlock; ++k) {
+        stairs.step[k] = 1;
     }
-    return order;
+    return stairs;
 }
 
-inline constexpr RowOrderTable RowOrder = MakeRowOrder();
+inline constexpr StairsTable Stairs = MakeStairs();
+
+// The rows a ranking reads when it counts `rows` rows a block at a time:
+// every block whole, the rows past the last one read but never counted.
+template <class Lane> constexpr int RankedRows(int rows)
+{
+    return (rows + Lane::RankBlock - 1) / Lane::RankBlock * Lane::RankBlock;
+}
 
 // The ranking: given each row's place (the place of its score among all
 // scores, equal places for equal scores, top bit flipped as in ScorePlaces;
-// rows 1 to 50 at place[0] to place[49]), the position of each row in the
-// ranking from 0, best first, and among equal scores the higher row number
-// first. A row's position is the number of rows above it, so the positions
-// come out of comparisons alone, with no branch on the data.
+// rows 1 to `rows` at place[0] to place[rows - 1], and RankedRows(rows)
+// entries readable), the position of each row in the ranking from 0, best
+// first, and among equal scores the higher row number first. A row's
+// position is the number of rows above it, so the positions come out of
+// comparisons alone, with no branch on the data.
 //
-// Row m is above row k when place[m] + after[m][k] > place[k]: on a tie
-// only the later row is above. The rows are counted a block of
-// Lane::RankBlock rows at a time, as Lane::Rows, which stays in registers;
-// rows past the 50th have positions that nobody reads.
+// Row m is above row k when place[m] + (m > k) > place[k]: on a tie only the
+// later row is above. The rows are counted a block of Lane::RankBlock rows
+// at a time, as Lane::Rows, which stays in registers; rows past the last
+// have positions that nobody reads.
 template <class Lane>
-inline void RankPositions(const typename Lane::Value* place, typename Lane::Value* position)
+inline void RankPositions(int rows, const typename Lane::Value* place,
+                          typename Lane::Value* position)
 {
     constexpr int Block = Lane::RankBlock;
-    static_assert(Lane::RankedRows % Block == 0, "whole blocks of rows");
+    static_assert(Block <= MaxRankBlock, "the stairs cover a block");
 
-    for (int kb = 0; kb < Lane::RankedRows; kb += Block) {
+    for (int kb = 0; kb < rows; kb += Block) {
         typename Lane::Rows own;
         Lane::LoadRows(own, place + kb);
         typename Lane::Rows above{};
@@ -129,10 +149,10 @@ inline void RankPositions(const typename Lane::Value* place, typename Lane::Valu
         for (int m = 0; m <= kb; ++m) {
             Lane::CountGreater(above, place[m], std::uint8_t{0}, own);
         }
-        for (int m = kb + 1; m < kb + Block && m < PopulationSize; ++m) {
-            Lane::CountGreater(above, place[m], &RowOrder.after[m][kb], own);
+        for (int m = kb + 1; m < kb + Block && m < rows; ++m) {
+            Lane::CountGreater(above, place[m], &Stairs.step[MaxRankBlock - (m - kb)], own);
         }
-        for (int m = kb + Block; m < PopulationSize; ++m) {
+        for (int m = kb + Block; m < rows; ++m) {
             Lane::CountGreater(above, place[m], std::uint8_t{1}, own);
         }
         Lane::StoreRows(position + kb, above);
@@ -144,20 +164,17 @@ struct OneLane
 {
     using Value = std::uint8_t;
     using Word = std::int32_t;
-    // The ranking counts a run's rows 32 at a time in one vector, the 50
-    // and 14 that nobody reads.
-    static constexpr int RankedRows = 64;
+    // The ranking counts a run's rows 32 at a time in one vector.
     static constexpr int RankBlock = 32;
-    typedef std::uint8_t Rows __attribute__((vector_size(32)));
+    typedef std::uint8_t Rows __attribute__((vector_size(RankBlock)));
 
-    static Value Pick(const Value* pool, std::int32_t r) { return pool[r]; }
-    static Value Below(std::int32_t j) { return static_cast<Value>((1u << j) - 1u); }
-    static bool Is(std::int32_t draw, std::int32_t k) { return draw == k; }
-    static Value Flips(bool f, std::int32_t m, bool g, std::int32_t n)
+    template <class Shape> static Value Pick(const Shape&, const Value* kept, Word r)
     {
-        return static_cast<Value>((static_cast<unsigned>(f) << m) ^
-                                  (static_cast<unsigned>(g) << n));
+        return kept[r];
     }
+    static Value Below(Word j) { return static_cast<Value>((1u << j) - 1u); }
+    static bool Is(Word draw, Word k) { return draw == k; }
+    static Word Flip(bool f, Word m) { return static_cast<Word>(static_cast<unsigned>(f) << m); }
     static Value Narrow(Word w) { return static_cast<Value>(w); }
 
     static void LoadRows(Rows& r, const Value* rows) { std::memcpy(&r, rows, sizeof r); }
@@ -179,7 +196,7 @@ struct OneLane
     }
     static void CountGreater(Rows& above, const Rows& p, const Rows& q)
     {
-        typedef std::int8_t Signed __attribute__((vector_size(32)));
+        typedef std::int8_t Signed __attribute__((vector_size(RankBlock)));
         above -= reinterpret_cast<Rows>(reinterpret_cast<const Signed&>(p) >
                                         reinterpret_cast<const Signed&>(q));
     }

@@ -4,7 +4,8 @@
 
 namespace gapeaks {
 
-SearchRun::SearchRun(std::uint32_t seed) : seed_(seed), random_(seed)
+SearchRun::SearchRun(std::uint32_t seed, const SearchShape& shape)
+    : seed_(seed), random_(seed), search_(shape)
 {
     search_.InitPopulation(random_);
     // A fresh population has no ranking, and generation 0 has a best all the
@@ -23,10 +24,10 @@ GenerationRecord SearchRun::Record() const
     const auto fitness = GridFitness();
     const Chromosome best = Best();
     double sum = 0.0;
-    for (const Chromosome row : search_.Population()) {
+    for (const Chromosome row : search_.PopulationRows()) {
         sum += fitness[row];
     }
-    return {search_.Generation(), best, best / 256.0, fitness[best], sum / PopulationSize};
+    return {search_.Generation(), best, best / 256.0, fitness[best], sum / search_.Size()};
 }
 
 } // namespace gapeaks

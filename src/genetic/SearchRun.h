@@ -14,7 +14,7 @@ struct GenerationRecord
     Chromosome best = 0;    // the value of RankList[1]
     double bestX = 0;       // its x, best / 256
     double bestFitness = 0; // its fitness, the highest in the population
-    double meanFitness = 0; // the mean over the 50 rows, summed in row order
+    double meanFitness = 0; // the mean over the rows, summed in row order
 };
 
 // One run of the search, as every program runs it: the generator seeded, the
@@ -22,13 +22,15 @@ struct GenerationRecord
 // Equal seeds give equal runs, in the window, gapeaks-trace and
 // gapeaks-census alike.
 //
-// The best never gets worse: the step carries the best chromosome over
-// unchanged, so BestFitness() never falls from one generation to the next,
-// and a run at fitness 1 stays there. The census stops its runs there.
+// With at least one elite the best never gets worse: the step carries the
+// best chromosome over unchanged, so BestFitness() never falls from one
+// generation to the next, and a run at fitness 1 stays there. The census
+// stops such runs there.
 class SearchRun
 {
 public:
-    explicit SearchRun(std::uint32_t seed);
+    // The window's search unless a variant's shape is given; it must be valid.
+    explicit SearchRun(std::uint32_t seed, const SearchShape& shape = {});
 
     std::uint32_t Seed() const { return seed_; }
     std::int32_t Generation() const { return search_.Generation(); }

@@ -239,53 +239,82 @@ TEST(CensusRunsRows, AStageThatThrowsEndsTheCensusAndLeavesNothing)
     EXPECT_THROW(RunCensus({0, 1'000'000, 100, 3}, sink, stop, done), std::bad_alloc);
 }
 
-TEST(SettledPool, StableValuesAreThoseAboveAllTheirNeighbours)
+std::vector<int> StableOf(const SettleRule& rule)
 {
-    // 25 and 231 are not: two flips reach 26 and 230, which score higher.
     std::vector<int> stable;
     for (int v = 0; v < 256; ++v) {
-        if (StableValues()[static_cast<std::size_t>(v)]) {
+        if (rule.stable[static_cast<std::size_t>(v)]) {
             stable.push_back(v);
         }
     }
-    EXPECT_EQ(stable, (std::vector<int>{26, 77, 127, 128, 179, 180, 230, 232}));
+    return stable;
 }
 
-struct PoolCase
+TEST(SettledPool, TheWindowsStableValuesAreThoseAboveAllTheirNeighbours)
+{
+    // 25 and 231 are not: two flips reach 26 and 230, which score higher.
+    const SettleRule& rule = WindowSettleRule();
+    EXPECT_TRUE(rule.possible);
+    EXPECT_FALSE(rule.always);
+    EXPECT_TRUE(rule.stopsAtOptimum);
+    EXPECT_EQ(StableOf(rule), (std::vector<int>{26, 77, 127, 128, 179, 180, 230, 232}));
+}
+
+struct RuleCase
 {
     const char* name;
-    Chromosome pool; // the value of the 25 leading rows, or of 24 of them
-    Chromosome odd;  // the 25th leading row, when it differs
-    bool settled;
+    SearchShape shape;
+    bool possible;
+    bool always;
+    bool stopsAtOptimum;
+    std::size_t stableCount; // how many values are stable, when possible
 
-    friend void PrintTo(const PoolCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class SettledPoolTest : public testing::TestWithParam<PoolCase>
+class SettleRules : public testing::TestWithParam<RuleCase>
 {
 };
 
-TEST_P(SettledPoolTest, HoldsOnlyForAWholePoolOfOneStableValue)
+TEST_P(SettleRules, FollowTheShape)
 {
-    // Rows 1 to 25 hold the pool; rows 26 to 50 value 0, which scores lowest.
-    const PoolCase& c = GetParam();
-    ChromosomeTable population{};
-    for (int k = 1; k <= ParentPool; ++k) {
-        population[k] = k == ParentPool ? c.odd : c.pool;
+    const RuleCase& c = GetParam();
+    const SettleRule rule = MakeSettleRule(c.shape);
+    EXPECT_EQ(rule.possible, c.possible);
+    EXPECT_EQ(rule.always, c.always);
+    EXPECT_EQ(rule.stopsAtOptimum, c.stopsAtOptimum);
+    if (c.possible) {
+        EXPECT_EQ(StableOf(rule).size(), c.stableCount);
     }
-    GeneticSearch search;
-    search.SetPopulation(population);
-    search.RankPopulation();
-    EXPECT_EQ(Settled(search), c.settled);
+    // Fewer chances to mutate never make fewer values stable.
+    if (c.possible && !c.always && c.shape.mutations > 0) {
+        SearchShape fewer = c.shape;
+        --fewer.mutations;
+        const SettleRule less = MakeSettleRule(fewer);
+        for (int v = 0; v < 256; ++v) {
+            EXPECT_TRUE(!rule.stable[static_cast<std::size_t>(v)] ||
+                        less.stable[static_cast<std::size_t>(v)])
+                << v;
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pools, SettledPoolTest,
-                         testing::Values(PoolCase{"StableValue", 77, 77, true},
-                                         PoolCase{"Optimum", 128, 128, true},
-                                         PoolCase{"TwoFlipsFromHigher", 25, 25, false},
-                                         PoolCase{"OneRowOther", 230, 229, false},
-                                         PoolCase{"PeakTieIsNoClone", 77, 179, false}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SettleRules,
+    testing::Values(
+        // The grid's peaks under single flips: 15 values, of which two flips
+        // leave 8 and three 5.
+        RuleCase{"OneMutation", {50, 25, 1, 1}, true, false, true, 15},
+        RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, false, true, 5},
+        RuleCase{"Window", {}, true, false, true, 8},
+        // Without mutation a pool of one value stays, whatever it is.
+        RuleCase{"NoMutation", {50, 25, 1, 0}, true, false, true, 256},
+        // Only 24 second children and the elite are certain: not 26 parents.
+        RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, false, true, 0},
+        RuleCase{"NoElite", {50, 25, 0, 2}, true, false, false, 8},
+        RuleCase{"AllElites", {50, 25, 50, 2}, true, true, true, 256},
+        RuleCase{"EightChances", {256, 1, 1, 8}, true, false, true, 1}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(SettledPool, StoppingThereChangesNoRun)
 {

@@ -75,7 +75,7 @@ std::vector<Chromosome> LiteralBests(std::uint32_t seed)
         const ChromosomeTable population = search.Population();
         const Chromosome best = population[rankList[1]];
         bests.push_back(best);
-        bool settled = StableValues()[best];
+        bool settled = WindowSettleRule().stable[best];
         for (int r = 2; r <= ParentPool && settled; ++r) {
             settled = population[rankList[r]] == best;
         }

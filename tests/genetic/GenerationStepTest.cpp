@@ -274,11 +274,11 @@ std::uint64_t RunDigest(std::uint32_t seed)
         if (step > 0) {
             search.NextGeneration(random);
         }
-        for (const Chromosome value : search.Population()) {
+        for (const Chromosome value : search.PopulationRows()) {
             add(value);
         }
-        for (const ChromosomeNumber k : search.RankList()) {
-            add(static_cast<std::uint64_t>(k));
+        for (int r = 1; r <= search.Size(); ++r) {
+            add(static_cast<std::uint64_t>(search.RankList()[r]));
         }
         add(random.State());
     }

@@ -14,9 +14,10 @@ namespace {
 
 using test_support::CountingRandom;
 
+// The window's 50 positions.
 std::vector<int> Ranks(const Ranking& ranking)
 {
-    return {ranking.begin(), ranking.end()};
+    return {ranking.begin(), ranking.begin() + PopulationSize};
 }
 
 // The ranking of a population put in place by hand.
