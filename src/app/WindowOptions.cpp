@@ -2,6 +2,8 @@
 
 #include "CommandLine.h"
 #include "Limits.h"
+#include "ShapeOptions.h"
+#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -17,6 +19,7 @@ void Declare(CommandLine& line, WindowOptions& options)
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
                     {"N", "seed the random source with N, 0 to 4294967295; without it the\n"
                           "seed is the UTC time of day in milliseconds when the window opens"});
+    AddShapeOptions(line, options.shape);
 }
 
 } // namespace
@@ -49,7 +52,13 @@ WindowOptions::Parse(std::span<const std::string_view> args)
     if (auto problem = line.Parse(args, options.help, options.version)) {
         return *problem;
     }
-    return options; // with --help or --version nothing else was read
+    if (options.help || options.version) {
+        return options; // nothing else was read: the rest keeps its defaults
+    }
+    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+        return problem;
+    }
+    return options;
 }
 
 } // namespace gapeaks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchShape.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +18,7 @@ namespace gapeaks {
 struct WindowOptions
 {
     std::optional<std::uint32_t> seed; // none: seed from the clock when the window opens
+    SearchShape shape;                 // the variant of the search; the window's by default
     bool help = false;                 // print the usage and do nothing else
     bool version = false;              // print the version and do nothing else
 

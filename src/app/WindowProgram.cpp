@@ -2,6 +2,7 @@
 
 #include "DisplayCheck.h"
 #include "FdWriter.h"
+#include "ShapeText.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -24,16 +25,22 @@ QIcon PeaksIcon()
 
 // Like gapeaks-trace's, the line that lets the run be repeated. A window
 // whose standard error is closed still runs: it shows its seed itself.
-void ReportSeed(std::uint32_t seed)
+void ReportSeed(std::uint32_t seed, const SearchShape& shape)
 {
-    FdWriter err(STDERR_FILENO, 32);
-    err.Write("seed " + std::to_string(seed) + "\n");
+    FdWriter err(STDERR_FILENO, 128);
+    err.Write(SeedLine(seed, shape) + "\n");
     (void)err.Flush();
 }
 
 } // namespace
 
 int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed,
+                     const std::function<void(TForm1&)>& prepared)
+{
+    return RunWindowProgram(programPath, seed, SearchShape{}, prepared);
+}
+
+int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed, const SearchShape& shape,
                      const std::function<void(TForm1&)>& prepared)
 {
     DisplayCheck display("gapeaks");
@@ -49,7 +56,9 @@ int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed,
     display.Release(); // Qt has its own connection now
     TForm1 Form1;
     Form1.SetSeed(seed);
-    QObject::connect(&Form1, &TForm1::Seeded, &ReportSeed);
+    Form1.SetShape(shape);
+    QObject::connect(&Form1, &TForm1::Seeded,
+                     [shape](std::uint32_t seeded) { ReportSeed(seeded, shape); });
     if (prepared) {
         prepared(Form1);
     }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "SearchShape.h"
+
 namespace gapeaks {
 
 class TForm1;
@@ -20,6 +22,10 @@ class TForm1;
 // the start-up benchmark and the tests hook in there, so that they start the
 // program exactly as it starts itself.
 int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed,
+                     const std::function<void(TForm1&)>& prepared = {});
+
+// The same for a variant of the search, which the seed line names.
+int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed, const SearchShape& shape,
                      const std::function<void(TForm1&)>& prepared = {});
 
 // The same, seeded from the clock.

@@ -11,7 +11,9 @@ int main(int argc, char* argv[])
     // The seed line goes to standard error when the window opens; a reader of
     // it that has gone away must not take the window with it, which the
     // common start ignoring SIGPIPE sees to.
-    return ProgramMain<WindowOptions>(
-        {"gapeaks", WindowUsage, WindowUsageHint}, argc, argv,
-        [argv](const WindowOptions& options) { return RunWindowProgram(argv[0], options.seed); });
+    return ProgramMain<WindowOptions>({"gapeaks", WindowUsage, WindowUsageHint}, argc, argv,
+                                      [argv](const WindowOptions& options) {
+                                          return RunWindowProgram(argv[0], options.seed,
+                                                                  options.shape);
+                                      });
 }

@@ -61,50 +61,49 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
     oneapi::tbb::task_arena arena(static_cast<int>(threads));
     arena.execute([&] {
         oneapi::tbb::parallel_pipeline(
-            tokens,
-            oneapi::tbb::make_filter<void, Work*>(
-                oneapi::tbb::filter_mode::serial_in_order,
-                [&](oneapi::tbb::flow_control& control) -> Work* {
-                    if (next >= end || ended || stop.load(std::memory_order_relaxed)) {
-                        control.stop();
-                        return nullptr;
-                    }
-                    Work* work = &slots[batches++ % tokens];
-                    work->first = static_cast<std::uint32_t>(next);
-                    work->count =
-                        static_cast<std::uint32_t>(std::min<std::uint64_t>(batchSeeds, end - next));
-                    next += work->count;
-                    return work;
-                }) &
-                oneapi::tbb::make_filter<Work*, Work*>(oneapi::tbb::filter_mode::parallel,
-                                                       [&](Work* work) {
-                                                           work->batch.Run(work->first, work->count,
-                                                                           plan.generations, stop,
-                                                                           true, plan.engine);
-                                                           work->text.clear();
-                                                           if (runs.write && runs.format) {
-                                                               runs.format(work->batch, work->text);
-                                                           }
-                                                           return work;
-                                                       }) &
-                oneapi::tbb::make_filter<Work*, void>(
-                    oneapi::tbb::filter_mode::serial_in_order, [&](Work* work) {
-                        if (ended) {
-                            return;
-                        }
-                        const std::uint32_t completed = work->batch.Completed();
-                        if (runs.write && !runs.write(work->text)) {
-                            result.sinkFailed = true;
-                            ended = true;
-                            return;
-                        }
-                        result.tally.Add(work->batch, completed);
-                        result.nextSeed = work->first + completed;
-                        done.fetch_add(completed, std::memory_order_relaxed);
-                        if (completed < work->count) {
-                            ended = true;
-                        }
-                    }));
+            tokens, oneapi::tbb::make_filter<void, Work*>(
+                        oneapi::tbb::filter_mode::serial_in_order,
+                        [&](oneapi::tbb::flow_control& control) -> Work* {
+                            if (next >= end || ended || stop.load(std::memory_order_relaxed)) {
+                                control.stop();
+                                return nullptr;
+                            }
+                            Work* work = &slots[batches++ % tokens];
+                            work->first = static_cast<std::uint32_t>(next);
+                            work->count = static_cast<std::uint32_t>(
+                                std::min<std::uint64_t>(batchSeeds, end - next));
+                            next += work->count;
+                            return work;
+                        }) &
+                        oneapi::tbb::make_filter<Work*, Work*>(
+                            oneapi::tbb::filter_mode::parallel,
+                            [&](Work* work) {
+                                work->batch.Run(work->first, work->count, plan.generations, stop,
+                                                true, plan.engine, plan.shape);
+                                work->text.clear();
+                                if (runs.write && runs.format) {
+                                    runs.format(work->batch, work->text);
+                                }
+                                return work;
+                            }) &
+                        oneapi::tbb::make_filter<Work*, void>(
+                            oneapi::tbb::filter_mode::serial_in_order, [&](Work* work) {
+                                if (ended) {
+                                    return;
+                                }
+                                const std::uint32_t completed = work->batch.Completed();
+                                if (runs.write && !runs.write(work->text)) {
+                                    result.sinkFailed = true;
+                                    ended = true;
+                                    return;
+                                }
+                                result.tally.Add(work->batch, completed);
+                                result.nextSeed = work->first + completed;
+                                done.fetch_add(completed, std::memory_order_relaxed);
+                                if (completed < work->count) {
+                                    ended = true;
+                                }
+                            }));
     });
 
     result.complete = !result.sinkFailed && result.tally.Runs() == end - plan.firstSeed;

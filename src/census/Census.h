@@ -18,6 +18,7 @@ struct CensusPlan
     std::int32_t generations = 100;
     unsigned threads = 0;                          // 0: as many as the machine has cores
     CensusEngine engine = CensusEngine::Automatic; // must be available
+    SearchShape shape{};                           // must be valid
 };
 
 // What becomes of each batch's runs besides the tally, for example the rows

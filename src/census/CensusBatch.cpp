@@ -107,7 +107,6 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     job.optimum = OptimumValues().data();
     job.stopsAtOptimum = rule.stopsAtOptimum;
     job.settles = rule.possible;
-    job.alwaysSettled = rule.always;
     job.stable = rule.stable.data();
 
     Host host(*this, stop);

@@ -11,16 +11,11 @@ SettleRule MakeSettleRule(const SearchShape& shape)
     const auto score = GridFitness();
     SettleRule rule;
     rule.stopsAtOptimum = shape.elites >= 1;
-    if (shape.Matings() == 0) {
-        rule.possible = true;
-        rule.always = true;
-        rule.stable.fill(true);
-        return rule;
-    }
     // Copies of v that every next population holds for certain: the elites
-    // and the second children, and with no mutation the first children too.
-    const int certain =
-        shape.mutations == 0 ? shape.populationSize : shape.elites + shape.SecondChildren();
+    // and the second children, and with no mutation (or no mating) the first
+    // children too.
+    const bool unmutated = shape.mutations == 0 || shape.Matings() == 0;
+    const int certain = unmutated ? shape.populationSize : shape.elites + shape.SecondChildren();
     rule.possible = certain >= shape.parents;
     if (!rule.possible) {
         return rule;
@@ -29,7 +24,7 @@ SettleRule MakeSettleRule(const SearchShape& shape)
         bool lowerAround = true;
         // Every nonzero mask of at most C genes: C chances can flip any such
         // set of genes, each once, and flipping a gene twice undoes it.
-        for (unsigned flips = 1; flips < 256 && lowerAround; ++flips) {
+        for (unsigned flips = 1; flips < 256 && lowerAround && !unmutated; ++flips) {
             if (std::popcount(flips) <= shape.mutations) {
                 lowerAround = score[v ^ flips] < score[v];
             }

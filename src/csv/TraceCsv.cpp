@@ -4,7 +4,7 @@
 
 namespace gapeaks {
 
-static_assert(MaxTraceRow >= 4 * MaxNumberText + PopulationSize * 4 + 16);
+static_assert(MaxTraceRow >= 4 * MaxNumberText + SearchShape::MaxPopulationSize * 4 + 16);
 
 std::string_view TraceHeader(bool withPopulation)
 {
@@ -12,7 +12,8 @@ std::string_view TraceHeader(bool withPopulation)
                           : "generation,best_x,best_fitness,mean_fitness\n";
 }
 
-char* WriteTraceRow(char* out, const GenerationRecord& record, const ChromosomeTable* population)
+char* WriteTraceRow(char* out, const GenerationRecord& record,
+                    std::span<const Chromosome> population)
 {
     out = WriteShortest(out, record.generation);
     *out++ = ',';
@@ -21,13 +22,13 @@ char* WriteTraceRow(char* out, const GenerationRecord& record, const ChromosomeT
     out = WriteShortest(out, record.bestFitness);
     *out++ = ',';
     out = WriteShortest(out, record.meanFitness);
-    if (population != nullptr) {
+    if (!population.empty()) {
         *out++ = ',';
-        for (int k = 1; k <= PopulationSize; ++k) {
-            if (k > 1) {
+        for (std::size_t k = 0; k < population.size(); ++k) {
+            if (k > 0) {
                 *out++ = ' ';
             }
-            out = WriteShortest(out, static_cast<int>((*population)[k]));
+            out = WriteShortest(out, static_cast<int>(population[k]));
         }
     }
     *out++ = '\n';

@@ -4,6 +4,7 @@
 #include "SearchRun.h"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace gapeaks {
@@ -13,15 +14,15 @@ namespace gapeaks {
 std::string_view TraceHeader(bool withPopulation);
 
 // Generous bound on one row: four numbers of at most MaxNumberText
-// characters, 50 values of up to 3 digits with their separators, and the
-// punctuation.
-inline constexpr std::size_t MaxTraceRow = 4 * 24 + PopulationSize * 4 + 16;
+// characters, the largest population's values of up to 3 digits with their
+// separators, and the punctuation.
+inline constexpr std::size_t MaxTraceRow = 4 * 24 + SearchShape::MaxPopulationSize * 4 + 16;
 
 // Writes one generation's row, newline included, at `out` (room for
 // MaxTraceRow) and returns its end: generation,best_x,best_fitness,
-// mean_fitness and, when `population` is given, its 50 values separated by
-// spaces.
+// mean_fitness and, when `population` holds its rows, their values
+// separated by spaces.
 char* WriteTraceRow(char* out, const GenerationRecord& record,
-                    const ChromosomeTable* population = nullptr);
+                    std::span<const Chromosome> population = {});
 
 } // namespace gapeaks

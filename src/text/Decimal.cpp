@@ -20,9 +20,22 @@ std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t m
     return value;
 }
 
+std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t min,
+                                          std::uint64_t max)
+{
+    const auto value = ParseDecimal(text, max);
+    return value && *value >= min ? value : std::nullopt;
+}
+
 std::string NotDecimalMessage(std::string_view text, std::uint64_t max)
 {
-    return QuoteArgument(text) + " is not a decimal integer from 0 to " + std::to_string(max);
+    return NotDecimalMessage(text, 0, max);
+}
+
+std::string NotDecimalMessage(std::string_view text, std::uint64_t min, std::uint64_t max)
+{
+    return QuoteArgument(text) + " is not a decimal integer from " + std::to_string(min) + " to " +
+           std::to_string(max);
 }
 
 } // namespace gapeaks

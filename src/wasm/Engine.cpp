@@ -113,7 +113,8 @@ GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations
     char row[MaxTraceRow];
     for (std::int32_t step = 0;; ++step) {
         char* end = WriteTraceRow(row, traced.Record(),
-                                  withPopulation != 0 ? &traced.Search().Population() : nullptr);
+                                  withPopulation != 0 ? traced.Search().PopulationRows()
+                                                      : std::span<const Chromosome>());
         out.append(row, end);
         if (step == generations) {
             break;

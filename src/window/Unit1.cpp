@@ -7,6 +7,7 @@
 #include "FormatGeneral.h"
 #include "LineSeries.h"
 #include "PointSeries.h"
+#include "ShapeText.h"
 #include "Timer.h"
 
 #include <QGuiApplication>
@@ -118,7 +119,7 @@ void TForm1::FormActivate()
     // Seeded and the first population drawn; the run ranks it at once, which
     // draws nothing and so leaves the run as it would be without.
     const std::uint32_t seed = seed_ ? *seed_ : ClockSeed();
-    run_.emplace(seed);
+    run_.emplace(seed, shape_);
     ShowSeed(seed);
     Timer1->SetEnabled(false);
     PlotPopulation(*Chart1->SeriesAt(0));
@@ -182,8 +183,9 @@ void TForm1::StopForWantOfTimer()
 void TForm1::ShowSeed(std::uint32_t seed)
 {
     // Found from the window without a pixel of its layout changed: hovering
-    // either chart, or through the accessibility tools.
-    const QString text = QStringLiteral("seed %1").arg(seed);
+    // either chart, or through the accessibility tools. A variant of the
+    // search is named beside it.
+    const QString text = QString::fromStdString(SeedLine(seed, shape_));
     for (Chart* chart : {Chart1, Chart2}) {
         chart->setToolTip(text);
     }
@@ -215,7 +217,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::PlotPopulation(Series& series) const
 {
-    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
+    for (ChromosomeNumber k = 1; k <= run_->Search().Size(); ++k) {
         const double x = run_->Search().Decode(k);
         series.AppendPoint(x, Fitness(x));
     }

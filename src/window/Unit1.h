@@ -48,6 +48,8 @@ public:
     // The seed the run starts from when the window opens; without one it is
     // read from the clock then.
     void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+    // The variant of the search it runs; the window's own unless set.
+    void SetShape(const SearchShape& shape) { shape_ = shape; }
 
     void FormActivate();
     void Timer1Timer();
@@ -79,6 +81,7 @@ private:
 
     std::optional<SearchRun> run_; // from the activation on
     std::optional<std::uint32_t> seed_;
+    SearchShape shape_;
     bool running_ = false;
     bool activated_ = false;
 };

@@ -150,7 +150,9 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
 
-        const QString hint = QStringLiteral("usage: gapeaks [--seed N] [--help] [--version]\n");
+        const QString hint = QStringLiteral(
+            "usage: gapeaks [--seed N] [--population-size N] [--parents K] [--elites E] "
+            "[--mutations C] [--help] [--version]\n");
         QTest::newRow("version") << QStringList{"--version"} << 0
                                  << QStringLiteral("gapeaks %1\n")
                                         .arg(QLatin1String(gapeaks::ProgramVersion.data(),
@@ -172,6 +174,12 @@ private slots:
                                     << "gapeaks: --seed: given more than once\n" + hint;
         QTest::newRow("seed without value")
             << QStringList{"--seed"} << 2 << QString() << "gapeaks: --seed: missing value\n" + hint;
+        QTest::newRow("more parents than rows")
+            << QStringList{"--population-size", "20", "--parents", "30"} << 2 << QString()
+            << "gapeaks: --parents: 30 is not from 1 to 20, the population size\n" + hint;
+        QTest::newRow("too many mutations")
+            << QStringList{"--mutations", "9"} << 2 << QString()
+            << "gapeaks: --mutations: '9' is not a decimal integer from 0 to 8\n" + hint;
         QTest::newRow("positional")
             << QStringList{"5"} << 2 << QString() << "gapeaks: unexpected argument '5'\n" + hint;
         QTest::newRow("Qt's own options are not the program's")

@@ -255,7 +255,6 @@ TEST(SettledPool, TheWindowsStableValuesAreThoseAboveAllTheirNeighbours)
     // 25 and 231 are not: two flips reach 26 and 230, which score higher.
     const SettleRule& rule = WindowSettleRule();
     EXPECT_TRUE(rule.possible);
-    EXPECT_FALSE(rule.always);
     EXPECT_TRUE(rule.stopsAtOptimum);
     EXPECT_EQ(StableOf(rule), (std::vector<int>{26, 77, 127, 128, 179, 180, 230, 232}));
 }
@@ -265,7 +264,6 @@ struct RuleCase
     const char* name;
     SearchShape shape;
     bool possible;
-    bool always;
     bool stopsAtOptimum;
     std::size_t stableCount; // how many values are stable, when possible
 
@@ -281,13 +279,12 @@ TEST_P(SettleRules, FollowTheShape)
     const RuleCase& c = GetParam();
     const SettleRule rule = MakeSettleRule(c.shape);
     EXPECT_EQ(rule.possible, c.possible);
-    EXPECT_EQ(rule.always, c.always);
     EXPECT_EQ(rule.stopsAtOptimum, c.stopsAtOptimum);
     if (c.possible) {
         EXPECT_EQ(StableOf(rule).size(), c.stableCount);
     }
     // Fewer chances to mutate never make fewer values stable.
-    if (c.possible && !c.always && c.shape.mutations > 0) {
+    if (c.possible && c.shape.mutations > 0) {
         SearchShape fewer = c.shape;
         --fewer.mutations;
         const SettleRule less = MakeSettleRule(fewer);
@@ -299,22 +296,22 @@ TEST_P(SettleRules, FollowTheShape)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SettleRules,
-    testing::Values(
-        // The grid's peaks under single flips: 15 values, of which two flips
-        // leave 8 and three 5.
-        RuleCase{"OneMutation", {50, 25, 1, 1}, true, false, true, 15},
-        RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, false, true, 5},
-        RuleCase{"Window", {}, true, false, true, 8},
-        // Without mutation a pool of one value stays, whatever it is.
-        RuleCase{"NoMutation", {50, 25, 1, 0}, true, false, true, 256},
-        // Only 24 second children and the elite are certain: not 26 parents.
-        RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, false, true, 0},
-        RuleCase{"NoElite", {50, 25, 0, 2}, true, false, false, 8},
-        RuleCase{"AllElites", {50, 25, 50, 2}, true, true, true, 256},
-        RuleCase{"EightChances", {256, 1, 1, 8}, true, false, true, 1}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, SettleRules,
+                         testing::Values(
+                             // The grid's peaks under single flips: 15 values, of which two flips
+                             // leave 8 and three 5.
+                             RuleCase{"OneMutation", {50, 25, 1, 1}, true, true, 15},
+                             RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, true, 5},
+                             RuleCase{"Window", {}, true, true, 8},
+                             // Without mutation a pool of one value stays, whatever it is.
+                             RuleCase{"NoMutation", {50, 25, 1, 0}, true, true, 256},
+                             // Only 24 second children and the elite are certain: not 26 parents.
+                             RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, true, 0},
+                             RuleCase{"NoElite", {50, 25, 0, 2}, true, false, 8},
+                             // No mating: copies of any one value stay so.
+                             RuleCase{"AllElites", {50, 25, 50, 2}, true, true, 256},
+                             RuleCase{"EightChances", {256, 1, 1, 8}, true, true, 1}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(SettledPool, StoppingThereChangesNoRun)
 {

@@ -6,10 +6,10 @@ namespace gapeaks {
 
 namespace {
 
-ChromosomeTable Encode(const Gene (&table)[PopulationSize + 1][GeneCount + 1])
+ChromosomeTable Encode(const Gene (&table)[LiteralSearch::Rows + 1][GeneCount + 1], int rows)
 {
     ChromosomeTable values{};
-    for (int k = 1; k <= PopulationSize; ++k) {
+    for (int k = 1; k <= rows; ++k) {
         unsigned v = 0;
         for (int g = 1; g <= GeneCount; ++g) {
             v += table[k][g] == 1 ? 1u << (g - 1) : 0u;
@@ -35,15 +35,16 @@ double LiteralSearch::Decode(ChromosomeNumber k) const
 void LiteralSearch::RankPopulation()
 {
     constexpr double Sentinel = 2e30;
-    double score[PopulationSize + 1];
-    int picks[PopulationSize + 1];
-    for (int k = 1; k <= PopulationSize; ++k) {
+    const int n = shape.populationSize;
+    double score[Rows + 1];
+    int picks[Rows + 1];
+    for (int k = 1; k <= n; ++k) {
         score[k] = Fitness(Decode(k));
     }
-    for (int p = 1; p <= PopulationSize; ++p) {
+    for (int p = 1; p <= n; ++p) {
         double best = Sentinel;
         int chosen = 0;
-        for (int k = 1; k <= PopulationSize; ++k) {
+        for (int k = 1; k <= n; ++k) {
             if (score[k] < best) {
                 best = score[k];
                 chosen = k;
@@ -52,25 +53,25 @@ void LiteralSearch::RankPopulation()
         score[chosen] = Sentinel;
         picks[p] = chosen;
     }
-    for (int r = 1; r <= PopulationSize; ++r) {
-        rankList[r] = picks[PopulationSize + 1 - r];
+    for (int r = 1; r <= n; ++r) {
+        rankList[r] = picks[n + 1 - r];
     }
 }
 
 ChromosomeTable LiteralSearch::Population() const
 {
-    return Encode(population);
+    return Encode(population, shape.populationSize);
 }
 
 ChromosomeTable LiteralSearch::Offspring() const
 {
-    return Encode(offspring);
+    return Encode(offspring, shape.populationSize);
 }
 
 Ranking LiteralSearch::RankList() const
 {
     Ranking ranking{};
-    for (int r = 1; r <= PopulationSize; ++r) {
+    for (int r = 1; r <= shape.populationSize; ++r) {
         ranking[r] = rankList[r];
     }
     return ranking;
@@ -78,7 +79,7 @@ Ranking LiteralSearch::RankList() const
 
 void LiteralSearch::SetPopulation(const ChromosomeTable& values)
 {
-    for (int k = 1; k <= PopulationSize; ++k) {
+    for (int k = 1; k <= shape.populationSize; ++k) {
         for (int g = 1; g <= GeneCount; ++g) {
             population[k][g] = GeneOf(values[k], g);
         }

@@ -1,26 +1,35 @@
 #pragma once
 
 #include "GeneticSearch.h"
+#include "SearchShape.h"
 
 #include <cstdint>
 
 namespace gapeaks {
 
 // The search written the slow, literal way, as the reference that the fast
-// GeneticSearch must match bit for bit: eight 32-bit genes per row, every
-// score computed by Fitness at every use, ranking by 50 passes of minimum
-// selection, crossover in two passes that write gene j twice, two rankings
-// per step. Tests compare the two table by table; the census benchmark
-// measures how much faster the real one is.
+// GeneticSearch and the census's lanes must match bit for bit: eight 32-bit
+// genes per row, every score computed by Fitness at every use, ranking by N
+// passes of minimum selection, crossover in two passes that write gene j
+// twice, each mutation chance drawn and tested on its own, two rankings per
+// step. Any shape of the search: its sizes are read where the window's
+// constants would stand. Tests compare the two table by table; the census
+// benchmark measures how much faster the real one is.
 class LiteralSearch
 {
 public:
-    Gene population[PopulationSize + 1][GeneCount + 1] = {};
-    Gene offspring[PopulationSize + 1][GeneCount + 1] = {};
-    ChromosomeNumber rankList[PopulationSize + 1] = {};
+    static constexpr int Rows = SearchShape::MaxPopulationSize;
+
+    explicit LiteralSearch(const SearchShape& sizes = {}) : shape(sizes) {}
+
+    SearchShape shape;
+    Gene population[Rows + 1][GeneCount + 1] = {};
+    Gene offspring[Rows + 1][GeneCount + 1] = {};
+    ChromosomeNumber rankList[Rows + 1] = {};
     std::int32_t generation = 0;
 
     double Decode(ChromosomeNumber k) const;
+
     // Draws one at a time, through random.RandomInt(n).
     template <class Random> void InitPopulation(Random& random);
     void RankPopulation();
@@ -38,12 +47,13 @@ private:
 
 template <class Random> void LiteralSearch::InitPopulation(Random& random)
 {
-    for (int k = 1; k <= PopulationSize; ++k) {
+    const int n = shape.populationSize;
+    for (int k = 1; k <= n; ++k) {
         for (int g = 1; g <= GeneCount; ++g) {
             population[k][g] = random.RandomInt(2);
         }
     }
-    for (int k = 1; k <= PopulationSize; ++k) {
+    for (int k = 1; k <= n; ++k) {
         for (int g = 1; g <= GeneCount; ++g) {
             offspring[k][g] = random.RandomInt(2);
         }
@@ -52,34 +62,37 @@ template <class Random> void LiteralSearch::InitPopulation(Random& random)
 
 template <class Random> void LiteralSearch::NextGeneration(Random& random)
 {
+    const int n = shape.populationSize;
     RankPopulation();
-    for (int g = 1; g <= GeneCount; ++g) {
-        offspring[1][g] = population[rankList[1]][g];
+    for (int e = 1; e <= shape.elites; ++e) {
+        for (int g = 1; g <= GeneCount; ++g) {
+            offspring[e][g] = population[rankList[e]][g];
+        }
     }
-    for (int i = 2; i <= PopulationSize; i += 2) {
-        const int a = random.RandomInt(ParentPool) + 1;
-        const int b = random.RandomInt(ParentPool) + 1;
+    for (int i = shape.elites + 1; i <= n; i += 2) {
+        const int a = random.RandomInt(shape.parents) + 1;
+        const int b = random.RandomInt(shape.parents) + 1;
         const int j = random.RandomInt(GeneCount) + 1;
         for (int g = 1; g <= j; ++g) {
             offspring[i][g] = population[rankList[a]][g];
-            if (i + 1 <= PopulationSize) {
+            if (i + 1 <= n) {
                 offspring[i + 1][g] = population[rankList[b]][g];
             }
         }
         for (int g = j; g <= GeneCount; ++g) {
             offspring[i][g] = population[rankList[b]][g];
-            if (i + 1 <= PopulationSize) {
+            if (i + 1 <= n) {
                 offspring[i + 1][g] = population[rankList[a]][g];
             }
         }
-        if (random.RandomInt(2) == 1) {
-            Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
-        }
-        if (random.RandomInt(2) == 0) {
-            Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
+        for (int c = 1; c <= shape.mutations; ++c) {
+            const int fires = c % 2 == 1 ? 1 : 0;
+            if (random.RandomInt(2) == fires) {
+                Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
+            }
         }
     }
-    for (int k = 1; k <= PopulationSize; ++k) {
+    for (int k = 1; k <= n; ++k) {
         for (int g = 1; g <= GeneCount; ++g) {
             population[k][g] = offspring[k][g];
         }

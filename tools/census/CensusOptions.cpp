@@ -1,9 +1,12 @@
 #include "CensusOptions.h"
 
+#include "CensusEngines.h"
 #include "CommandLine.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
 #include "SeedRange.h"
+#include "ShapeOptions.h"
+#include "ShapeText.h"
 
 #include <filesystem>
 #include <system_error>
@@ -49,6 +52,7 @@ void Declare(CommandLine& line, CensusOptions& options)
                         options.generations = static_cast<std::int32_t>(generations);
                     },
                     {"N", "generations each run breeds, 0 to 1000000 (default 100)"});
+    AddShapeOptions(line, options.shape);
     line.AddDecimal(
         "--threads", MaxCensusThreads,
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
@@ -69,6 +73,19 @@ void Declare(CommandLine& line, CensusOptions& options)
 }
 
 } // namespace
+
+// Which engine runs the census here, and how another is named.
+std::string EngineLines()
+{
+    std::string keys;
+    for (const CensusEngineInfo& e : CensusEngines()) {
+        keys += (keys.empty() ? "" : ", ") + std::string(e.key);
+    }
+    return "Here the census runs " + EngineDescription(CensusEngine::Automatic) +
+           ". GAPEAKS_CENSUS_ENGINE\n(" + keys +
+           ") names another engine; one this processor\ncannot run is refused with "
+           "status 2. Every engine writes the same bytes.\n\n";
+}
 
 std::string CensusUsage()
 {
@@ -96,12 +113,13 @@ std::string CensusUsage()
         "standard error while that is a terminal, and one line sums up at the end.\n"
         "SIGINT, SIGTERM or SIGHUP stops the census within a second; the output then\n"
         "covers the seeds from FIRST up to the last one that ran, with none missing.\n"
-        "\n"
-        "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
-        "--help and --version are answered wherever they stand, --help first, and the\n"
-        "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
-        "cannot be written or memory or a thread is refused, 2 on bad arguments, 130,\n"
-        "143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
+        "\n" +
+            EngineLines() +
+            "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
+            "--help and --version are answered wherever they stand, --help first, and the\n"
+            "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
+            "cannot be written or memory or a thread is refused, 2 on bad arguments, 130,\n"
+            "143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
 }
 
 std::string CensusUsageHint()
@@ -121,6 +139,9 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     }
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
+    }
+    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+        return problem;
     }
     if (options.plotFile) {
         if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {

@@ -1,5 +1,7 @@
 #include "CensusPlot.h"
 
+#include "ShapeText.h"
+
 #include "PlotColors.h"
 
 #include <algorithm>
@@ -28,9 +30,10 @@ std::string GroupDigits(std::uint64_t number)
 namespace {
 
 // What the census covers, for the picture's title: "86,400,000 runs, seeds 0
-// to 86,399,999, 100 generations each", and for one that was stopped, where.
+// to 86,399,999, 100 generations each", the variant of the search when it is
+// not the window's, and for a census that was stopped, where.
 std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
-                        std::optional<std::uint32_t> stoppedBefore)
+                        std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape)
 {
     const std::uint64_t lastSeed = firstSeed + runs - 1;
     std::string text = runs == 1 ? "1 run, seed " + GroupDigits(firstSeed)
@@ -38,6 +41,9 @@ std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_
                                        " to " + GroupDigits(lastSeed);
     text += ", " + GroupDigits(static_cast<std::uint64_t>(generations)) +
             (generations == 1 ? " generation" : " generations") + (runs == 1 ? "" : " each");
+    if (const std::string variant = ShapeNote(shape); !variant.empty()) {
+        text += ", " + variant;
+    }
     if (stoppedBefore) {
         text = "partial, stopped before seed " + GroupDigits(*stoppedBefore) + ": " + text;
     }
@@ -47,14 +53,14 @@ std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_
 } // namespace
 
 CensusPlot::CensusPlot(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
-                       std::optional<std::uint32_t> stoppedBefore)
+                       std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape)
     : runs_(static_cast<double>(runs))
 {
     const bool logarithmic = generations > MaxLinearGenerations;
     const std::string xTitle = logarithmic ? "generation (logarithmic scale)" : "generation";
     const auto scale = logarithmic ? PlotPanel::Scale::Log : PlotPanel::Scale::Linear;
 
-    found_.title = Description(runs, firstSeed, generations, stoppedBefore);
+    found_.title = Description(runs, firstSeed, generations, stoppedBefore, shape);
     found_.xTitle = xTitle;
     found_.yTitle = "% of runs";
     found_.xScale = scale;

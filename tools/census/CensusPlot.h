@@ -2,6 +2,7 @@
 
 #include "CensusTally.h"
 #include "Plot.h"
+#include "SearchShape.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,10 +24,11 @@ public:
     static constexpr std::int32_t MaxLinearGenerations = 36;
 
     // `runs` (at least one) ran from the seeds firstSeed onwards, each
-    // for `generations`; `stoppedBefore` is the seed before which an
-    // interrupted census stopped.
+    // for `generations` of the search of `shape`; `stoppedBefore` is the
+    // seed before which an interrupted census stopped.
     CensusPlot(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
-               std::optional<std::uint32_t> stoppedBefore = std::nullopt);
+               std::optional<std::uint32_t> stoppedBefore = std::nullopt,
+               const SearchShape& shape = {});
 
     void Add(const CensusRow& row);
 

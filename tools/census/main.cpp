@@ -16,12 +16,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -43,8 +45,8 @@ std::string Percent(std::uint64_t part, std::uint64_t whole)
     return text;
 }
 
-// The census proper, once the arguments are known to be good.
-int Run(const CensusOptions& options)
+// The census proper, once the arguments and the engine are known to be good.
+int Run(const CensusOptions& options, CensusEngine engine)
 {
     // The files are opened from here on, as new files without a name beside
     // their targets, so that a path that cannot be written fails at once, not
@@ -86,8 +88,9 @@ int Run(const CensusOptions& options)
         };
     }
 
-    const CensusPlan plan{options.firstSeed, options.lastSeed, options.generations,
-                          options.threads};
+    CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, options.threads,
+                    engine};
+    plan.shape = options.shape;
     const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
     const CensusResult result = [&] {
@@ -103,7 +106,8 @@ int Run(const CensusOptions& options)
     std::optional<CensusPlot> picture;
     if (plotFile && ran > 0) {
         picture.emplace(ran, options.firstSeed, options.generations,
-                        result.complete ? std::nullopt : std::optional(result.nextSeed));
+                        result.complete ? std::nullopt : std::optional(result.nextSeed),
+                        options.shape);
     }
     CensusRow last;
     result.tally.ForEachRow([&](const CensusRow& row) {
@@ -167,9 +171,17 @@ int Run(const CensusOptions& options)
 
 int main(int argc, char** argv)
 {
-    return ProgramMain<CensusOptions>({Program.data(), CensusUsage, CensusUsageHint}, argc, argv,
-                                      [](const CensusOptions& options) {
-                                          StopSignals::Install(StopSignals::Stops::Requested);
-                                          return Run(options);
-                                      });
+    return ProgramMain<CensusOptions>(
+        {Program.data(), CensusUsage, CensusUsageHint}, argc, argv,
+        [](const CensusOptions& options) {
+            // The engine may be named for timing one against
+            // another; a name that runs nothing here is refused.
+            const auto engine = EngineNamedBy(std::getenv("GAPEAKS_CENSUS_ENGINE"));
+            if (const auto* problem = std::get_if<std::string>(&engine)) {
+                ReportError(Program, "GAPEAKS_CENSUS_ENGINE: " + *problem);
+                return ExitBadArguments;
+            }
+            StopSignals::Install(StopSignals::Stops::Requested);
+            return Run(options, std::get<CensusEngine>(engine));
+        });
 }

@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 #include "Limits.h"
 #include "PlotFileName.h"
+#include "ShapeOptions.h"
+#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -24,8 +26,10 @@ void Declare(CommandLine& line, TraceOptions& options)
                         options.generations = static_cast<std::int32_t>(generations);
                     },
                     {"N", "generations to breed, 0 to 2147483647 (default 100)"});
+    AddShapeOptions(line, options.shape);
     line.AddFlag("--population", options.population,
-                 {"", "add a column with the 50 encoded chromosomes (0 to 255)"});
+                 {"", "add a column with the encoded chromosomes (0 to 255), one\n"
+                      "per row of the population"});
     line.AddPath("--plot", options.plotFile,
                  {"FILE", "also draw the run into FILE: the best and the mean fitness\n"
                           "and the best chromosome's x among the five peaks, against\n"
@@ -67,6 +71,9 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     }
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
+    }
+    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+        return problem;
     }
     if (options.plotFile) {
         if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {

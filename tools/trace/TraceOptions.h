@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Limits.h"
+#include "SearchShape.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@ struct TraceOptions
 {
     std::optional<std::uint32_t> seed; // none: seed from the clock
     std::int32_t generations = 100;
+    SearchShape shape;                   // the variant of the search; the window's by default
     bool population = false;             // add the population column
     std::optional<std::string> plotFile; // --plot FILE
     bool help = false;                   // print the usage and do nothing else

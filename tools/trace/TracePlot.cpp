@@ -1,6 +1,7 @@
 #include "TracePlot.h"
 
 #include "PlotColors.h"
+#include "ShapeText.h"
 #include "TraceRun.h"
 
 #include <utility>
@@ -8,9 +9,9 @@
 
 namespace gapeaks {
 
-TracePlot::TracePlot(std::uint32_t seed) : seed_(seed) {}
+TracePlot::TracePlot(std::uint32_t seed, const SearchShape& shape) : seed_(seed), shape_(shape) {}
 
-void TracePlot::Add(const TraceRow& row)
+void TracePlot::Add(const GenerationRecord& row)
 {
     generations_.push_back(row.generation);
     best_.push_back(row.bestFitness);
@@ -41,7 +42,9 @@ std::vector<PlotPanel> TracePlot::TakePanels()
     }
 
     PlotPanel fitness;
-    fitness.title = "The run from seed " + std::to_string(seed_) + " " + outcome;
+    const std::string variant = ShapeNote(shape_);
+    fitness.title = "The run from seed " + std::to_string(seed_) +
+                    (variant.empty() ? "" : " (" + variant + ")") + " " + outcome;
     fitness.xTitle = xTitle;
     fitness.yTitle = "fitness";
     fitness.xScale = logarithmic ? PlotPanel::Scale::Log : PlotPanel::Scale::Linear;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plot.h"
+#include "SearchShape.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,6 @@
 namespace gapeaks {
 
 struct GenerationRecord;
-using TraceRow = GenerationRecord;
 
 // Gathers a run generation by generation and draws it: the best and the mean
 // fitness above, and below them where the best chromosome stands, its x
@@ -24,9 +24,10 @@ public:
     // width.
     static constexpr std::int32_t MaxLinearGenerations = 300;
 
-    explicit TracePlot(std::uint32_t seed);
+    // The title names the variant of the search when it is not the window's.
+    TracePlot(std::uint32_t seed, const SearchShape& shape);
 
-    void Add(const TraceRow& row);
+    void Add(const GenerationRecord& row);
 
     // "" when the picture was written, else why not. Hands the curves over.
     std::string Write(int fd, PlotFormat format) &&;
@@ -36,6 +37,7 @@ private:
     std::vector<PlotPanel> TakePanels();
 
     std::uint32_t seed_;
+    SearchShape shape_;
     std::vector<double> generations_;
     std::vector<double> best_;
     std::vector<double> mean_;

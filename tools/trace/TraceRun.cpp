@@ -4,13 +4,13 @@
 
 namespace gapeaks {
 
-bool RunTrace(std::uint32_t seed, std::int32_t generations, TraceWriter& writer,
-              const TraceObserver& observe)
+bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& shape,
+              TraceWriter& writer, const TraceObserver& observe)
 {
-    SearchRun run(seed);
+    SearchRun run(seed, shape);
     writer.WriteHeader();
     for (std::int32_t step = 0; !writer.Failed(); ++step) {
-        const TraceRow row = run.Record();
+        const GenerationRecord row = run.Record();
         writer.WriteRow(row, run.Search());
         if (observe) {
             observe(row);

@@ -15,13 +15,14 @@ void TraceWriter::WriteHeader()
     out_.Write(TraceHeader(withPopulation_));
 }
 
-void TraceWriter::WriteRow(const TraceRow& row, const GeneticSearch& search)
+void TraceWriter::WriteRow(const GenerationRecord& row, const GeneticSearch& search)
 {
     char* out = out_.Reserve(MaxTraceRow);
     if (Failed()) {
         return; // nothing more can reach the output: spare the work
     }
-    out_.Advance(WriteTraceRow(out, row, withPopulation_ ? &search.Population() : nullptr));
+    out_.Advance(WriteTraceRow(
+        out, row, withPopulation_ ? search.PopulationRows() : std::span<const Chromosome>()));
 }
 
 } // namespace gapeaks

@@ -6,7 +6,6 @@ namespace gapeaks {
 
 class GeneticSearch;
 struct GenerationRecord;
-using TraceRow = GenerationRecord;
 
 // Writes the trace CSV to a file descriptor. A run of a million generations
 // must cost the search, not output, so rows are formatted straight into the
@@ -22,7 +21,7 @@ public:
     void WriteHeader();
 
     // One row; the population column, when asked for, comes from the search.
-    void WriteRow(const TraceRow& row, const GeneticSearch& search);
+    void WriteRow(const GenerationRecord& row, const GeneticSearch& search);
 
     // Writes out what is buffered; true when everything reached the descriptor.
     bool Flush() { return out_.Flush(); }

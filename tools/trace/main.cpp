@@ -70,10 +70,10 @@ int Run(const gapeaks::TraceOptions& options)
     std::optional<TracePlot> picture;
     TraceObserver observe;
     if (plot) {
-        picture.emplace(seed);
-        observe = [&picture](const TraceRow& row) { picture->Add(row); };
+        picture.emplace(seed, options.shape);
+        observe = [&picture](const GenerationRecord& row) { picture->Add(row); };
     }
-    if (!RunTrace(seed, options.generations, writer, observe)) {
+    if (!RunTrace(seed, options.generations, options.shape, writer, observe)) {
         return ReportOutputError(writer.Error());
     }
     // Some file systems report a failed write only when the file is closed.

@@ -1,0 +1,21 @@
+#include "ShapeOptions.h"
+
+#include "CommandLine.h"
+#include "ShapeText.h"
+
+#include <string>
+
+namespace gapeaks {
+
+void AddShapeOptions(CommandLine& line, SearchShape& shape)
+{
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        line.AddValue(std::string(setting.option),
+                      [&setting, &shape](std::string_view value) {
+                          return ReadShapeSetting(setting, value, shape);
+                      },
+                      {setting.value, setting.help});
+    }
+}
+
+} // namespace gapeaks

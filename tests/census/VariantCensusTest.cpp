@@ -1,0 +1,118 @@
+// Every variant of the search in every census engine this processor has,
+// run by run against the literal search, with the early stops and without.
+#include "CensusBatch.h"
+#include "Fitness.h"
+#include "LinearCongruential.h"
+#include "LiteralSearch.h"
+#include "Variants.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+using test_support::Variant;
+
+constexpr std::int32_t Generations = 40;
+
+// Of a run: its best at generations 0 to Generations and the first
+// generation at fitness 1, or -1.
+struct Outcome
+{
+    std::vector<Chromosome> bests;
+    std::int32_t optimum = CensusBatch::NoOptimum;
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "optimum " << o.optimum << ", bests";
+    for (const Chromosome best : o.bests) {
+        out << ' ' << static_cast<int>(best);
+    }
+    return out;
+}
+
+Outcome LiteralOutcome(std::uint32_t seed, const SearchShape& shape)
+{
+    LinearCongruential random(seed);
+    LiteralSearch search(shape);
+    search.InitPopulation(random);
+    search.RankPopulation();
+    Outcome outcome;
+    for (std::int32_t g = 0;; ++g) {
+        outcome.bests.push_back(search.Population()[search.rankList[1]]);
+        if (outcome.optimum < 0 && Fitness(search.Decode(search.rankList[1])) == 1.0) {
+            outcome.optimum = g;
+        }
+        if (g == Generations) {
+            return outcome;
+        }
+        search.NextGeneration(random);
+    }
+}
+
+// The i-th run of a batch, its changes spread over every generation.
+Outcome BatchOutcome(const CensusBatch& batch, std::size_t i)
+{
+    Outcome outcome;
+    outcome.optimum = batch.OptimumGeneration(i);
+    const BestChange* change = batch.ChangesBegin(i);
+    for (std::int32_t g = 0; g <= Generations; ++g) {
+        while (change + 1 != batch.ChangesEnd(i) && change[1].generation <= g) {
+            ++change;
+        }
+        outcome.bests.push_back(change->value);
+    }
+    return outcome;
+}
+
+class EveryVariantInEveryEngine : public testing::TestWithParam<Variant>
+{
+};
+
+TEST_P(EveryVariantInEveryEngine, AgreesRunByRunWithTheLiteralSearch)
+{
+    const Variant& variant = GetParam();
+    // Seeds from the clock's range and from the top of the 32-bit range.
+    std::vector<std::uint32_t> firsts = {86'390'000u, 4'294'967'295u - variant.seeds + 1};
+    std::vector<std::vector<Outcome>> expected;
+    for (const std::uint32_t first : firsts) {
+        expected.emplace_back();
+        for (std::uint32_t i = 0; i < variant.seeds; ++i) {
+            expected.back().push_back(LiteralOutcome(first + i, variant.shape));
+        }
+    }
+
+    const std::atomic<bool> stop = false;
+    for (const CensusEngineInfo& engine : CensusEngines()) {
+        if (!EngineAvailable(engine.engine)) {
+            continue;
+        }
+        for (const bool settle : {true, false}) {
+            for (std::size_t r = 0; r < firsts.size(); ++r) {
+                SCOPED_TRACE(std::string(engine.name) + (settle ? ", early stops" : ", no stop"));
+                CensusBatch batch;
+                batch.Run(firsts[r], variant.seeds, Generations, stop, settle, engine.engine,
+                          variant.shape);
+                ASSERT_EQ(batch.Completed(), variant.seeds);
+                for (std::uint32_t i = 0; i < variant.seeds; ++i) {
+                    ASSERT_EQ(BatchOutcome(batch, i), expected[r][i]) << "seed " << firsts[r] + i;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EveryVariantInEveryEngine,
+                         testing::ValuesIn(test_support::Variants),
+                         [](const auto& test) { return test.param.name; });
+
+} // namespace
+} // namespace gapeaks
