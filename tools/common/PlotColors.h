@@ -12,6 +12,11 @@ inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
 inline constexpr std::uint32_t BestX = 0x222222;       // near black, over the peaks' colours
 inline constexpr std::uint32_t RestOfRuns = 0x7f7f7f;  // grey: the runs not at fitness 1
 
+// The two settings of a paired comparison, and the runs that reach fitness 1
+// under one of them only.
+inline constexpr std::uint32_t FirstSetting = 0x08519c;  // dark blue
+inline constexpr std::uint32_t SecondSetting = 0xa63603; // dark orange
+
 // The five peaks, x = 0.1 to 0.9; the optimum at 0.5 in the green of
 // AtOptimum, its neighbours in colours that tell them apart.
 inline constexpr std::array<std::uint32_t, 5> Peaks = {0x9467bd, 0xff7f0e, 0x2ca02c, 0x17becf,

@@ -1,0 +1,246 @@
+#include "CensusCompare.h"
+
+#include "CensusCsv.h"
+#include "CensusPlot.h"
+#include "CompareCsv.h"
+#include "ComparePlot.h"
+#include "CompareTally.h"
+#include "FdWriter.h"
+#include "OutputFile.h"
+#include "QuoteArgument.h"
+#include "ToolReport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace gapeaks {
+
+namespace {
+
+// A runs file read line by line, each line checked as it comes; the first
+// problem is kept, in words that name the file.
+class RunsFile
+{
+public:
+    explicit RunsFile(const std::string& path) : path_(path), shown_(QuoteArgument(path))
+    {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            Fail("cannot read " + shown_ + ": " + std::strerror(errno));
+            return;
+        }
+        const auto header = Line();
+        if (!problem_.empty()) {
+            return;
+        }
+        if (!header || std::string(*header) + "\n" != RunsHeader()) {
+            Fail(shown_ + " is not a runs file of gapeaks-census: its first line is not " +
+                 std::string(RunsHeader().substr(0, RunsHeader().size() - 1)));
+        }
+    }
+    ~RunsFile()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    RunsFile(const RunsFile&) = delete;
+    RunsFile& operator=(const RunsFile&) = delete;
+
+    // The next row, or nothing at the end of the file or after a problem.
+    std::optional<RunsRow> Next()
+    {
+        if (!problem_.empty()) {
+            return std::nullopt;
+        }
+        const auto line = Line();
+        if (!line) {
+            return std::nullopt;
+        }
+        const auto row = ReadRunsRow(*line);
+        if (!row) {
+            Fail(shown_ + ", line " + std::to_string(lines_) + ": not a row of a runs file");
+            return std::nullopt;
+        }
+        // A census writes its seeds one after the other.
+        if (rows_ > 0 && row->seed != last_ + 1) {
+            Fail(shown_ + ", line " + std::to_string(lines_) + ": seed " +
+                 std::to_string(row->seed) + " does not follow seed " + std::to_string(last_));
+            return std::nullopt;
+        }
+        last_ = row->seed;
+        ++rows_;
+        return row;
+    }
+
+    const std::string& Problem() const { return problem_; }
+    const std::string& Shown() const { return shown_; }
+    std::string Name() const { return std::filesystem::path(path_).filename().string(); }
+
+private:
+    // The next line without its newline; nothing at the end, and a problem
+    // when the file ends within a line or cannot be read.
+    std::optional<std::string_view> Line()
+    {
+        for (;;) {
+            const std::size_t newline = buffer_.find('\n', at_);
+            if (newline != std::string::npos) {
+                const std::string_view line(buffer_.data() + at_, newline - at_);
+                at_ = newline + 1;
+                ++lines_;
+                return line;
+            }
+            buffer_.erase(0, at_);
+            at_ = 0;
+            const std::size_t held = buffer_.size();
+            buffer_.resize(held + ReadSize);
+            ssize_t got;
+            do {
+                got = ::read(fd_, buffer_.data() + held, ReadSize);
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                Fail("cannot read " + shown_ + ": " + std::strerror(errno));
+                return std::nullopt;
+            }
+            buffer_.resize(held + static_cast<std::size_t>(got));
+            if (got == 0) {
+                if (!buffer_.empty()) {
+                    Fail(shown_ + " ends in the middle of a line: it was cut short");
+                } else if (lines_ == 0) {
+                    Fail(shown_ + " is empty, not a runs file of gapeaks-census");
+                }
+                return std::nullopt;
+            }
+        }
+    }
+
+    void Fail(std::string problem)
+    {
+        if (problem_.empty()) {
+            problem_ = std::move(problem);
+        }
+    }
+
+    static constexpr std::size_t ReadSize = 1 << 20;
+
+    std::string path_;
+    std::string shown_;
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t at_ = 0;
+    std::uint64_t lines_ = 0;
+    std::uint64_t rows_ = 0;
+    std::uint32_t last_ = 0;
+    std::string problem_;
+};
+
+std::string Percent(std::uint64_t part, std::uint64_t whole)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%",
+                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+} // namespace
+
+int RunCompare(std::string_view program, const std::string& first, const std::string& second,
+               std::int32_t generations, const std::optional<std::string>& plotFile)
+{
+    // The picture's file is opened first, as the census opens its outputs,
+    // so that one that cannot be written fails before the files are read.
+    std::optional<OutputFile> plot;
+    if (plotFile) {
+        plot.emplace(*plotFile);
+        if (!plot->IsOpen()) {
+            ReportError(program, plot->Message());
+            return ExitFailure;
+        }
+    }
+
+    RunsFile a(first);
+    RunsFile b(second);
+    CompareTally tally(generations);
+    std::uint32_t firstSeed = 0;
+    for (;;) {
+        const auto rowA = a.Next();
+        const auto rowB = b.Next();
+        for (const RunsFile* file : {&a, &b}) {
+            if (!file->Problem().empty()) {
+                ReportError(program, file->Problem());
+                return ExitFailure;
+            }
+        }
+        if (!rowA && !rowB) {
+            break;
+        }
+        if (!rowA || !rowB || rowA->seed != rowB->seed) {
+            const std::string at =
+                tally.Runs() == 0 ? "their first rows"
+                                  : "after seed " + std::to_string(firstSeed + tally.Runs() - 1);
+            ReportError(program, a.Shown() + " and " + b.Shown() +
+                                     " cover different seeds: they part at " + at);
+            return ExitFailure;
+        }
+        if (tally.Runs() == 0) {
+            firstSeed = rowA->seed;
+        }
+        tally.Add(rowA->optimum, rowB->optimum);
+    }
+
+    const std::uint64_t runs = tally.Runs();
+    std::optional<ComparePlot> picture;
+    if (plot && runs > 0) {
+        picture.emplace(a.Name(), b.Name(), runs, firstSeed, generations);
+    }
+    FdWriter out(STDOUT_FILENO);
+    std::string text(CompareHeader());
+    CompareRow last;
+    tally.ForEachRow([&](const CompareRow& row) {
+        AppendCompareRow(row, text);
+        out.Write(text);
+        text.clear();
+        if (picture) {
+            picture->Add(row);
+        }
+        last = row;
+    });
+    if (!out.Flush() || ::close(STDOUT_FILENO) != 0) {
+        ReportError(program, std::string("cannot write to standard output: ") +
+                                 std::strerror(out.Failed() ? out.Error() : errno));
+        return ExitFailure;
+    }
+    if (picture) {
+        const std::string problem =
+            std::move(*picture).Write(plot->Fd(), PlotFormatFor(plot->Path()));
+        if (!problem.empty()) {
+            ReportError(program, "cannot draw " + QuoteArgument(plot->Path()) + ": " + problem);
+            return ExitFailure;
+        }
+        if (!plot->Commit()) {
+            ReportError(program, plot->Message());
+            return ExitFailure;
+        }
+    }
+
+    std::string summary = std::to_string(runs) + " runs of the same seeds";
+    if (runs > 0) {
+        summary += ", at fitness 1 by generation " + std::to_string(generations) + ": " +
+                   Percent(last.both + last.firstOnly, runs) + " under the first, " +
+                   Percent(last.both + last.secondOnly, runs) + " under the second; " +
+                   GroupDigits(last.firstOnly) + " under the first only, " +
+                   GroupDigits(last.secondOnly) + " under the second only";
+    } else if (plot) {
+        summary += "; no plot drawn: no run to draw";
+    }
+    ReportNote(program, summary);
+    return ExitSuccess;
+}
+
+} // namespace gapeaks
