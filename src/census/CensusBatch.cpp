@@ -30,46 +30,38 @@ constexpr int MostSlots = 64 + 1;
 
 } // namespace
 
-// Keeps what the lanes report: each slot's run's changes so far, handed to
-// the batch's records when the run finishes.
+// Keeps what the lanes report in the batch's records, each run's changes
+// together.
 class CensusBatch::Host final : public LaneHost
 {
 public:
     Host(CensusBatch& batch, const std::atomic<bool>& stop) : batch_(batch), stop_(stop) {}
 
-    void Start(int slot, std::uint32_t run, std::uint8_t best) override
+    void Changes(int slot, const BestChange* changes, std::size_t count) override
     {
-        Slot& s = slots_[static_cast<std::size_t>(slot)];
-        s.run = run;
-        s.changes.assign(1, {0, best});
+        std::vector<BestChange>& held = held_[static_cast<std::size_t>(slot)];
+        held.insert(held.end(), changes, changes + count);
     }
 
-    void Change(int slot, std::int32_t generation, std::uint8_t best) override
+    void Finish(int slot, std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                const BestChange* changes, std::size_t count) override
     {
-        slots_[static_cast<std::size_t>(slot)].changes.push_back({generation, best});
-    }
-
-    void Finish(int slot, std::int32_t optimum, std::int32_t steps) override
-    {
-        const Slot& s = slots_[static_cast<std::size_t>(slot)];
-        batch_.runs_[s.run] = {static_cast<std::uint32_t>(batch_.changes_.size()),
-                               static_cast<std::uint32_t>(s.changes.size()), optimum};
-        batch_.changes_.insert(batch_.changes_.end(), s.changes.begin(), s.changes.end());
+        std::vector<BestChange>& held = held_[static_cast<std::size_t>(slot)];
+        batch_.runs_[run] = {static_cast<std::uint32_t>(batch_.changes_.size()),
+                             static_cast<std::uint32_t>(held.size() + count), optimum};
+        batch_.changes_.insert(batch_.changes_.end(), held.begin(), held.end());
+        batch_.changes_.insert(batch_.changes_.end(), changes, changes + count);
         batch_.steps_ += static_cast<std::uint64_t>(steps);
+        held.clear();
     }
 
     bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
 
 private:
-    struct Slot
-    {
-        std::uint32_t run = 0;
-        std::vector<BestChange> changes;
-    };
-
     CensusBatch& batch_;
     const std::atomic<bool>& stop_;
-    std::array<Slot, MostSlots> slots_;
+    // The changes handed over early, of the runs under way, by slot.
+    std::array<std::vector<BestChange>, MostSlots> held_;
 };
 
 void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,

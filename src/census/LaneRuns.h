@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CensusBatch.h"
 #include "SearchShape.h"
+
+#include <cstddef>
 
 #include <cstdint>
 #include <string_view>
@@ -12,20 +15,20 @@ namespace gapeaks {
 // report stays with the batch, in code compiled for every processor.
 //
 // A slot is a lane, 0 to lanes - 1, or `lanes` itself for a run that ends
-// with its first population, before it has a lane.
+// with its first population, before it has a lane. A call per run is what
+// the batch hears of it, mostly; the changes of a run come with its end.
 class LaneHost
 {
 public:
     virtual ~LaneHost() = default;
 
-    // Run `run` of the job starts in the slot; its best at generation 0 is
-    // `best`.
-    virtual void Start(int slot, std::uint32_t run, std::uint8_t best) = 0;
-    // Its best became `best` at generation `generation`.
-    virtual void Change(int slot, std::int32_t generation, std::uint8_t best) = 0;
-    // It ended after `steps` steps; `optimum` is the first generation at
-    // fitness 1, or -1.
-    virtual void Finish(int slot, std::int32_t optimum, std::int32_t steps) = 0;
+    // The changes of the best of the run in the slot so far, the first at
+    // generation 0, when more of them come than the lanes keep at hand.
+    virtual void Changes(int slot, const BestChange* changes, std::size_t count) = 0;
+    // Run `run` of the job, in the slot, ended after `steps` steps, with its
+    // last changes; `optimum` is the first generation at fitness 1, or -1.
+    virtual void Finish(int slot, std::uint32_t run, std::int32_t optimum, std::int32_t steps,
+                        const BestChange* changes, std::size_t count) = 0;
     // Whether the runs under way are to be dropped and the job ended.
     virtual bool StopRequested() const = 0;
 };
