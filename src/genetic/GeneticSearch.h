@@ -94,6 +94,8 @@ public:
     // parent pool by one-point crossover and mutation, replace, rank, count.
     // The window's search takes 5 to 7 draws per mating, 125 to 175 in all.
     template <DrawSource Random> void NextGeneration(Random& random);
+    // The same, telling `record` of every mating as it is made.
+    template <DrawSource Random, class Record> void NextGeneration(Random& random, Record&& record);
 
     // Puts a population of one's own choosing in place, for the tests and
     // benchmarks that need exact matings; RankList then describes nothing
@@ -101,7 +103,8 @@ public:
     void SetPopulation(const ChromosomeTable& population);
 
 private:
-    template <class Sizes, DrawSource Random> void Step(const Sizes& shape, Random& random);
+    template <class Sizes, DrawSource Random, class Record>
+    void Step(const Sizes& shape, Random& random, Record&& record);
     template <class Sizes, DrawSource Random>
     void DrawTable(const Sizes& shape, ChromosomeTable& table, Random& random);
 
@@ -144,17 +147,23 @@ template <DrawSource Random> void GeneticSearch::InitPopulation(Random& random)
 
 template <DrawSource Random> void GeneticSearch::NextGeneration(Random& random)
 {
+    NextGeneration(random, NoMatingRecords{});
+}
+
+template <DrawSource Random, class Record>
+void GeneticSearch::NextGeneration(Random& random, Record&& record)
+{
     // The window's search with its sizes as constants; a variant with them
     // read as it goes. The rules are the same code.
     if (shape_.IsDefault()) {
-        Step(WindowShape{}, random);
+        Step(WindowShape{}, random, record);
     } else {
-        Step(shape_, random);
+        Step(shape_, random, record);
     }
 }
 
-template <class Sizes, DrawSource Random>
-void GeneticSearch::Step(const Sizes& shape, Random& random)
+template <class Sizes, DrawSource Random, class Record>
+void GeneticSearch::Step(const Sizes& shape, Random& random, Record&& record)
 {
     // A fresh population has no ranking yet, so the step ranks first. A
     // ranking depends on nothing but the population, and the population has
@@ -180,11 +189,12 @@ void GeneticSearch::Step(const Sizes& shape, Random& random)
         static_assert(Sizes::Matings() > 0, "a fixed shape with matings");
         auto draws = random.template Reserve<Sizes::Matings() * Sizes::MaxDrawsPerMating()>();
         BreedChildren<OneLane>(
-            shape, kept, children, [&]() -> auto& { return draws; });
+            shape, kept, children, [&]() -> auto& { return draws; }, record);
     } else {
-        BreedChildren<OneLane>(shape, kept, children, [&] {
-            return random.template Reserve<SearchShape::MaxDrawsPerMatingCapacity>();
-        });
+        BreedChildren<OneLane>(
+            shape, kept, children,
+            [&] { return random.template Reserve<SearchShape::MaxDrawsPerMatingCapacity>(); },
+            record);
     }
 
     for (int k = 1; k <= shape.populationSize; ++k) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace gapeaks {
 
@@ -28,15 +29,40 @@ namespace gapeaks {
 // per run, and IntIf(take, n), which draws only in the runs where `take`
 // holds and gives 0 elsewhere.
 
+// One mating as it happened, for those who watch a generation being made:
+// the row it fills first, the rank positions of its parents and its cut, all
+// from 1, the genes it flipped on its first child in the order drawn (a gene
+// flipped twice is there twice), and the children it made.
+struct MatingRecord
+{
+    int row = 0;
+    int parentA = 0;
+    int parentB = 0;
+    int cut = 0;
+    int flipCount = 0;
+    int flips[SearchShape::MaxMutations] = {};
+    std::uint8_t first = 0;
+    int second = -1; // -1 when the mating fills one row
+};
+
+// Watches nothing, at no cost: the lanes and the plain steps breed with it.
+struct NoMatingRecords
+{
+    void operator()(const MatingRecord&) const {}
+};
+
 // Breeds the N children (rows 1 to N at children[0] to children[N - 1]) from
 // the kept rows, the leading positions of the ranking, best first; the
 // elites are the first E of them and the parents are drawn from the first K.
 // matingDraws() gives the draws of one mating, at most
-// shape.MaxDrawsPerMating() of them.
-template <class Lane, class Shape, class MatingDraws>
+// shape.MaxDrawsPerMating() of them. `record`, for one run, is told of every
+// mating.
+template <class Lane, class Shape, class MatingDraws, class Record = NoMatingRecords>
 inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
-                          typename Lane::Value* children, MatingDraws&& matingDraws)
+                          typename Lane::Value* children, MatingDraws&& matingDraws,
+                          Record&& record = {})
 {
+    constexpr bool Recorded = !std::is_same_v<std::remove_cvref_t<Record>, NoMatingRecords>;
     using Value = typename Lane::Value;
     const int rows = shape.populationSize;
 
@@ -50,12 +76,15 @@ inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
     // are taken in a fixed order, so that a seed always gives the same run.
     for (int i = shape.elites + 1; i <= rows; i += 2) {
         decltype(auto) draws = matingDraws();
-        const Value parentA = Lane::Pick(shape, kept, draws.Int(shape.parents));
-        const Value parentB = Lane::Pick(shape, kept, draws.Int(shape.parents));
+        const auto a = draws.Int(shape.parents);
+        const auto b = draws.Int(shape.parents);
+        const Value parentA = Lane::Pick(shape, kept, a);
+        const Value parentB = Lane::Pick(shape, kept, b);
 
         // One-point crossover at j: genes 1 to j - 1 from one parent, genes j
         // to 8 from the other.
-        const Value below = Lane::Below(draws.Int(GeneCount));
+        const auto j = draws.Int(GeneCount);
+        const Value below = Lane::Below(j);
         const auto first = static_cast<Value>((parentA & below) | (parentB & ~below));
         if (i + 1 <= rows) {
             children[i] = static_cast<Value>((parentB & below) | (parentA & ~below));
@@ -67,12 +96,27 @@ inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
         // as bits, a flip is an exclusive or, and a gene flipped twice ends
         // as it was.
         typename Lane::Word flips{};
+        [[maybe_unused]] MatingRecord seen;
         for (int c = 1; c <= shape.mutations; ++c) {
             const auto fires = Lane::Is(draws.Int(2), c % 2);
             const auto gene = draws.IntIf(fires, GeneCount);
             flips ^= Lane::Flip(fires, gene);
+            if constexpr (Recorded) {
+                if (fires) {
+                    seen.flips[seen.flipCount++] = static_cast<int>(gene) + 1;
+                }
+            }
         }
         children[i - 1] = static_cast<Value>(first ^ Lane::Narrow(flips));
+        if constexpr (Recorded) {
+            seen.row = i;
+            seen.parentA = static_cast<int>(a) + 1;
+            seen.parentB = static_cast<int>(b) + 1;
+            seen.cut = static_cast<int>(j) + 1;
+            seen.first = children[i - 1];
+            seen.second = i + 1 <= rows ? children[i] : -1;
+            record(seen);
+        }
     }
 }
 

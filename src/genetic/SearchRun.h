@@ -37,6 +37,8 @@ public:
 
     // One generation further.
     void Step() { search_.NextGeneration(random_); }
+    // The same, telling `record` of every mating (MatingRecord) as it is made.
+    template <class Record> void Step(Record&& record) { search_.NextGeneration(random_, record); }
 
     Chromosome Best() const { return search_.Population()[search_.RankList()[1]]; }
     double BestFitness() const;
