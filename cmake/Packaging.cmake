@@ -47,8 +47,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 #   without it the window cannot open on X11 (nor XWayland).
 # - fonts-liberation: the window's layout is drawn for Liberation Sans, which
 #   Qt finds through fontconfig; another font clips or shifts the labels.
-# - qt6-wayland, only recommended: the Wayland platform plugin, for a Wayland
-#   session without XWayland.
+# - qt6-wayland, only recommended: the Wayland platform plugin, needed only in a
+#   Wayland session without XWayland, since the window prefers X wherever
+#   DISPLAY is set. It brings Qt's Wayland compositor libraries, Qt Quick and
+#   QML (about 19 MB) that the window never uses; apt installs it by default
+#   all the same, and where it is missing the window says so in one line that
+#   names the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

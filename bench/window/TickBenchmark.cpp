@@ -21,10 +21,10 @@ void BM_Tick(benchmark::State& state)
         form->Timer1Timer();
         // The handler's changes reach the chart when the loop turns.
         QCoreApplication::processEvents();
-        QImage painted = form->Chart2->grab().toImage();
+        QImage painted = form->Chart2()->grab().toImage();
         benchmark::DoNotOptimize(painted);
         // The timer started by the tick must not add ticks of its own.
-        form->Timer1->SetEnabled(false);
+        form->Timer1()->SetEnabled(false);
     }
 }
 BENCHMARK(BM_Tick)

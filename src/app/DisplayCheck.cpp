@@ -1,28 +1,37 @@
 #include "DisplayCheck.h"
 
+#include "DisplayChoice.h"
+#include "QtStart.h"
 #include "QuoteArgument.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QStringList>
 
+#include <linux/fb.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <poll.h>
 #include <set>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,117 +39,71 @@ namespace gapeaks {
 
 namespace {
 
-// libwayland's name for the display when WAYLAND_DISPLAY is unset.
-constexpr const char* DefaultWaylandDisplay = "wayland-0";
-
-std::string WaylandName(const DisplaySettings& settings)
-{
-    return settings.waylandDisplay.empty() ? DefaultWaylandDisplay : settings.waylandDisplay;
-}
-
-std::string XProblem(const DisplaySettings& settings)
-{
-    return settings.display.empty() ? "the X display (DISPLAY is unset)"
-                                    : "the X display " + QuoteArgument(settings.display);
-}
-
-std::string WaylandProblem(const DisplaySettings& settings)
-{
-    if (!settings.waylandSocket.empty()) {
-        return "the Wayland connection in WAYLAND_SOCKET " + QuoteArgument(settings.waylandSocket) +
-               " (no open socket)";
-    }
-    const std::string name = WaylandName(settings);
-    // A name that is no path is looked for in XDG_RUNTIME_DIR, which su and
-    // sudo may have taken away.
-    const bool noRuntimeDir = name.front() != '/' && settings.runtimeDir.empty();
-    return "the Wayland display " + QuoteArgument(name) +
-           (noRuntimeDir ? " (XDG_RUNTIME_DIR is unset)" : "");
-}
-
-bool XOpens(const DisplaySettings& settings, const DisplayProbes& probes)
-{
-    return probes.x11(settings.display);
-}
-
-bool WaylandOpens(const DisplaySettings& settings, const DisplayProbes& probes)
-{
-    // A handed-down socket is used instead of any display; connecting to it
-    // would use it up before Qt gets it, so it is only looked at.
-    if (!settings.waylandSocket.empty()) {
-        return !probes.waylandSocket || probes.waylandSocket(settings.waylandSocket);
-    }
-    return probes.wayland(WaylandName(settings));
-}
-
-bool Installed(const std::string& platform, const DisplayProbes& probes)
-{
-    return !probes.installed || probes.installed(platform);
-}
-
-// Qt tries the platforms of a list in turn and takes the first that opens;
-// only X and Wayland are probed here, any other platform is left to Qt.
-DisplayChoice CheckUsersPlatform(const DisplaySettings& settings, const DisplayProbes& probes)
-{
-    std::vector<std::string> unopened;
-    std::size_t start = 0;
-    while (start <= settings.qtPlatform.size()) {
-        std::size_t end = settings.qtPlatform.find(';', start);
-        if (end == std::string::npos) {
-            end = settings.qtPlatform.size();
-        }
-        // A platform may carry options after a colon: "xcb:option=value".
-        const std::string entry = settings.qtPlatform.substr(start, end - start);
-        const std::size_t colon = std::min(entry.find(':'), entry.size());
-        // Qt matches the names in any case: "XCB" is xcb.
-        std::string name = entry.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::string options = entry.substr(std::min(colon + 1, entry.size()));
-        start = end + 1;
-        if (name.empty()) {
-            continue;
-        }
-        if (!Installed(name, probes)) {
-            unopened.push_back("the Qt platform " + QuoteArgument(name) + " (not installed)");
-        } else if (name == "xcb") {
-            if (XOpens(settings, probes)) {
-                return {};
-            }
-            unopened.push_back(XProblem(settings));
-        } else if (name.rfind("wayland", 0) == 0) { // wayland, wayland-egl, ...
-            if (WaylandOpens(settings, probes)) {
-                return {};
-            }
-            unopened.push_back(WaylandProblem(settings));
-        } else {
-            std::string problem = probes.other ? probes.other(name, options) : std::string();
-            if (problem.empty()) {
-                return {};
-            }
-            unopened.push_back(std::move(problem));
-        }
-    }
-    if (unopened.empty()) {
-        return {{}, "QT_QPA_PLATFORM " + QuoteArgument(settings.qtPlatform) + " names no platform"};
-    }
-    std::string problem = "cannot open " + unopened.front();
-    for (std::size_t i = 1; i < unopened.size(); ++i) {
-        if (unopened[i] != unopened[i - 1]) {
-            problem += " nor " + unopened[i];
-        }
-    }
-    return {{}, problem};
-}
-
 const char* Setting(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
+std::string NoAnswer()
+{
+    return "no answer within " + std::to_string(DisplayCheck::Patience.count()) + " seconds";
+}
+
+// An X connection being made on a thread of its own, for as long as the
+// program waits for it.
+struct XAttempt
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false; // the program went on without it
+    xcb_connection_t* connection = nullptr;
+    int screen = 0;
+};
+
+// libxcb waits for the server's greeting without end, and a server that
+// takes connections and never answers would hold the program with no window
+// and no word: the connection is made on a thread of its own, which is left
+// to its wait once the patience runs out.
+DisplayProbe ConnectX(const std::string& display, xcb_connection_t*& connection)
+{
+    const auto attempt = std::make_shared<XAttempt>();
+    std::thread([attempt, display] {
+        int screen = 0;
+        xcb_connection_t* made = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
+        const std::lock_guard lock(attempt->mutex);
+        if (attempt->abandoned) {
+            xcb_disconnect(made);
+            return;
+        }
+        attempt->connection = made;
+        attempt->screen = screen;
+        attempt->done = true;
+        attempt->finished.notify_one();
+    }).detach();
+
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->finished.wait_for(lock, DisplayCheck::Patience, [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        return {false, NoAnswer()};
+    }
+    // libxcb checks the screen number (":0.5") only when asked for it, as
+    // here; Qt's Xlib always does, and refuses a screen the server lacks.
+    if (const int error = xcb_connection_has_error(attempt->connection); error != 0) {
+        xcb_disconnect(attempt->connection);
+        if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
+            return {false, "it has no screen " + std::to_string(attempt->screen)};
+        }
+        return {};
+    }
+    connection = attempt->connection;
+    return {true, {}};
+}
+
 // libwayland writes its own complaints to stderr ("XDG_RUNTIME_DIR is invalid
-// or not set"); while probing, the one line of ours says it all.
+// or not set", a protocol error); while probing, the one line of ours says it
+// all.
 bool waylandProbing = false;
 
 void WaylandLog(const char* format, va_list arguments)
@@ -150,43 +113,117 @@ void WaylandLog(const char* format, va_list arguments)
     }
 }
 
-// Where Qt looks for platform plugins: QT_QPA_PLATFORM_PLUGIN_PATH, the
-// "platforms" folders of QT_PLUGIN_PATH, of Qt's own plugin folder and of the
-// program's folder.
-QStringList PlatformFolders()
+void SyncDone(void* data, wl_callback*, std::uint32_t)
 {
-    QStringList folders;
-    if (const char* path = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"); path && *path) {
-        folders << QString::fromLocal8Bit(path);
+    *static_cast<bool*>(data) = true;
+}
+
+// The round trip that Qt makes first, with a deadline: connecting to a
+// socket proves nothing, a compositor must answer on it. "" when it does.
+std::string RoundTrip(wl_display* display)
+{
+    static const wl_callback_listener listener = {SyncDone};
+    wl_callback* callback = wl_display_sync(display);
+    if (callback == nullptr) {
+        return "no Wayland compositor answers there";
     }
-    if (const char* paths = std::getenv("QT_PLUGIN_PATH"); paths && *paths) {
-        for (const QString& path : QString::fromLocal8Bit(paths).split(QLatin1Char(':'))) {
-            if (!path.isEmpty()) {
-                folders << path + QStringLiteral("/platforms");
+    bool done = false;
+    wl_callback_add_listener(callback, &listener, &done);
+    const auto deadline = std::chrono::steady_clock::now() + DisplayCheck::Patience;
+    std::string problem;
+    while (!done && problem.empty()) {
+        if (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0) {
+                problem = "no Wayland compositor answers there";
             }
+            continue;
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            problem = "no Wayland compositor answers there";
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd socket{wl_display_get_fd(display), POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&socket, 1, static_cast<int>(left.count())) : 0;
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            problem = NoAnswer();
+        } else if (wl_display_read_events(display) < 0 ||
+                   wl_display_dispatch_pending(display) < 0) {
+            problem = "no Wayland compositor answers there";
         }
     }
-    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    char program[4096];
-    const ssize_t size = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    if (size > 0) {
-        const QString path = QString::fromLocal8Bit(program, static_cast<int>(size));
-        folders << path.left(path.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/platforms");
+    wl_callback_destroy(callback);
+    return problem;
+}
+
+DisplayProbe ConnectWayland(const std::string& name, wl_display*& connection)
+{
+    wl_log_set_handler_client(WaylandLog);
+    waylandProbing = true;
+    wl_display* made = wl_display_connect(name.c_str());
+    const std::string problem = made != nullptr ? RoundTrip(made) : std::string();
+    waylandProbing = false;
+    if (made == nullptr) {
+        return {};
     }
-    return folders;
+    if (!problem.empty()) {
+        wl_display_disconnect(made);
+        return {false, problem};
+    }
+    connection = made;
+    return {true, {}};
+}
+
+// libwayland takes WAYLAND_SOCKET as a descriptor number in decimal: it must
+// be a connected socket whose other end is still there. Connecting on it
+// would use it up before Qt gets it, so it is only looked at.
+DisplayProbe HandedDownSocket(const std::string& value)
+{
+    int fd = -1;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, fd);
+    struct stat status
+    {
+    };
+    if (error != std::errc() || stop != end || fd < 0 || ::fstat(fd, &status) != 0 ||
+        !S_ISSOCK(status.st_mode)) {
+        return {false, "no open socket"};
+    }
+    pollfd socket{fd, POLLRDHUP, 0};
+    if (::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+        return {false, "closed at its other end"};
+    }
+    return {true, {}};
 }
 
 // The names the installed platform plugins answer to, in lower case, read
-// from their metadata without loading them, as Qt itself matches them.
+// from their metadata without loading them. The folders are Qt's own:
+// QT_QPA_PLATFORM_PLUGIN_PATH, and the "platforms" folder of each library
+// path, which Qt gives before its application exists; the application's
+// folder, which Qt adds to them when it starts, is added here.
 const std::set<std::string>& PlatformNames()
 {
     static const std::set<std::string> names = [] {
+        QStringList folders;
+        if (const char* path = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"); path && *path) {
+            folders << QString::fromLocal8Bit(path);
+        }
+        QStringList libraryPaths = QCoreApplication::libraryPaths();
+        libraryPaths << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        for (const QString& path : libraryPaths) {
+            folders << path + QStringLiteral("/platforms");
+        }
         std::set<std::string> found;
-        for (const QString& folder : PlatformFolders()) {
+        for (const QString& folder : folders) {
             const QDir dir(folder);
             for (const QString& file : dir.entryList(QDir::Files)) {
-                const QPluginLoader plugin(dir.filePath(file));
-                const QJsonObject metaData = plugin.metaData();
+                const QJsonObject metaData = QPluginLoader(dir.filePath(file)).metaData();
                 if (!metaData.value(QStringLiteral("IID"))
                          .toString()
                          .startsWith(QStringLiteral("org.qt-project.Qt.QPA."))) {
@@ -211,33 +248,25 @@ bool PlatformInstalled(const std::string& platform)
     return PlatformNames().count(platform) != 0;
 }
 
-// libwayland takes WAYLAND_SOCKET as a descriptor number in decimal; it must
-// be an open socket for a connection to work.
-bool HandedDownSocketOpen(const std::string& value)
-{
-    int fd = -1;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, fd);
-    struct stat status
-    {
-    };
-    return error == std::errc() && stop == end && fd >= 0 && ::fstat(fd, &status) == 0 &&
-           S_ISSOCK(status.st_mode);
-}
-
-// The first device of `paths` that opens for drawing, else the reason the
-// first one does not.
-std::string DeviceProblem(const std::vector<std::string>& paths)
+// The first device of `paths` that opens for drawing (and, for a
+// framebuffer, answers as one), else the reason the first one does not.
+std::string DeviceProblem(const std::vector<std::string>& paths, bool framebuffer)
 {
     int firstError = 0;
     for (const std::string& path : paths) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        fb_fix_screeninfo info{};
+        const bool usable =
+            fd >= 0 && (!framebuffer || ::ioctl(fd, FBIOGET_FSCREENINFO, &info) == 0);
+        const int error = errno;
         if (fd >= 0) {
             ::close(fd);
+        }
+        if (usable) {
             return {};
         }
         if (firstError == 0) {
-            firstError = errno;
+            firstError = error;
         }
     }
     return std::strerror(firstError);
@@ -252,14 +281,15 @@ std::vector<std::string> DrmCards()
     return cards;
 }
 
-// The framebuffer platforms draw on a device of the machine: without one
-// Qt aborts. Any other installed platform is left to Qt.
+// The framebuffer platforms draw on a device of the machine: without one Qt
+// aborts. vkkhrdisplay shows only windows drawn with Vulkan, and leaves this
+// one's unseen. Any other installed platform is left to Qt.
 std::string OtherPlatform(const std::string& platform, const std::string& options)
 {
     const std::string name = "the Qt platform " + QuoteArgument(platform);
     if (platform == "linuxfb") {
         if (*Setting("QT_QPA_FB_DRM") != '\0') {
-            const std::string problem = DeviceProblem(DrmCards());
+            const std::string problem = DeviceProblem(DrmCards(), false);
             return problem.empty() ? problem : name + " (no DRM device: " + problem + ")";
         }
         std::string device = "/dev/fb0";
@@ -271,7 +301,7 @@ std::string OtherPlatform(const std::string& platform, const std::string& option
             }
             at = next + 1;
         }
-        const std::string problem = DeviceProblem({device});
+        const std::string problem = DeviceProblem({device}, true);
         return problem.empty()
                    ? problem
                    : name + " (no framebuffer " + QuoteArgument(device) + ": " + problem + ")";
@@ -281,46 +311,25 @@ std::string OtherPlatform(const std::string& platform, const std::string& option
         for (std::string& card : DrmCards()) {
             devices.push_back(std::move(card));
         }
-        const std::string problem = DeviceProblem(devices);
+        const std::string problem = DeviceProblem(devices, false);
         return problem.empty() ? problem : name + " (no framebuffer nor DRM device)";
+    }
+    if (platform == "vkkhrdisplay") {
+        return name + " (it shows only windows drawn with Vulkan)";
     }
     return {};
 }
-} // namespace
 
-DisplayChoice ChooseDisplay(const DisplaySettings& settings, const DisplayProbes& probes)
-{
-    if (!settings.qtPlatform.empty()) {
-        return CheckUsersPlatform(settings, probes);
-    }
-    const bool wayland = !settings.waylandDisplay.empty() || !settings.waylandSocket.empty();
-    if (!settings.display.empty()) {
-        if (XOpens(settings, probes)) {
-            return {"xcb", {}};
-        }
-        if (!wayland) {
-            return {{}, "cannot open " + XProblem(settings)};
-        }
-        // A stale X display in a live Wayland session: the window cannot be
-        // placed there, but it opens.
-        if (WaylandOpens(settings, probes)) {
-            return {"wayland", {}};
-        }
-        return {{}, "cannot open " + XProblem(settings) + " nor " + WaylandProblem(settings)};
-    }
-    if (wayland) {
-        if (WaylandOpens(settings, probes)) {
-            return {"wayland", {}};
-        }
-        return {{}, "cannot open " + WaylandProblem(settings)};
-    }
-    return {{},
-            "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); start it "
-            "from a graphical session"};
-}
+} // namespace
 
 DisplayCheck::DisplayCheck(const char* programName)
 {
+    // Before any connection, which takes a descriptor itself.
+    if (const std::string problem = FreeDescriptorsProblem(QtDescriptors); !problem.empty()) {
+        std::fprintf(stderr, "%s: cannot open the window: %s\n", programName, problem.c_str());
+        return;
+    }
+
     DisplaySettings settings;
     settings.qtPlatform = Setting("QT_QPA_PLATFORM");
     settings.display = Setting("DISPLAY");
@@ -329,32 +338,26 @@ DisplayCheck::DisplayCheck(const char* programName)
     settings.runtimeDir = Setting("XDG_RUNTIME_DIR");
 
     const auto x11 = [this](const std::string& display) {
-        xcb_connection_t* connection =
-            xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
-        if (xcb_connection_has_error(connection) != 0) {
-            xcb_disconnect(connection);
-            return false;
+        xcb_connection_t* connection = nullptr;
+        const DisplayProbe probe = ConnectX(display, connection);
+        if (probe.opens) {
+            Release();
+            x11_ = connection;
         }
-        Release();
-        x11_ = connection;
-        return true;
+        return probe;
     };
     const auto wayland = [this](const std::string& display) {
-        wl_log_set_handler_client(WaylandLog);
-        waylandProbing = true;
-        wl_display* connection = wl_display_connect(display.c_str());
-        waylandProbing = false;
-        if (connection == nullptr) {
-            return false;
+        wl_display* connection = nullptr;
+        const DisplayProbe probe = ConnectWayland(display, connection);
+        if (probe.opens) {
+            Release();
+            wayland_ = connection;
         }
-        Release();
-        wayland_ = connection;
-        return true;
+        return probe;
     };
 
-    const DisplayChoice choice =
-        ChooseDisplay(settings, DisplayProbes{x11, wayland, HandedDownSocketOpen, PlatformInstalled,
-                                              OtherPlatform});
+    const DisplayChoice choice = ChooseDisplay(
+        settings, DisplayProbes{x11, wayland, HandedDownSocket, PlatformInstalled, OtherPlatform});
     if (!choice.problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", programName, choice.problem.c_str());
         return;
@@ -362,6 +365,7 @@ DisplayCheck::DisplayCheck(const char* programName)
     if (!choice.platform.empty()) {
         setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
     }
+    untried_ = choice.untried;
     usable_ = true;
 }
 

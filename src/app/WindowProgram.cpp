@@ -2,19 +2,29 @@
 
 #include "DisplayCheck.h"
 #include "FdWriter.h"
+#include "PlatformStartWatch.h"
+#include "QtStart.h"
 #include "ShapeText.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 namespace gapeaks {
 
 namespace {
+
+constexpr const char* Program = "gapeaks";
+
+// How long Qt's platform may take to start on a connection that was not
+// tried first: its plugin is loaded in that time too.
+constexpr std::chrono::seconds PlatformPatience{10};
 
 // The installed peaks icon, or the same picture built into the program when
 // it runs uninstalled (from the build tree, or under another prefix).
@@ -43,14 +53,27 @@ int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed,
 int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed, const SearchShape& shape,
                      const std::function<void(TForm1&)>& prepared)
 {
-    DisplayCheck display("gapeaks");
+    DisplayCheck display(Program);
     if (!display.Usable()) {
         return EXIT_FAILURE;
+    }
+    // What the check cannot see before Qt starts (a platform's own options,
+    // a screen that its plugin then fails to set up) Qt meets with a fatal
+    // message, up to the window's first showing.
+    std::optional<QtFatalGuard> fatal(std::in_place, Program, "Qt cannot start",
+                                      QtFatalGuard::Others::Kept);
+    std::optional<PlatformStartWatch> watch;
+    if (!display.Untried().empty()) {
+        watch.emplace(std::string(Program) + ": cannot open " + display.Untried() +
+                          " (no answer within " + std::to_string(PlatformPatience.count()) +
+                          " seconds)",
+                      PlatformPatience);
     }
     // The program has read its own command line, so Qt gets none to read.
     int argumentCount = 1;
     char* arguments[] = {programPath, nullptr};
     QApplication application(argumentCount, arguments);
+    watch.reset();
     QGuiApplication::setDesktopFileName(QStringLiteral("gapeaks"));
     QApplication::setWindowIcon(PeaksIcon());
     display.Release(); // Qt has its own connection now
@@ -63,6 +86,7 @@ int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed, const
         prepared(Form1);
     }
     Form1.show();
+    fatal.reset();
     return QApplication::exec();
 }
 

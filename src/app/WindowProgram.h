@@ -13,7 +13,10 @@ class TForm1;
 // The program gapeaks from start to end, once its command line has been read:
 // the display check, Qt's application object, the window Form1 and the event
 // loop until the window is closed. Returns the exit status: 0 after the
-// window was closed, 1 when no display could be opened.
+// window was closed, 1 when no display could be opened. Where Qt itself
+// fails to start after the check (a fatal message of its own, or a handed-
+// down connection that never answers), the process ends there, with one line
+// on stderr and status 1.
 //
 // The run starts from `seed`, or from the clock when the window opens; either
 // way the seed goes to standard error as "seed N" at that moment.

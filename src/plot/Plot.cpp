@@ -1,6 +1,7 @@
 #include "Plot.h"
 
 #include "PlotPicture.h"
+#include "QtStart.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cerrno> // also program_invocation_short_name
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -69,27 +70,10 @@ std::string ProblemWith(const PlotPanel& panel)
     return {};
 }
 
-// Qt's messages, dropped while a picture is drawn and the previous handler
-// back afterwards: a tool's standard error carries its own messages only, and
-// what Qt has to say about a desktop that a program with no window never uses
-// (no XDG_RUNTIME_DIR, say) would be noise there. Failures come back as
-// reasons instead. Messages of the rest of the program, before and after,
-// reach whatever handler it has.
-class QuietQt
-{
-public:
-    QuietQt()
-        : previous_(
-              qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}))
-    {
-    }
-    ~QuietQt() { qInstallMessageHandler(previous_); }
-    QuietQt(const QuietQt&) = delete;
-    QuietQt& operator=(const QuietQt&) = delete;
-
-private:
-    QtMessageHandler previous_;
-};
+// File descriptors that Qt may hold at once as it starts offscreen and draws:
+// 4 were measured, most of them fontconfig's, whose configuration files
+// include one another.
+constexpr int QtDescriptors = 16;
 
 // The program's QApplication, or an offscreen one made for the plots when it
 // has none. Chart items are graphics widgets, which need a QApplication.
@@ -103,6 +87,11 @@ std::string EnsureApplication()
             return "cannot draw the plot outside the Qt application's thread";
         }
         return {};
+    }
+    // Qt aborts when it cannot make its event loop's pipe, and fontconfig
+    // that cannot open a font file gives another one without a word.
+    if (std::string problem = FreeDescriptorsProblem(QtDescriptors); !problem.empty()) {
+        return "cannot draw the plot: " + problem;
     }
     // The plots are never shown: the offscreen platform needs no display, so
     // a user's QT_QPA_PLATFORM naming an absent X server cannot abort the
@@ -201,7 +190,14 @@ std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panel
             return "cannot draw the plot: " + problem;
         }
     }
-    const QuietQt quiet;
+    // Qt's messages, dropped while a picture is drawn and the previous handler
+    // back afterwards: a tool's standard error carries its own messages only,
+    // and what Qt has to say about a desktop that a program with no window
+    // never uses (no XDG_RUNTIME_DIR, say) would be noise there. Failures come
+    // back as reasons instead, and a fatal one, after which Qt would abort,
+    // ends the program with its line.
+    const QtFatalGuard quiet(program_invocation_short_name, "cannot draw the plot: Qt failed",
+                             QtFatalGuard::Others::Dropped);
     if (std::string problem = EnsureApplication(); !problem.empty()) {
         return problem;
     }

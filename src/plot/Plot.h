@@ -58,7 +58,10 @@ struct PlotPanel
 // one-line reason (a panel that cannot be drawn, or the strerror text of a
 // failed write). Nothing goes to stdout and no exception escapes, and Qt's
 // own messages are dropped while it draws; the program's message handler,
-// if any, is back when it returns.
+// if any, is back when it returns. Only a fatal message of Qt's, after which
+// Qt would abort, ends the program instead: with the named temporary files
+// of StopSignals removed, one line on stderr ("gapeaks-trace: cannot draw
+// the plot: Qt failed: '...'") and exit status 1.
 //
 // A program without a QApplication gets an offscreen one, made at the first
 // call and kept until exit, with the environment left as it is. Qt sets the

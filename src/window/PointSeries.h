@@ -11,7 +11,8 @@ QT_END_NAMESPACE
 namespace gapeaks {
 
 // Markers only, no connecting line. A marker is an ellipse spanning
-// HorizSize pixels left and right of its point and VertSize above and below.
+// horizSize pixels left and right of its point and vertSize above and below
+// (SetPointer).
 class PointSeries : public Series
 {
     Q_OBJECT
@@ -19,8 +20,6 @@ class PointSeries : public Series
 public:
     explicit PointSeries(const QColor& color, QObject* parent = nullptr);
 
-    int HorizSize() const { return horizSize_; }
-    int VertSize() const { return vertSize_; }
     void SetPointer(int horizSize, int vertSize);
 
     // The image drawn centred on each point.

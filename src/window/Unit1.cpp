@@ -65,51 +65,51 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     // Fixed geometry, no layout managers: enlarging the window adds empty
     // space right and below, shrinking hides what falls outside. Creation
     // order is the tab order.
-    Chart1 = new Chart(this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setGeometry(8, 24, 569, 177);
-    Chart1->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels), Qt::blue);
+    chart1_ = new Chart(this);
+    chart1_->setObjectName(QStringLiteral("Chart1"));
+    chart1_->setGeometry(8, 24, 569, 177);
+    chart1_->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels), Qt::blue);
 
-    Chart2 = new Chart(this);
-    Chart2->setObjectName(QStringLiteral("Chart2"));
-    Chart2->setGeometry(16, 248, 561, 161);
-    Chart2->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels), Qt::blue);
+    chart2_ = new Chart(this);
+    chart2_->setObjectName(QStringLiteral("Chart2"));
+    chart2_->setGeometry(16, 248, 561, 161);
+    chart2_->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels), Qt::blue);
 
     // Each chart's point series first, its curve second: the handlers reach
     // them by that position.
     const QColor red(255, 0, 0);
     const QColor green(0, 128, 0);
-    Series1 = new PointSeries(red);
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->SetPointer(4, 4);
-    Chart1->AddSeries(Series1);
-    Series2 = new LineSeries(green);
-    Series2->setObjectName(QStringLiteral("Series2"));
-    Chart1->AddSeries(Series2);
-    Series3 = new PointSeries(red);
-    Series3->setObjectName(QStringLiteral("Series3"));
-    Series3->SetPointer(3, 4);
-    Chart2->AddSeries(Series3);
-    Series4 = new LineSeries(green);
-    Series4->setObjectName(QStringLiteral("Series4"));
-    Chart2->AddSeries(Series4);
+    series1_ = new PointSeries(red);
+    series1_->setObjectName(QStringLiteral("Series1"));
+    series1_->SetPointer(4, 4);
+    chart1_->AddSeries(series1_);
+    series2_ = new LineSeries(green);
+    series2_->setObjectName(QStringLiteral("Series2"));
+    chart1_->AddSeries(series2_);
+    series3_ = new PointSeries(red);
+    series3_->setObjectName(QStringLiteral("Series3"));
+    series3_->SetPointer(3, 4);
+    chart2_->AddSeries(series3_);
+    series4_ = new LineSeries(green);
+    series4_->setObjectName(QStringLiteral("Series4"));
+    chart2_->AddSeries(series4_);
 
-    Button1 = new QPushButton(QStringLiteral("START"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(592, 24, 75, 25);
+    button1_ = new QPushButton(QStringLiteral("START"), this);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setGeometry(592, 24, 75, 25);
 
-    Timer1 = new Timer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->SetInterval(1000);
+    timer1_ = new Timer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->SetInterval(1000);
 
-    Label1 = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
-    Label1->setFont(SansFont(HeadingFontPixels));
-    Label2 = CreateLabel("Label2", QRect(608, 200, 3, 13), QString(), this);
-    Label3 = CreateLabel("Label3", QRect(592, 272, 3, 13), QString(), this);
-    Label4 = CreateLabel("Label4", QRect(584, 248, 43, 13), QStringLiteral("maximum"), this);
+    label1_ = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
+    label1_->setFont(SansFont(HeadingFontPixels));
+    label2_ = CreateLabel("Label2", QRect(608, 200, 3, 13), QString(), this);
+    label3_ = CreateLabel("Label3", QRect(592, 272, 3, 13), QString(), this);
+    label4_ = CreateLabel("Label4", QRect(584, 248, 43, 13), QStringLiteral("maximum"), this);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Timer1, &Timer::Tick, this, &TForm1::Timer1Timer);
+    connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(timer1_, &Timer::Tick, this, &TForm1::Timer1Timer);
 }
 
 TForm1::~TForm1() = default;
@@ -121,35 +121,35 @@ void TForm1::FormActivate()
     const std::uint32_t seed = seed_ ? *seed_ : ClockSeed();
     run_.emplace(seed, shape_);
     ShowSeed(seed);
-    Timer1->SetEnabled(false);
-    PlotPopulation(*Chart1->SeriesAt(0));
-    PlotCurve(*Chart1->SeriesAt(1));
+    timer1_->SetEnabled(false);
+    PlotPopulation(*chart1_->SeriesAt(0));
+    PlotCurve(*chart1_->SeriesAt(1));
     running_ = false;
-    SetCaption(*Label2, QStringLiteral("0"));
+    SetCaption(*label2_, QStringLiteral("0"));
 }
 
 void TForm1::Timer1Timer()
 {
     // Off for the whole tick, on again at its end: ticks never pile up, and
     // the next one comes a full interval after this one has been shown.
-    Timer1->SetEnabled(false);
+    timer1_->SetEnabled(false);
     run_->Step();
 
     const double best = run_->BestFitness();
     // The user's decimal separator. Qt reads the locale settings once per
     // process, so a change of them shows in the next run of the program.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
-    SetCaption(*Label3, QString::fromStdString(FormatGeneral(best, separator)));
+    SetCaption(*label3_, QString::fromStdString(FormatGeneral(best, separator)));
 
-    Series& points = *Chart2->SeriesAt(0);
-    Series& curve = *Chart2->SeriesAt(1);
+    Series& points = *chart2_->SeriesAt(0);
+    Series& curve = *chart2_->SeriesAt(1);
     points.ClearPoints();
     curve.ClearPoints();
     PlotPopulation(points);
     PlotCurve(curve);
-    SetCaption(*Label2, QString::number(run_->Generation()));
+    SetCaption(*label2_, QString::number(run_->Generation()));
 
-    if (!Timer1->SetEnabled(true)) {
+    if (!timer1_->SetEnabled(true)) {
         // The generation is shown in full, but no further tick would come.
         StopForWantOfTimer();
     }
@@ -158,15 +158,15 @@ void TForm1::Timer1Timer()
 void TForm1::Button1Click()
 {
     if (!running_) {
-        Button1->setText(QStringLiteral("Pause"));
-        if (!Timer1->SetEnabled(true)) {
+        button1_->setText(QStringLiteral("Pause"));
+        if (!timer1_->SetEnabled(true)) {
             StopForWantOfTimer();
             return;
         }
         running_ = true;
     } else {
-        Button1->setText(QStringLiteral("START"));
-        Timer1->SetEnabled(false);
+        button1_->setText(QStringLiteral("START"));
+        timer1_->SetEnabled(false);
         running_ = false;
     }
 }
@@ -176,7 +176,7 @@ void TForm1::StopForWantOfTimer()
     // Stopped as a pause stops, so that the button offers "START" again and
     // nothing claims to run.
     running_ = false;
-    Button1->setText(QStringLiteral("START"));
+    button1_->setText(QStringLiteral("START"));
     ReportError(QStringLiteral("Not enough timers available"));
 }
 
@@ -186,7 +186,7 @@ void TForm1::ShowSeed(std::uint32_t seed)
     // either chart, or through the accessibility tools. A variant of the
     // search is named beside it.
     const QString text = QString::fromStdString(SeedLine(seed, shape_));
-    for (Chart* chart : {Chart1, Chart2}) {
+    for (Chart* chart : {chart1_, chart2_}) {
         chart->setToolTip(text);
     }
     setAccessibleDescription(text);

@@ -31,19 +31,21 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The components, in the layout's order; the window owns them all.
-    Chart* Chart1;
-    Chart* Chart2;
-    PointSeries* Series1;
-    LineSeries* Series2;
-    PointSeries* Series3;
-    LineSeries* Series4;
-    QPushButton* Button1;
-    Timer* Timer1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
+    // The components, in the layout's order, by the layout's names: for the
+    // tests and the benchmark to look at and to drive. The window owns them,
+    // makes them once and never replaces them.
+    Chart* Chart1() const { return chart1_; }
+    Chart* Chart2() const { return chart2_; }
+    PointSeries* Series1() const { return series1_; }
+    LineSeries* Series2() const { return series2_; }
+    PointSeries* Series3() const { return series3_; }
+    LineSeries* Series4() const { return series4_; }
+    QPushButton* Button1() const { return button1_; }
+    Timer* Timer1() const { return timer1_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label2() const { return label2_; }
+    QLabel* Label3() const { return label3_; }
+    QLabel* Label4() const { return label4_; }
 
     // The seed the run starts from when the window opens; without one it is
     // read from the clock then.
@@ -78,6 +80,19 @@ private:
     void PlotCurve(Series& series) const;
     void StopForWantOfTimer();
     void ShowSeed(std::uint32_t seed);
+
+    Chart* chart1_ = nullptr;
+    Chart* chart2_ = nullptr;
+    PointSeries* series1_ = nullptr;
+    LineSeries* series2_ = nullptr;
+    PointSeries* series3_ = nullptr;
+    LineSeries* series4_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    Timer* timer1_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
 
     std::optional<SearchRun> run_; // from the activation on
     std::optional<std::uint32_t> seed_;

@@ -16,10 +16,10 @@ int main(int, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return gapeaks::RunWindowProgram(argv[0], [](gapeaks::TForm1& form) {
-        QTimer::singleShot(0, &form, [&form] { form.Button1->click(); });
+        QTimer::singleShot(0, &form, [&form] { form.Button1()->click(); });
         // Connected after the window's own handler, so the tick is done.
-        QObject::connect(form.Timer1, &gapeaks::Timer::Tick, &form, [&form] {
-            std::printf("%s\n", form.Label2->text().toUtf8().constData());
+        QObject::connect(form.Timer1(), &gapeaks::Timer::Tick, &form, [&form] {
+            std::printf("%s\n", form.Label2()->text().toUtf8().constData());
             std::fflush(stdout);
             form.close();
         });

@@ -1,13 +1,16 @@
 // The program gapeaks as a desktop starts it: its command line, read before
-// any display; on displays that cannot be opened, on X (also inside a Wayland
-// session) with its seed and its icon, natively on Wayland, and closed during
-// a run. X and Wayland are real servers without a screen.
+// any display; on displays that cannot be opened, on servers that never
+// answer, without the file descriptors or the plugin Qt needs, on X (also
+// inside a Wayland session) with its seed and its icon, natively on Wayland,
+// and closed during a run. X and Wayland are real servers without a screen.
 #include "GapeaksVersion.h"
 #include "HeadlessWayland.h"
+#include "SilentServer.h"
 #include "VirtualX.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,11 +18,20 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // Generous for a loaded machine; every wait ends as soon as its condition holds.
 constexpr int Patience = 60000;
+
+// How long the program gives a display server, and Qt's platform on a
+// connection handed down to it, to answer.
+constexpr int ServerPatienceSeconds = 5;
+constexpr int PlatformPatienceSeconds = 10;
 
 // The environment of a desktop session with none of its displays: each test
 // adds the ones it has.
@@ -263,6 +275,22 @@ private slots:
                 << QStringList{QStringLiteral("QT_QPA_PLATFORM=%1").arg(empty)}
                 << QStringLiteral("gapeaks: QT_QPA_PLATFORM '%1' names no platform").arg(empty);
         }
+        // A device that opens but answers no framebuffer's questions.
+        QTest::newRow("linuxfb on what is no framebuffer")
+            << QStringList{"QT_QPA_PLATFORM=linuxfb:fb=/dev/null"}
+            << "gapeaks: cannot open the Qt platform 'linuxfb' (no framebuffer '/dev/null': "
+               "Inappropriate ioctl for device)";
+        // It would run on, showing nothing of a window that is not Vulkan's.
+        QTest::newRow("vkkhrdisplay")
+            << QStringList{"QT_QPA_PLATFORM=vkkhrdisplay"}
+            << "gapeaks: cannot open the Qt platform 'vkkhrdisplay' (it shows only windows drawn "
+               "with Vulkan)";
+        // What only the platform's plugin finds wrong: Qt's own fatal
+        // message, as the program's one line.
+        QTest::newRow("platform option that Qt refuses")
+            << QStringList{"QT_QPA_PLATFORM=offscreen:configfile=/nonexistent/gapeaks.json"}
+            << "gapeaks: Qt cannot start: 'Could not find platform config file "
+               "/nonexistent/gapeaks.json'";
         // A machine without a framebuffer, as a container or a desktop
         // without a console is.
         if (!QFileInfo::exists(QStringLiteral("/dev/fb0"))) {
@@ -298,6 +326,171 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), message + '\n');
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // Servers that take the connection and then never answer, or answer as
+    // something else: each is given up with a line of its own, where Qt would
+    // wait without end or abort.
+    void serversThatDoNotAnswerAreGivenUp_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message");
+
+        const QString seconds = QStringLiteral("no answer within %1 seconds");
+        QTest::newRow("silent X server") << "silent X"
+                                         << "gapeaks: cannot open the X display '%1' (" +
+                                                seconds.arg(ServerPatienceSeconds) + ")";
+        QTest::newRow("silent Wayland compositor")
+            << "silent Wayland"
+            << "gapeaks: cannot open the Wayland display '%1' (" +
+                   seconds.arg(ServerPatienceSeconds) + ")";
+        // A connection handed down cannot be tried without using it up: Qt
+        // takes it over, under a watch.
+        QTest::newRow("silent WAYLAND_SOCKET")
+            << "silent WAYLAND_SOCKET"
+            << "gapeaks: cannot open the Wayland connection in WAYLAND_SOCKET '%1' (" +
+                   seconds.arg(PlatformPatienceSeconds) + ")";
+        QTest::newRow("WAYLAND_SOCKET closed at its other end")
+            << "closed WAYLAND_SOCKET"
+            << QStringLiteral("gapeaks: cannot open the Wayland connection in WAYLAND_SOCKET "
+                              "'%1' (closed at its other end)");
+        QTest::newRow("X server as the Wayland display")
+            << "X as Wayland"
+            << QStringLiteral("gapeaks: cannot open the Wayland display '%1' (no Wayland "
+                              "compositor answers there)");
+        // libxcb takes the screen number; Qt's Xlib does not.
+        QTest::newRow("X screen that is not there")
+            << "missing X screen"
+            << QStringLiteral("gapeaks: cannot open the X display '%1' (it has no screen 5)");
+    }
+
+    void serversThatDoNotAnswerAreGivenUp()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, message);
+
+        const QTemporaryDir runtimeDir;
+        QProcessEnvironment environment = SessionWithout(runtimeDir.path());
+        SilentServer silent;
+        VirtualX x;
+        int handedDown[2] = {-1, -1};
+        QString named;
+        if (server == "silent X") {
+            QVERIFY(silent.ListenAsX());
+            named = silent.Display();
+            environment.insert(QStringLiteral("DISPLAY"), named);
+        } else if (server == "silent Wayland") {
+            QVERIFY(silent.ListenAt(QDir(runtimeDir.path()).filePath("wayland-silent")));
+            named = silent.Display();
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), named);
+        } else if (server.endsWith("WAYLAND_SOCKET")) {
+            // The program inherits one end; this test holds the other, or has
+            // closed it.
+            QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, handedDown), 0);
+            QCOMPARE(::fcntl(handedDown[0], F_SETFD, FD_CLOEXEC), 0);
+            if (server.startsWith("closed")) {
+                ::close(handedDown[0]);
+                handedDown[0] = -1;
+            }
+            named = QString::number(handedDown[1]);
+            environment.insert(QStringLiteral("WAYLAND_SOCKET"), named);
+        } else {
+            if (!VirtualX::Installed()) {
+                QSKIP("needs Xvfb (Debian xvfb)");
+            }
+            QVERIFY(x.Start(Patience));
+            if (server == "X as Wayland") {
+                named = "/tmp/.X11-unix/X" + x.Display().mid(1);
+                environment.insert(QStringLiteral("WAYLAND_DISPLAY"), named);
+            } else {
+                named = x.Display() + ".5";
+                environment.insert(QStringLiteral("DISPLAY"), named);
+            }
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(GAPEAKS_PROGRAM), QStringList{});
+        const bool started = program.waitForStarted(Patience);
+        if (handedDown[1] >= 0) {
+            ::close(handedDown[1]); // the program's end
+        }
+        const bool finished = started && program.waitForFinished(Patience);
+        if (handedDown[0] >= 0) {
+            ::close(handedDown[0]);
+        }
+        QVERIFY(finished);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), message.arg(named) + '\n');
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // Qt aborts when it cannot make the pipe of its event loop, or dies later
+    // in GLib when a thread of it cannot make its own.
+    void tooFewFileDescriptorsSaySo()
+    {
+        const QTemporaryDir runtimeDir;
+        QProcessEnvironment environment = SessionWithout(runtimeDir.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setChildProcessModifier([] {
+            const struct rlimit limit = {5, 5};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        program.start(QStringLiteral(GAPEAKS_PROGRAM), QStringList{});
+        QVERIFY(program.waitForFinished(Patience));
+
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        // How many are free depends on what the program inherited.
+        static const QRegularExpression said(QStringLiteral(
+            "^gapeaks: cannot open the window: only [0-2] file descriptors? (is|are) "
+            "free, and Qt may need 32 at once \\(see ulimit -n\\)\n$"));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.match(err).hasMatch(), qPrintable(err));
+    }
+
+    // Debian ships Qt's Wayland plugin apart, only recommended: a Wayland
+    // session without XWayland needs it. Here the plugins are hidden from
+    // the program alone, in a mount namespace of its own.
+    void waylandSessionWithoutQtsPluginSaysSo()
+    {
+        if (!HeadlessWayland::Installed()) {
+            QSKIP("needs weston (Debian weston)");
+        }
+        const QStringList namespaced = {"--user", "--map-root-user", "--mount"};
+        if (QProcess::execute(QStringLiteral("unshare"), namespaced + QStringList{"true"}) != 0) {
+            QSKIP("needs unshare and user namespaces");
+        }
+        const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+        const QTemporaryDir withoutWayland;
+        for (const QString& file : plugins.entryList(QDir::Files)) {
+            if (!file.contains(QStringLiteral("wayland"))) {
+                QVERIFY(QFile::copy(plugins.filePath(file),
+                                    QDir(withoutWayland.path()).filePath(file)));
+            }
+        }
+        HeadlessWayland wayland;
+        QVERIFY(wayland.Start(Patience));
+        QProcessEnvironment environment = SessionWithout(wayland.RuntimeDir());
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland.Display());
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral("unshare"),
+                      namespaced + QStringList{"sh", "-c", R"(mount --bind "$0" "$1" && exec "$2")",
+                                               withoutWayland.path(), plugins.path(),
+                                               QStringLiteral(GAPEAKS_PROGRAM)});
+        QVERIFY(program.waitForFinished(Patience));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+                 QStringLiteral("gapeaks: cannot open the Wayland display 'gapeaks-test' (the Qt "
+                                "platform 'wayland' is not installed; Debian package "
+                                "qt6-wayland)\n"));
+        QCOMPARE(program.exitCode(), 1);
     }
 
     // A list whose first platform is not installed goes on to the next, as

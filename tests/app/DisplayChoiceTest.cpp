@@ -1,29 +1,38 @@
 // Which platform the window is started on, or why none: the decision on its
 // own, with displays that open or not as each case says.
-#include "DisplayCheck.h"
+#include "DisplayChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 using gapeaks::ChooseDisplay;
 using gapeaks::DisplayChoice;
+using gapeaks::DisplayProbe;
 using gapeaks::DisplayProbes;
 using gapeaks::DisplaySettings;
 
 namespace {
 
+const DisplayProbe Opens{true, {}};
+const DisplayProbe Fails{false, {}};
+const DisplayProbe Silent{false, "no answer within 5 seconds"};
+
 struct Case
 {
     const char* name;
     DisplaySettings settings;
-    bool xOpens;
-    bool waylandOpens;
+    DisplayProbe x;
+    DisplayProbe wayland;
     std::string platform;
     std::string problem;
     std::vector<std::string> probed; // in order: "x11 NAME", "wayland NAME"
+    std::string untried = {};
+    // The platform plugins that are not installed.
+    std::vector<std::string> missing = {"garbage"};
 
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
@@ -38,164 +47,226 @@ DisplaySettings Settings(std::string qtPlatform, std::string display, std::strin
 const Case Cases[] = {
     {"NothingSet",
      Settings("", "", ""),
-     true,
-     true,
+     Opens,
+     Opens,
      "",
      "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); start it from a "
      "graphical session",
      {}},
-    {"XOpens", Settings("", ":0", ""), true, false, "xcb", "", {"x11 :0"}},
+    {"XOpens", Settings("", ":0", ""), Opens, Fails, "xcb", "", {"x11 :0"}},
     // Inside a Wayland session, X (XWayland) lets the window take its place.
     {"XPreferredInWaylandSession",
      Settings("", ":0", "wayland-1"),
-     true,
-     true,
+     Opens,
+     Opens,
      "xcb",
      "",
      {"x11 :0"}},
     {"XDoesNotOpen",
      Settings("", ":59", ""),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the X display ':59'",
      {"x11 :59"}},
     {"StaleXInWaylandSession",
      Settings("", ":59", "wayland-1"),
-     false,
-     true,
+     Fails,
+     Opens,
      "wayland",
      "",
      {"x11 :59", "wayland wayland-1"}},
     {"NeitherOpens",
      Settings("", "garbage", "wayland-9"),
-     false,
-     false,
+     Fails,
+     Fails,
      "",
      "cannot open the X display 'garbage' nor the Wayland display 'wayland-9'",
      {"x11 garbage", "wayland wayland-9"}},
     {"WaylandOnly",
      Settings("", "", "wayland-1"),
-     false,
-     true,
+     Fails,
+     Opens,
      "wayland",
      "",
      {"wayland wayland-1"}},
     {"WaylandDoesNotOpen",
      Settings("", "", "/tmp/socket"),
-     true,
-     false,
+     Opens,
+     Fails,
      "",
      "cannot open the Wayland display '/tmp/socket'",
      {"wayland /tmp/socket"}},
     {"WaylandWithoutRuntimeDir",
      Settings("", "", "wayland-0", "", ""),
-     true,
-     false,
+     Opens,
+     Fails,
      "",
      "cannot open the Wayland display 'wayland-0' (XDG_RUNTIME_DIR is unset)",
      {"wayland wayland-0"}},
     // A handed-down socket is used up by connecting, so it is left for Qt.
-    {"WaylandSocketNotProbed", Settings("", "", "", "3"), false, false, "wayland", "", {}},
+    // Qt is left to open it, under a watch: it is named for that.
+    {"WaylandSocketNotProbed",
+     Settings("", "", "", "3"),
+     Fails,
+     Fails,
+     "wayland",
+     "",
+     {},
+     "the Wayland connection in WAYLAND_SOCKET '3'"},
+    {"UsersWaylandOnWaylandSocket",
+     Settings("wayland;xcb", ":0", "", "3"),
+     Opens,
+     Fails,
+     "",
+     "",
+     {},
+     "the Wayland connection in WAYLAND_SOCKET '3'"},
     // libwayland and Qt would fail on these, Qt with an abort.
     {"WaylandSocketNotOpen",
      Settings("", "", "wayland-1", "99"),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the Wayland connection in WAYLAND_SOCKET '99' (no open socket)",
      {}},
     {"WaylandSocketNotANumber",
      Settings("wayland", "", "", "abc"),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the Wayland connection in WAYLAND_SOCKET 'abc' (no open socket)",
      {}},
     // What the environment holds is shown as the tools show arguments.
     {"DisplayWithTerminalEscapes",
      Settings("", "\x1b]2;owned\a\x1b[31m:97", ""),
-     false,
-     false,
+     Fails,
+     Fails,
      "",
      "cannot open the X display '\\x1b]2;owned\\x07\\x1b[31m:97'",
      {"x11 \x1b]2;owned\a\x1b[31m:97"}},
-    {"UsersPlatformStands", Settings("offscreen", "", ""), false, false, "", "", {}},
+    {"UsersPlatformStands", Settings("offscreen", "", ""), Fails, Fails, "", "", {}},
     {"UsersXDoesNotOpen",
      Settings("xcb", "", ""),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the X display (DISPLAY is unset)",
      {"x11 "}},
     {"UsersListFallsBackToX",
      Settings("wayland;xcb", ":0", "wayland-9"),
-     true,
-     false,
+     Opens,
+     Fails,
      "",
      "",
      {"wayland wayland-9", "x11 :0"}},
     {"UsersListNoneOpens",
      Settings("wayland-egl;xcb:some=option", ":59", ""),
-     false,
-     false,
+     Fails,
+     Fails,
      "",
      "cannot open the Wayland display 'wayland-0' nor the X display ':59'",
      {"wayland wayland-0", "x11 :59"}},
     {"UsersListEndsInOtherPlatform",
      Settings("xcb;offscreen", ":59", ""),
-     false,
-     false,
+     Fails,
+     Fails,
      "",
      "",
      {"x11 :59"}},
     // Qt aborts when no platform of the list can start; each says why.
     {"UsersPlatformNotInstalled",
      Settings("garbage", "", ""),
-     true,
-     true,
+     Opens,
+     Opens,
      "",
      "cannot open the Qt platform 'garbage' (not installed)",
      {}},
     {"UsersListWithoutDisplayNorInstalledPlatform",
      Settings("xcb;garbage", "", ""),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the X display (DISPLAY is unset) nor the Qt platform 'garbage' (not installed)",
      {"x11 "}},
     {"UsersListGoesPastAPlatformNotInstalled",
      Settings("garbage;xcb", ":0", ""),
-     true,
-     false,
+     Opens,
+     Fails,
      "",
      "",
      {"x11 :0"}},
     {"UsersPlatformInAnyCase",
      Settings("XCB", "", ""),
-     false,
-     true,
+     Fails,
+     Opens,
      "",
      "cannot open the X display (DISPLAY is unset)",
      {"x11 "}},
     {"UsersListOfNoPlatform",
      Settings(";;", ":0", ""),
-     true,
-     true,
+     Opens,
+     Opens,
      "",
      "QT_QPA_PLATFORM ';;' names no platform",
      {}},
     {"UsersListOfAnOptionOnly",
      Settings(":", ":0", ""),
-     true,
-     true,
+     Opens,
+     Opens,
      "",
      "QT_QPA_PLATFORM ':' names no platform",
      {}},
+    // A server that says more than no: the reason goes with its name.
+    {"XScreenOrAnswerMissing",
+     Settings("", ":0.5", "wayland-1"),
+     DisplayProbe{false, "it has no screen 5"},
+     Silent,
+     "",
+     "cannot open the X display ':0.5' (it has no screen 5) nor the Wayland display 'wayland-1' "
+     "(no answer within 5 seconds)",
+     {"x11 :0.5", "wayland wayland-1"}},
+    {"UsersXSilent",
+     Settings("xcb", ":77", ""),
+     Silent,
+     Opens,
+     "",
+     "cannot open the X display ':77' (no answer within 5 seconds)",
+     {"x11 :77"}},
+    // Debian ships Qt's Wayland plugin apart; a desktop with XWayland does
+    // without it, but a Wayland-only session needs it.
+    {"WaylandPluginMissing",
+     Settings("", "", "wayland-1"),
+     Fails,
+     Opens,
+     "",
+     "cannot open the Wayland display 'wayland-1' (the Qt platform 'wayland' is not installed; "
+     "Debian package qt6-wayland)",
+     {},
+     "",
+     {"wayland", "wayland-egl"}},
+    {"WaylandPluginMissingXOpens",
+     Settings("", ":0", "wayland-1"),
+     Opens,
+     Opens,
+     "xcb",
+     "",
+     {"x11 :0"},
+     "",
+     {"wayland", "wayland-egl"}},
+    {"XPluginMissing",
+     Settings("", ":0", ""),
+     Opens,
+     Opens,
+     "",
+     "cannot open the X display ':0' (the Qt platform 'xcb' is not installed)",
+     {},
+     "",
+     {"xcb"}},
     {"UsersFramebufferMissing",
      Settings("linuxfb:fb=/dev/fb3", "", ""),
-     true,
-     true,
+     Opens,
+     Opens,
      "",
      "cannot open other linuxfb fb=/dev/fb3",
      {"other linuxfb fb=/dev/fb3"}},
@@ -209,19 +280,23 @@ TEST_P(DisplayChoiceTest, ChoosesPlatformOrSaysWhyNone)
 {
     const Case& c = GetParam();
     std::vector<std::string> probed;
-    // Installed: every platform but "garbage"; a handed-down socket: "3";
+    // Installed: every platform but the missing ones; a handed-down socket: "3";
     // other platforms: only "offscreen" starts.
     const DisplayProbes probes{
         [&](const std::string& display) {
             probed.push_back("x11 " + display);
-            return c.xOpens;
+            return c.x;
         },
         [&](const std::string& display) {
             probed.push_back("wayland " + display);
-            return c.waylandOpens;
+            return c.wayland;
         },
-        [](const std::string& socket) { return socket == "3"; },
-        [](const std::string& platform) { return platform != "garbage"; },
+        [](const std::string& socket) {
+            return socket == "3" ? Opens : DisplayProbe{false, "no open socket"};
+        },
+        [&](const std::string& platform) {
+            return std::find(c.missing.begin(), c.missing.end(), platform) == c.missing.end();
+        },
         [&](const std::string& platform, const std::string& options) -> std::string {
             if (platform == "offscreen") {
                 return {};
@@ -233,6 +308,7 @@ TEST_P(DisplayChoiceTest, ChoosesPlatformOrSaysWhyNone)
     EXPECT_EQ(choice.platform, c.platform);
     EXPECT_EQ(choice.problem, c.problem);
     EXPECT_EQ(probed, c.probed);
+    EXPECT_EQ(choice.untried, c.untried);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, DisplayChoiceTest, testing::ValuesIn(Cases),

@@ -1,5 +1,6 @@
 // A plain command-line program calling WritePlot: no QApplication, no
-// display, and a user's QT_QPA_PLATFORM naming an X server that is not there.
+// display, a user's QT_QPA_PLATFORM naming an X server that is not there, and
+// too few file descriptors for Qt.
 #include "Plot.h"
 
 #include <QtGlobal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace gapeaks;
@@ -123,4 +125,32 @@ TEST(WithoutApplication, QuietensQtOnlyWhileItDraws)
     EXPECT_EQ(messagesSeen, 1);
     EXPECT_EQ(std::getenv("QT_QPA_PLATFORM"), nullptr);
     EXPECT_EQ(qInstallMessageHandler(before), &CountMessage);
+}
+
+// Qt aborts when it cannot make its event loop's pipe, and fontconfig gives
+// another font when it cannot open one: the picture is refused with the
+// reason, and the program goes on.
+TEST(WithoutApplication, TooFewFileDescriptorsGiveTheReason)
+{
+    char path[] = "/tmp/gapeaks-plot-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    unlink(path);
+    // One descriptor to spare, where Qt aborted: the lowest free one is the
+    // last below the limit.
+    const int lowestFree = fcntl(fd, F_DUPFD, 0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const std::string reason = WritePlot(fd, PlotFormat::Svg, {Panel()});
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    EXPECT_EQ(reason, "cannot draw the plot: only 1 file descriptor is free, and Qt may need 16 "
+                      "at once (see ulimit -n)");
+    EXPECT_EQ(WritePlot(fd, PlotFormat::Svg, {Panel()}), "");
+    close(fd);
 }

@@ -63,13 +63,13 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
     }
-    Print("Label3", form.Label3->text());
-    PrintAxisLabels(*form.Chart1);
-    PrintAxisLabels(*form.Chart2);
+    Print("Label3", form.Label3()->text());
+    PrintAxisLabels(*form.Chart1());
+    PrintAxisLabels(*form.Chart2());
 
     for (long k = 1; k < generations; ++k) {
         form.Timer1Timer();
     }
-    Print("Label2", form.Label2->text());
+    Print("Label2", form.Label2()->text());
     return EXIT_SUCCESS;
 }

@@ -110,22 +110,22 @@ private slots:
     void activationFillsBeginWhileShown()
     {
         // Ran inside show(), before the loop handled any event.
-        QCOMPARE(form_->Series1->Count(), 50);
-        QCOMPARE(form_->Series2->Count(), 256);
-        QCOMPARE(form_->Label2->text(), QStringLiteral("0"));
+        QCOMPARE(form_->Series1()->Count(), 50);
+        QCOMPARE(form_->Series2()->Count(), 256);
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("0"));
 
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         LetLoopRun();
         const ReferenceRun reference(Seed);
         QVERIFY(form_->Search().Population() == reference.search.Population());
-        QCOMPARE(form_->Series1->Plotted()->points(), reference.PopulationPoints());
-        QCOMPARE(form_->Series2->Plotted()->points(), CurvePoints());
-        QCOMPARE(form_->Series3->Plotted()->count(), 0);
-        QCOMPARE(form_->Series4->Plotted()->count(), 0);
-        QCOMPARE(form_->Label3->text(), QString());
-        QCOMPARE(form_->Button1->text(), QStringLiteral("START"));
+        QCOMPARE(form_->Series1()->Plotted()->points(), reference.PopulationPoints());
+        QCOMPARE(form_->Series2()->Plotted()->points(), CurvePoints());
+        QCOMPARE(form_->Series3()->Plotted()->count(), 0);
+        QCOMPARE(form_->Series4()->Plotted()->count(), 0);
+        QCOMPARE(form_->Label3()->text(), QString());
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("START"));
         QVERIFY(!form_->Running());
-        QVERIFY(!form_->Timer1->Enabled());
+        QVERIFY(!form_->Timer1()->Enabled());
         QCOMPARE(form_->Search().Generation(), 0);
     }
 
@@ -146,7 +146,7 @@ private slots:
             form.SetSeed(seed);
         }
         QSignalSpy seeded(&form, &TForm1::Seeded);
-        QCOMPARE(form.Chart1->toolTip(), QString());
+        QCOMPARE(form.Chart1()->toolTip(), QString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -157,7 +157,7 @@ private slots:
 
         const QString text = QStringLiteral("seed %1").arg(seed);
         QCOMPARE(form.accessibleDescription(), text);
-        for (Chart* chart : {form.Chart1, form.Chart2}) {
+        for (Chart* chart : {form.Chart1(), form.Chart2()}) {
             QCOMPARE(chart->toolTip(), text);
             // Hovering the plot, over the chart's own items, shows it.
             const QPoint inside = chart->viewport()->rect().center();
@@ -175,7 +175,7 @@ private slots:
         form_->Timer1Timer();
         LetLoopRun();
         const auto population = form_->Search().Population();
-        const QList<QPointF> begin = form_->Series1->Plotted()->points();
+        const QList<QPointF> begin = form_->Series1()->Plotted()->points();
 
         // Everything that shows or activates the window again.
         form_->hide();
@@ -188,37 +188,37 @@ private slots:
         form_->activateWindow();
         LetLoopRun();
 
-        QCOMPARE(form_->Series1->Count(), 50);
-        QCOMPARE(form_->Series1->Plotted()->points(), begin);
+        QCOMPARE(form_->Series1()->Count(), 50);
+        QCOMPARE(form_->Series1()->Plotted()->points(), begin);
         QVERIFY(form_->Search().Population() == population);
-        QCOMPARE(form_->Label2->text(), QStringLiteral("1"));
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("1"));
     }
 
     void startAsksForPauseWithoutAGeneration()
     {
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        Click(form_->Button1);
-        QCOMPARE(form_->Button1->text(), QStringLiteral("Pause"));
+        Click(form_->Button1());
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("Pause"));
         QVERIFY(form_->Running());
-        QVERIFY(form_->Timer1->Enabled());
+        QVERIFY(form_->Timer1()->Enabled());
         LetLoopRun();
         QCOMPARE(form_->Search().Generation(), 0);
-        QCOMPARE(form_->Label2->text(), QStringLiteral("0"));
-        QCOMPARE(form_->Series3->Count(), 0);
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("0"));
+        QCOMPARE(form_->Series3()->Count(), 0);
     }
 
     void ticksShowOneGenerationEach()
     {
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         LetLoopRun();
-        const QList<QPointF> begin = form_->Series1->Plotted()->points();
-        QSignalSpy beginReplaced(form_->Series1->Plotted(), &QXYSeries::pointsReplaced);
-        Click(form_->Button1);
+        const QList<QPointF> begin = form_->Series1()->Plotted()->points();
+        QSignalSpy beginReplaced(form_->Series1()->Plotted(), &QXYSeries::pointsReplaced);
+        Click(form_->Button1());
 
         // What the tick had done each time the timer was switched.
         QList<std::pair<bool, QString>> switches;
-        connect(form_->Timer1, &Timer::EnabledChanged, form_.get(), [&](bool enabled) {
-            switches.append({enabled, form_->Label2->text()});
+        connect(form_->Timer1(), &Timer::EnabledChanged, form_.get(), [&](bool enabled) {
+            switches.append({enabled, form_->Label2()->text()});
         });
 
         ReferenceRun reference(Seed);
@@ -235,21 +235,21 @@ private slots:
             QCOMPARE(switches, (QList<std::pair<bool, QString>>{{false, before}, {true, after}}));
             QVERIFY(form_->Running());
 
-            QCOMPARE(form_->Label2->text(), after);
-            QCOMPARE(form_->Label3->text(), Formatted(reference.Best(), separator));
-            const double best = QLocale::system().toDouble(form_->Label3->text());
-            QVERIFY2(best >= shownBest, qPrintable(form_->Label3->text()));
+            QCOMPARE(form_->Label2()->text(), after);
+            QCOMPARE(form_->Label3()->text(), Formatted(reference.Best(), separator));
+            const double best = QLocale::system().toDouble(form_->Label3()->text());
+            QVERIFY2(best >= shownBest, qPrintable(form_->Label3()->text()));
             shownBest = best;
 
             LetLoopRun();
-            QCOMPARE(form_->Series3->Plotted()->points(), reference.PopulationPoints());
-            QCOMPARE(form_->Series4->Plotted()->points(), CurvePoints());
+            QCOMPARE(form_->Series3()->Plotted()->points(), reference.PopulationPoints());
+            QCOMPARE(form_->Series4()->Plotted()->points(), CurvePoints());
         }
         QVERIFY(form_->Search().Population() == reference.search.Population());
-        QCOMPARE(form_->Series1->Plotted()->points(), begin);
+        QCOMPARE(form_->Series1()->Plotted()->points(), begin);
         QCOMPARE(beginReplaced.count(), 0);
         // The labels follow their text, however long it grows.
-        for (const QLabel* label : {form_->Label2, form_->Label3}) {
+        for (const QLabel* label : {form_->Label2(), form_->Label3()}) {
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }
     }
@@ -259,39 +259,39 @@ private slots:
         form_ = std::make_unique<TestForm>(Seed, TestForm::Ticks::FromTimer);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QSignalSpy ticks(form_->Timer1, &Timer::Tick);
-        Click(form_->Button1);
+        QSignalSpy ticks(form_->Timer1(), &Timer::Tick);
+        Click(form_->Button1());
         QVERIFY(ticks.wait(5000));
         QCOMPARE(ticks.count(), 1);
-        QCOMPARE(form_->Label2->text(), QStringLiteral("1"));
-        QVERIFY(form_->Timer1->Enabled());
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("1"));
+        QVERIFY(form_->Timer1()->Enabled());
     }
 
     void pauseFreezesAndStartResumesTheCount()
     {
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        Click(form_->Button1);
+        Click(form_->Button1());
         for (int i = 0; i < 3; ++i) {
             form_->Timer1Timer();
         }
         LetLoopRun();
-        QSignalSpy finishReplaced(form_->Series3->Plotted(), &QXYSeries::pointsReplaced);
-        const QString best = form_->Label3->text();
+        QSignalSpy finishReplaced(form_->Series3()->Plotted(), &QXYSeries::pointsReplaced);
+        const QString best = form_->Label3()->text();
 
-        Click(form_->Button1);
-        QCOMPARE(form_->Button1->text(), QStringLiteral("START"));
+        Click(form_->Button1());
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("START"));
         QVERIFY(!form_->Running());
-        QVERIFY(!form_->Timer1->Enabled());
+        QVERIFY(!form_->Timer1()->Enabled());
         LetLoopRun();
-        QCOMPARE(form_->Label2->text(), QStringLiteral("3"));
-        QCOMPARE(form_->Label3->text(), best);
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("3"));
+        QCOMPARE(form_->Label3()->text(), best);
         QCOMPARE(finishReplaced.count(), 0);
 
-        Click(form_->Button1);
-        QCOMPARE(form_->Button1->text(), QStringLiteral("Pause"));
-        QVERIFY(form_->Timer1->Enabled());
+        Click(form_->Button1());
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("Pause"));
+        QVERIFY(form_->Timer1()->Enabled());
         form_->Timer1Timer();
-        QCOMPARE(form_->Label2->text(), QStringLiteral("4"));
+        QCOMPARE(form_->Label2()->text(), QStringLiteral("4"));
     }
 
     void refusedTimerLeavesConsistentState_data()
@@ -313,28 +313,28 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              "QObject::startTimer: Timers cannot have negative intervals");
         if (inTick) {
-            Click(form_->Button1);
+            Click(form_->Button1());
             // The state inside a tick: the timer off, the run on.
-            form_->Timer1->SetEnabled(false);
-            form_->Timer1->SetInterval(-1);
+            form_->Timer1()->SetEnabled(false);
+            form_->Timer1()->SetInterval(-1);
             form_->Timer1Timer();
         } else {
-            form_->Timer1->SetInterval(-1);
-            Click(form_->Button1);
+            form_->Timer1()->SetInterval(-1);
+            Click(form_->Button1());
         }
 
         QCOMPARE(form_->errors, QStringList{QStringLiteral("Not enough timers available")});
-        QCOMPARE(form_->Button1->text(), QStringLiteral("START"));
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("START"));
         QVERIFY(!form_->Running());
-        QVERIFY(!form_->Timer1->Enabled());
-        QCOMPARE(form_->Label2->text(), generations);
+        QVERIFY(!form_->Timer1()->Enabled());
+        QCOMPARE(form_->Label2()->text(), generations);
 
         // The next click tries again.
-        form_->Timer1->SetInterval(TestForm::NeverElapses);
-        Click(form_->Button1);
-        QCOMPARE(form_->Button1->text(), QStringLiteral("Pause"));
+        form_->Timer1()->SetInterval(TestForm::NeverElapses);
+        Click(form_->Button1());
+        QCOMPARE(form_->Button1()->text(), QStringLiteral("Pause"));
         QVERIFY(form_->Running());
-        QVERIFY(form_->Timer1->Enabled());
+        QVERIFY(form_->Timer1()->Enabled());
     }
 
     void numbersFollowTheUsersLocale_data()

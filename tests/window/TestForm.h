@@ -25,7 +25,7 @@ public:
         : gapeaks::TForm1(parent), seed_(seed)
     {
         if (ticks == Ticks::ByHand) {
-            Timer1->SetInterval(NeverElapses);
+            Timer1()->SetInterval(NeverElapses);
         }
     }
 

@@ -252,14 +252,15 @@ private slots:
     void createdWindowWaitsForActivation()
     {
         TestForm form(1);
-        const QList<const Series*> all{form.Series1, form.Series2, form.Series3, form.Series4};
+        const QList<const Series*> all{form.Series1(), form.Series2(), form.Series3(),
+                                       form.Series4()};
         for (const Series* series : all) {
             QCOMPARE(series->Count(), 0);
         }
-        QCOMPARE(form.Label2->text(), QString());
-        QCOMPARE(form.Label3->text(), QString());
-        QCOMPARE(form.Button1->text(), QStringLiteral("START"));
-        QVERIFY(!form.Timer1->Enabled());
+        QCOMPARE(form.Label2()->text(), QString());
+        QCOMPARE(form.Label3()->text(), QString());
+        QCOMPARE(form.Button1()->text(), QStringLiteral("START"));
+        QVERIFY(!form.Timer1()->Enabled());
         QVERIFY(!form.Running());
     }
 
