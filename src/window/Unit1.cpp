@@ -8,6 +8,7 @@
 #include "LineSeries.h"
 #include "PointSeries.h"
 #include "Timer.h"
+#include "WindowCharts.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,8 +19,6 @@
 namespace gapeaks {
 
 namespace {
-
-constexpr int CurvePoints = 256;
 
 // The window's place on the screen and its outer size, frame included.
 constexpr QPoint WindowPosition(304, 127);
@@ -67,27 +66,30 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     Chart1 = new Chart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(8, 24, 569, 177);
-    Chart1->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels), Qt::blue);
+    Chart1->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels),
+                     QColor(static_cast<QRgb>(WindowCharts::TitleRgb)));
 
     Chart2 = new Chart(this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setGeometry(16, 248, 561, 161);
-    Chart2->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels), Qt::blue);
+    Chart2->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels),
+                     QColor(static_cast<QRgb>(WindowCharts::TitleRgb)));
 
     // Each chart's point series first, its curve second: the handlers reach
     // them by that position.
-    const QColor red(255, 0, 0);
-    const QColor green(0, 128, 0);
+    const QColor red(static_cast<QRgb>(WindowCharts::PointsRgb));
+    const QColor green(static_cast<QRgb>(WindowCharts::CurveRgb));
     Series1 = new PointSeries(red);
     Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->SetPointer(4, 4);
+    Series1->SetPointer(WindowCharts::BeginPointer.horizontal, WindowCharts::BeginPointer.vertical);
     Chart1->AddSeries(Series1);
     Series2 = new LineSeries(green);
     Series2->setObjectName(QStringLiteral("Series2"));
     Chart1->AddSeries(Series2);
     Series3 = new PointSeries(red);
     Series3->setObjectName(QStringLiteral("Series3"));
-    Series3->SetPointer(3, 4);
+    Series3->SetPointer(WindowCharts::FinishPointer.horizontal,
+                        WindowCharts::FinishPointer.vertical);
     Chart2->AddSeries(Series3);
     Series4 = new LineSeries(green);
     Series4->setObjectName(QStringLiteral("Series4"));
@@ -225,7 +227,7 @@ void TForm1::PlotCurve(Series& series) const
 {
     // From x = 1/256 to x = 1: the curve spans the population's width, whose
     // x lies in [0, 255/256], and ends on the zero at x = 1.
-    for (int k = 1; k <= CurvePoints; ++k) {
+    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
         const double x = k / 256.0;
         series.AppendPoint(x, Fitness(x));
     }
