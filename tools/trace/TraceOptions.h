@@ -15,7 +15,7 @@ namespace gapeaks {
 struct TraceOptions
 {
     std::optional<std::uint32_t> seed; // none: seed from the clock
-    std::int32_t generations = 100;
+    std::int32_t generations = DefaultGenerations;
     bool population = false;             // add the population column
     std::optional<std::string> plotFile; // --plot FILE
     bool help = false;                   // print the usage and do nothing else
