@@ -7,6 +7,9 @@ namespace gapeaks::WindowCharts {
 // The look of the window's two charts, "Begin" and "Finish", which the window
 // page draws too: what they show and how their axes are fitted.
 
+// While the window runs, its charts show one generation a second.
+inline constexpr int TickMilliseconds = 1000;
+
 // The fitness curve drawn under the population, at x = k / CurvePoints for
 // k = 1 .. CurvePoints.
 inline constexpr int CurvePoints = 256;

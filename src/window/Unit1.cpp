@@ -101,7 +101,7 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
 
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->SetInterval(1000);
+    Timer1->SetInterval(WindowCharts::TickMilliseconds);
 
     Label1 = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
     Label1->setFont(SansFont(HeadingFontPixels));
