@@ -3,10 +3,11 @@
 // what people type, compiled as the tools have them. The pages only draw what
 // comes out of here.
 //
-// Every function marked GAPEAKS_EXPORT below is exported, and nothing else:
-// this file is the one list of the interface, which the link takes as it is
-// and web/js/engine.mjs wraps. A change to it that a page would notice
-// raises InterfaceVersion, which the pages check before anything else.
+// The functions marked GAPEAKS_EXPORT below are the whole interface: this
+// file is its one list, which the link exports as it is (emscripten adds
+// only its own runtime) and web/js/engine.mjs wraps. A change to it that a
+// page would notice raises InterfaceVersion, which the pages check before
+// anything else.
 //
 // Each module instance (the page, or one web worker) holds one of each
 // object below. Text and numbers handed out point into the instance's memory
