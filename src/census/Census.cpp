@@ -1,5 +1,7 @@
 #include "Census.h"
 
+#include "BatchSeeds.h"
+
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
@@ -11,16 +13,6 @@
 namespace gapeaks {
 
 namespace {
-
-// Seeds per batch: about a million generation steps' worth, a tenth of a
-// second of work, so that a stop is heard soon and batches still outweigh
-// their handling.
-std::uint32_t BatchSeeds(std::int32_t generations)
-{
-    constexpr std::uint64_t steps = std::uint64_t{1} << 20;
-    return static_cast<std::uint32_t>(
-        std::clamp<std::uint64_t>(steps / (static_cast<std::uint64_t>(generations) + 1), 1, 16384));
-}
 
 // One batch on its way through the pipeline.
 struct Work

@@ -1,11 +1,8 @@
 #include "ChartStyle.h"
 
-#include "NiceInterval.h"
+#include "AxisFit.h"
 
 #include <QValueAxis>
-
-#include <algorithm>
-#include <cmath>
 
 namespace gapeaks {
 
@@ -20,15 +17,13 @@ QFont SansFont(int pixels, bool bold)
 
 void SetRoundTicks(QValueAxis& axis, double length, double minSpacing, double minInterval)
 {
-    const double range = axis.max() - axis.min();
-    if (length <= 0 || range <= 0) {
+    const auto ticks = RoundTicks(axis.max() - axis.min(), length, minSpacing, minInterval);
+    if (!ticks) {
         return;
     }
-    const double interval = std::max(NiceInterval(range * minSpacing / length), minInterval);
     axis.setTickAnchor(0);
-    axis.setTickInterval(interval);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(interval))));
-    axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    axis.setTickInterval(ticks->interval);
+    axis.setLabelFormat(QStringLiteral("%.%1f").arg(ticks->decimals));
 }
 
 } // namespace gapeaks

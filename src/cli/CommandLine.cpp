@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ArgumentMessages.h"
 #include "Decimal.h"
 #include "QuoteArgument.h"
 
@@ -71,7 +72,7 @@ void CommandLine::AddValue(const std::string& name, ValueReader read, Help help)
         .add_option(name,
                     [name, read = std::move(read)](const CLI::results_t& values) {
                         if (values.size() > 1) {
-                            throw CLI::ValidationError(name, "given more than once");
+                            throw CLI::ValidationError(name, std::string(GivenMoreThanOnce));
                         }
                         // CLI11 takes whatever follows as the value; an option
                         // there means the value was forgotten, which is the
@@ -124,7 +125,7 @@ void CommandLine::AddFlag(const std::string& name, bool& target, Help help)
     parser_->flags.push_back(name);
     parser_->app.add_flag_function(name, [name, &target](std::int64_t count) {
         if (count > 1) {
-            throw CLI::ValidationError(name, "given more than once");
+            throw CLI::ValidationError(name, std::string(GivenMoreThanOnce));
         }
         target = true;
     });

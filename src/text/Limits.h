@@ -14,8 +14,12 @@ inline constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max
 // A trace counts its generations in the search's 32-bit signed counter.
 inline constexpr std::int32_t MaxTraceGenerations = std::numeric_limits<std::int32_t>::max();
 
-// A picture keeps every generation's values in memory until it is drawn.
+// A picture keeps every generation's values in memory until it is drawn; so
+// does the trace page, which draws every run it shows, along with its text.
 inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
+
+// The generations of a run or a census that names none.
+inline constexpr std::int32_t DefaultGenerations = 100;
 
 // The census keeps 64 bytes a generation; this bounds its memory whatever
 // the number of seeds.

@@ -1,31 +1,46 @@
 // The exported C interface of the WebAssembly module behind the web pages:
-// the one genetic search, the census engine and the CSV text of the tools,
-// compiled as they are. The pages only draw what comes out of here.
+// the one genetic search, the census engine, the CSV text and the rules of
+// what people type, compiled as the tools have them. The pages only draw what
+// comes out of here.
+//
+// The functions marked GAPEAKS_EXPORT below are the whole interface: this
+// file is its one list, which the link exports as it is (emscripten adds
+// only its own runtime) and web/js/engine.mjs wraps. A change to it that a
+// page would notice raises InterfaceVersion, which the pages check before
+// anything else.
 //
 // Each module instance (the page, or one web worker) holds one of each
-// object below; pointers returned point into the instance's memory and stay
-// valid until the next call of the same kind.
+// object below. Text and numbers handed out point into the instance's memory
+// and stay valid until the next call of the same kind; gp_out_size tells
+// how many bytes of text, or how many numbers, the last one holds. Text comes
+// in through the buffer of gp_input, with its size in bytes.
 
+#include "AxisFit.h"
+#include "BatchSeeds.h"
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "CensusTally.h"
-#include "Decimal.h"
+#include "Clock.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
+#include "FormatPercent.h"
 #include "GeneticSearch.h"
+#include "JsonObject.h"
 #include "Limits.h"
-#include "NiceInterval.h"
-#include "QuoteArgument.h"
+#include "PageQuery.h"
+#include "PageSeries.h"
 #include "SearchRun.h"
-#include "SeedRange.h"
 #include "TraceCsv.h"
+#include "WindowCharts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #define GAPEAKS_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -34,24 +49,181 @@ namespace {
 
 using namespace gapeaks;
 
-std::optional<SearchRun> run;
-std::optional<CensusTally> tally;
+// The version of this interface; the pages refuse an engine of another.
+constexpr std::int32_t InterfaceVersion = 2;
+
+std::vector<std::uint32_t> input; // what the page wrote for the next call
+std::size_t outSize = 0;          // the size of what the last call handed out
 std::string text;                 // the last text handed out
-std::vector<double> points;       // the last points handed out, x and y in turn
+std::vector<double> doubles;      // the last numbers handed out
+std::vector<std::uint32_t> seeds; // the last seeds handed out
 std::vector<std::int32_t> packed; // the last batch, packed for the page
+
+PageQuery query;
+std::optional<SearchRun> run;
+std::optional<CensusBatch> batch;
+std::optional<CensusTally> tally;
+std::vector<PageSeries> series;
+
+// The last trace, for its picture.
+std::vector<double> traceGenerations;
+std::vector<double> traceBest;
+std::vector<double> traceMean;
+
+// The first `size` bytes of the input, from byte `at`.
+std::string_view Input(std::size_t at, std::size_t size)
+{
+    return {reinterpret_cast<const char*>(input.data()) + at, size};
+}
 
 const char* Hand(std::string value)
 {
     text = std::move(value);
+    outSize = text.size();
     return text.c_str();
+}
+
+const double* Hand(std::vector<double> values)
+{
+    doubles = std::move(values);
+    outSize = doubles.size();
+    return doubles.data();
+}
+
+// The extent of the points given as x and y in turn, and of more to come.
+struct Extent
+{
+    double xLo = std::numeric_limits<double>::infinity();
+    double xHi = -std::numeric_limits<double>::infinity();
+    double yLo = std::numeric_limits<double>::infinity();
+    double yHi = -std::numeric_limits<double>::infinity();
+
+    void Add(const std::vector<double>& points)
+    {
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+            xLo = std::min(xLo, points[i]);
+            xHi = std::max(xHi, points[i]);
+            yLo = std::min(yLo, points[i + 1]);
+            yHi = std::max(yHi, points[i + 1]);
+        }
+    }
+};
+
+std::vector<double> Population()
+{
+    const GeneticSearch& search = run->Search();
+    std::vector<double> points;
+    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
+        const double x = search.Decode(k);
+        points.push_back(x);
+        points.push_back(Fitness(x));
+    }
+    return points;
+}
+
+std::vector<double> Curve()
+{
+    std::vector<double> points;
+    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
+        const double x = k / 256.0;
+        points.push_back(x);
+        points.push_back(Fitness(x));
+    }
+    return points;
+}
+
+JsonObject Axis(double lo, double hi, double marginBefore, double marginAfter, double length,
+                double minTickSpacing)
+{
+    const AxisRange range = WidenedRange(lo, hi, marginBefore, marginAfter, length);
+    const auto ticks = RoundTicks(range.hi - range.lo, length, minTickSpacing);
+    return JsonObject()
+        .Number("lo", range.lo)
+        .Number("hi", range.hi)
+        .Number("interval", ticks ? ticks->interval : 0)
+        .Integer("decimals", ticks ? ticks->decimals : 0);
 }
 
 } // namespace
 
-// The length in bytes of the text that the last call returned.
-GAPEAKS_EXPORT std::uint32_t gp_text_size()
+GAPEAKS_EXPORT std::int32_t gp_interface_version()
 {
-    return static_cast<std::uint32_t>(text.size());
+    return InterfaceVersion;
+}
+
+// The size of what the last call handed out: bytes of text, or numbers.
+GAPEAKS_EXPORT std::uint32_t gp_out_size()
+{
+    return static_cast<std::uint32_t>(outSize);
+}
+
+// Room for `bytes` bytes that the page writes for the next call to read.
+GAPEAKS_EXPORT std::uint8_t* gp_input(std::uint32_t bytes)
+{
+    input.resize(bytes / 4 + 1);
+    return reinterpret_cast<std::uint8_t*>(input.data());
+}
+
+// What the pages take and show, as JSON: the limits of their fields, the
+// defaults of what is not given, the pace of the window's run.
+GAPEAKS_EXPORT const char* gp_page_settings()
+{
+    return Hand(JsonObject()
+                    .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))
+                    .Integer("maxTraceGenerations", MaxPlottedGenerations)
+                    .Integer("maxCensusGenerations", MaxCensusGenerations)
+                    .Integer("maxWorkers", MaxCensusThreads)
+                    .Integer("defaultGenerations", DefaultGenerations)
+                    .Integer("windowTickMilliseconds", WindowCharts::TickMilliseconds)
+                    .Close());
+}
+
+// The seed of a run that was not given one, the UTC time of day in
+// milliseconds, as the window takes it.
+GAPEAKS_EXPORT std::uint32_t gp_clock_seed()
+{
+    return MillisecondsSinceMidnightUtc();
+}
+
+// --- A page's address: its parameters one by one (each a name of
+// `nameSize` bytes and then a value of `valueSize` bytes in the input), then
+// read for the page named in the input: an empty text when they are good,
+// else the problem in the tools' words.
+
+GAPEAKS_EXPORT void gp_query_clear()
+{
+    query.Clear();
+}
+
+GAPEAKS_EXPORT void gp_query_add(std::uint32_t nameSize, std::uint32_t valueSize)
+{
+    query.Add(std::string(Input(0, nameSize)), std::string(Input(nameSize, valueSize)));
+}
+
+GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
+{
+    const auto page = PageQuery::PageNamed(Input(0, pageSize));
+    if (!page) {
+        return Hand("no page " + std::string(Input(0, pageSize)));
+    }
+    return Hand(query.Read(*page));
+}
+
+// The values of the last good read, as JSON; the seed is null when the
+// clock is to give it.
+GAPEAKS_EXPORT const char* gp_query_values()
+{
+    JsonObject values;
+    if (const auto seed = query.Seed()) {
+        values.Integer("seed", *seed);
+    } else {
+        values.Null("seed");
+    }
+    return Hand(values.Integer("generations", query.Generations())
+                    .Integer("firstSeed", query.Seeds().first)
+                    .Integer("lastSeed", query.Seeds().last)
+                    .Integer("workers", query.Workers())
+                    .Close());
 }
 
 // --- The window: one run, seeded, stepped one generation at a time.
@@ -71,51 +243,77 @@ GAPEAKS_EXPORT std::int32_t gp_run_generation()
     return run->Generation();
 }
 
-// The 50 rows of the population in row order, x and fitness in turn.
+// The rows of the population in row order, x and fitness in turn.
 GAPEAKS_EXPORT const double* gp_run_population()
 {
-    const GeneticSearch& search = run->Search();
-    points.clear();
-    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
-        const double x = search.Decode(k);
-        points.push_back(x);
-        points.push_back(Fitness(x));
-    }
-    return points.data();
+    return Hand(Population());
 }
 
-// The fitness curve: 256 samples at x = k / 256, k = 1 to 256.
+// The fitness curve under the population, x and fitness in turn.
 GAPEAKS_EXPORT const double* gp_curve()
 {
-    points.clear();
-    for (int k = 1; k <= 256; ++k) {
-        const double x = k / 256.0;
-        points.push_back(x);
-        points.push_back(Fitness(x));
-    }
-    return points.data();
+    return Hand(Curve());
 }
 
-// The best fitness as the window's label shows it, with the given decimal
-// separator (UTF-8).
-GAPEAKS_EXPORT const char* gp_run_best_text(const char* separator)
+// The best fitness as the window's label shows it, with the decimal
+// separator in the input.
+GAPEAKS_EXPORT const char* gp_run_best_text(std::uint32_t separatorSize)
 {
-    return Hand(FormatGeneral(run->BestFitness(), separator));
+    return Hand(FormatGeneral(run->BestFitness(), Input(0, separatorSize)));
 }
 
-// --- One run as gapeaks-trace writes it.
+// How the window's chart 1 ("Begin") or 2 ("Finish") shows the population
+// as it is now on a plot area of the given size in pixels, as JSON: its
+// colours, the half extents of its markers, and its two axes fitted to the
+// population and the curve with room for whole markers.
+GAPEAKS_EXPORT const char* gp_window_chart(std::int32_t chart, double width, double height)
+{
+    const auto pointer = chart == 1 ? WindowCharts::BeginPointer : WindowCharts::FinishPointer;
+    Extent extent;
+    extent.Add(Population());
+    extent.Add(Curve());
+    // One pixel more than the half extent, as the marker's outline has width.
+    const double marginX = pointer.horizontal + 1;
+    const double marginY = pointer.vertical + 1;
+    return Hand(JsonObject()
+                    .Color("title", WindowCharts::TitleRgb)
+                    .Color("points", WindowCharts::PointsRgb)
+                    .Color("curve", WindowCharts::CurveRgb)
+                    .Object("pointer", JsonObject()
+                                           .Integer("horizontal", pointer.horizontal)
+                                           .Integer("vertical", pointer.vertical))
+                    .Object("x", Axis(extent.xLo, extent.xHi, marginX, marginX, width,
+                                      WindowCharts::MinTickSpacingX))
+                    .Object("y", Axis(extent.yLo, extent.yHi, marginY, marginY, height,
+                                      WindowCharts::MinTickSpacingY))
+                    .Close());
+}
 
-GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations,
-                                    std::int32_t withPopulation)
+// An axis fitted as the window's charts fit theirs, as JSON: lo..hi widened
+// by the margins in pixels out of `length`, and ticks at a round step no
+// closer than `minTickSpacing` pixels (interval 0: none).
+GAPEAKS_EXPORT const char* gp_fit_axis(double lo, double hi, double marginBefore,
+                                       double marginAfter, double length, double minTickSpacing)
+{
+    return Hand(Axis(lo, hi, marginBefore, marginAfter, length, minTickSpacing).Close());
+}
+
+// --- One run as gapeaks-trace writes it, kept for its picture.
+
+GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations)
 {
     SearchRun traced(seed);
-    std::string out(TraceHeader(withPopulation != 0));
+    std::string out(TraceHeader(false));
+    traceGenerations.clear();
+    traceBest.clear();
+    traceMean.clear();
     char row[MaxTraceRow];
     for (std::int32_t step = 0;; ++step) {
-        char* end = WriteTraceRow(row, traced.Record(),
-                                  withPopulation != 0 ? traced.Search().PopulationRows()
-                                                      : std::span<const Chromosome>());
-        out.append(row, end);
+        const GenerationRecord record = traced.Record();
+        out.append(row, WriteTraceRow(row, record));
+        traceGenerations.push_back(record.generation);
+        traceBest.push_back(record.bestFitness);
+        traceMean.push_back(record.meanFitness);
         if (step == generations) {
             break;
         }
@@ -125,34 +323,47 @@ GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations
 }
 
 // --- The census, in web workers: each runs batches of consecutive seeds and
-// hands them to the page packed, run after run, as
-//   optimum generation (-1 for none), number of changes n, then n pairs of
-//   generation and best value;
-// the page adds them to its tally strictly in seed order.
+// hands them to the page packed, in a form only gp_tally_add reads; the page
+// adds them to its tally strictly in seed order.
+
+GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations)
+{
+    return BatchSeeds(generations);
+}
 
 GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32_t count,
                                                 std::int32_t generations)
 {
     const std::atomic<bool> never = false;
-    CensusBatch batch;
-    batch.Run(first, count, generations, never);
+    batch.emplace();
+    batch->Run(first, count, generations, never);
+    // Run after run: the optimum generation, the number n of changes of the
+    // best, then n pairs of generation and best value.
     packed.clear();
-    for (std::size_t i = 0; i < batch.Completed(); ++i) {
-        packed.push_back(batch.OptimumGeneration(i));
-        packed.push_back(static_cast<std::int32_t>(batch.ChangesEnd(i) - batch.ChangesBegin(i)));
-        for (const BestChange* change = batch.ChangesBegin(i); change != batch.ChangesEnd(i);
+    for (std::size_t i = 0; i < batch->Completed(); ++i) {
+        packed.push_back(static_cast<std::int32_t>(batch->ChangesEnd(i) - batch->ChangesBegin(i)));
+        for (const BestChange* change = batch->ChangesBegin(i); change != batch->ChangesEnd(i);
              ++change) {
             packed.push_back(change->generation);
             packed.push_back(change->value);
         }
     }
+    outSize = packed.size();
     return packed.data();
 }
 
-// The number of 32-bit values that the last gp_batch_run packed.
-GAPEAKS_EXPORT std::uint32_t gp_batch_size()
+// The first seeds, at most `limit`, of the last batch whose runs never reach
+// fitness 1.
+GAPEAKS_EXPORT const std::uint32_t* gp_batch_never(std::uint32_t limit)
 {
-    return static_cast<std::uint32_t>(packed.size());
+    seeds.clear();
+    for (std::uint32_t i = 0; i < batch->Completed() && seeds.size() < limit; ++i) {
+        if (batch->OptimumGeneration(i) == CensusBatch::NoOptimum) {
+            seeds.push_back(batch->FirstSeed() + i);
+        }
+    }
+    outSize = seeds.size();
+    return seeds.data();
 }
 
 GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations)
@@ -160,19 +371,35 @@ GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations)
     tally.emplace(generations);
 }
 
-// Adds `runs` packed runs (as gp_batch_run packs them) of `size` values.
-GAPEAKS_EXPORT void gp_tally_add(const std::int32_t* data, std::uint32_t size)
+// Adds the runs of a batch, packed as gp_batch_run packs them, `size` values
+// in the input.
+GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 {
+    const auto* data = reinterpret_cast<const std::int32_t*>(input.data());
     std::vector<BestChange> changes;
-    for (std::uint32_t at = 0; at + 1 < size;) {
-        const auto count = static_cast<std::uint32_t>(data[at + 1]);
-        at += 2;
+    for (std::uint32_t at = 0; at < size;) {
+        const auto count = static_cast<std::uint32_t>(data[at++]);
         changes.clear();
         for (std::uint32_t c = 0; c < count; ++c, at += 2) {
             changes.push_back({data[at], static_cast<Chromosome>(data[at + 1])});
         }
         tally->AddRun(changes.data(), changes.data() + changes.size());
     }
+}
+
+// The census so far as its summary tells it, as JSON: its runs, and those
+// at fitness 1 at the last generation, with their share as the tool writes
+// it ("56.30 %"; empty without runs).
+GAPEAKS_EXPORT const char* gp_tally_summary()
+{
+    std::uint64_t atOptimum = 0;
+    tally->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.atOptimum; });
+    const std::uint64_t runs = tally->Runs();
+    return Hand(JsonObject()
+                    .Integer("runs", static_cast<std::int64_t>(runs))
+                    .Integer("atOptimum", static_cast<std::int64_t>(atOptimum))
+                    .Text("percentAtOptimum", runs > 0 ? FormatPercent(atOptimum, runs) : "")
+                    .Close());
 }
 
 // The census table as gapeaks-census writes it to standard output.
@@ -183,31 +410,37 @@ GAPEAKS_EXPORT const char* gp_tally_csv()
     return Hand(std::move(out));
 }
 
-// --- The census's input, read as gapeaks-census reads --seeds and
-// --generations: an empty text when both are good, else what is wrong.
+// --- The pictures: the series of one panel, `columns` pixels wide, of the
+// last trace or of the census so far. Each gives the number of its series,
+// which gp_series and gp_series_points then describe.
 
-GAPEAKS_EXPORT const char* gp_census_check(const char* seeds, const char* generations)
+GAPEAKS_EXPORT std::uint32_t gp_trace_picture(std::uint32_t columns)
 {
-    const auto range = ReadSeedRange(seeds);
-    if (const auto* problem = std::get_if<std::string>(&range)) {
-        return Hand("seeds: " + *problem);
-    }
-    if (!ParseDecimal(generations, MaxCensusGenerations)) {
-        return Hand("generations: " + NotDecimalMessage(generations, MaxCensusGenerations));
-    }
-    return Hand({});
+    series = TraceSeries(traceGenerations, traceBest, traceMean, columns);
+    return static_cast<std::uint32_t>(series.size());
 }
 
-// A page's number field read as the tools read their numbers: an empty text
-// when `value` is plain decimal from 0 to `max`, else what is wrong with it.
-GAPEAKS_EXPORT const char* gp_check_decimal(const char* value, double max)
+GAPEAKS_EXPORT std::uint32_t gp_census_picture(std::int32_t panel, std::uint32_t columns)
 {
-    const auto limit = static_cast<std::uint64_t>(max);
-    return Hand(ParseDecimal(value, limit) ? std::string() : NotDecimalMessage(value, limit));
+    series = CensusSeries(*tally, panel, columns);
+    return static_cast<std::uint32_t>(series.size());
 }
 
-// The step between the ticks of a chart's axis, as the window's charts take it.
-GAPEAKS_EXPORT double gp_nice_interval(double raw)
+// Series i as JSON: its name, its colour, and whether it is a band.
+GAPEAKS_EXPORT const char* gp_series(std::uint32_t i)
 {
-    return NiceInterval(raw);
+    const PageSeries& one = series.at(i);
+    return Hand(JsonObject()
+                    .Text("name", one.name)
+                    .Color("color", one.rgb)
+                    .Text("kind", one.lower.empty() ? "line" : "band")
+                    .Close());
+}
+
+// The points of series i, x and y in turn: its line or upper edge (edge 0),
+// or its lower edge (edge 1).
+GAPEAKS_EXPORT const double* gp_series_points(std::uint32_t i, std::int32_t edge)
+{
+    const PageSeries& one = series.at(i);
+    return Hand(edge == 0 ? one.upper : one.lower);
 }

@@ -1,7 +1,9 @@
 #include "Chart.h"
 
+#include "AxisFit.h"
 #include "ChartStyle.h"
 #include "Series.h"
+#include "WindowCharts.h"
 
 #include <QChart>
 #include <QGraphicsLayout>
@@ -17,27 +19,13 @@ namespace gapeaks {
 
 namespace {
 
-// Ticks at least this far apart, in pixels, keep the labels from crowding.
-constexpr double MinTickSpacingX = 45;
-constexpr double MinTickSpacingY = 22;
-
 // Sets the axis to lo..hi widened by marginBefore and marginAfter pixels out
 // of the axis' length in pixels, with ticks at round multiples.
 void FitAxis(QValueAxis& axis, double lo, double hi, int marginBefore, int marginAfter,
              double length, double minTickSpacing)
 {
-    if (lo == hi) {
-        // A single value still gets an axis of some length, centred on it.
-        lo -= 1;
-        hi += 1;
-    }
-    const double free = length - marginBefore - marginAfter;
-    if (free > 0) {
-        const double perPixel = (hi - lo) / free;
-        lo -= marginBefore * perPixel;
-        hi += marginAfter * perPixel;
-    }
-    axis.setRange(lo, hi);
+    const AxisRange range = WidenedRange(lo, hi, marginBefore, marginAfter, length);
+    axis.setRange(range.lo, range.hi);
 
     // Anchored at zero, the ticks land on multiples of the step and the
     // labels keep one width, so the plot area does not shift with the data.
@@ -158,8 +146,10 @@ void Chart::FitAxes()
         return; // the axes keep what they showed
     }
     const QRectF area = chart()->plotArea();
-    FitAxis(*axisX_, minX, maxX, margins.left(), margins.right(), area.width(), MinTickSpacingX);
-    FitAxis(*axisY_, minY, maxY, margins.bottom(), margins.top(), area.height(), MinTickSpacingY);
+    FitAxis(*axisX_, minX, maxX, margins.left(), margins.right(), area.width(),
+            WindowCharts::MinTickSpacingX);
+    FitAxis(*axisY_, minY, maxY, margins.bottom(), margins.top(), area.height(),
+            WindowCharts::MinTickSpacingY);
 }
 
 } // namespace gapeaks

@@ -9,6 +9,7 @@
 #include "PointSeries.h"
 #include "ShapeText.h"
 #include "Timer.h"
+#include "WindowCharts.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,8 +20,6 @@
 namespace gapeaks {
 
 namespace {
-
-constexpr int CurvePoints = 256;
 
 // The window's place on the screen and its outer size, frame included.
 constexpr QPoint WindowPosition(304, 127);
@@ -68,27 +67,31 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
     chart1_ = new Chart(this);
     chart1_->setObjectName(QStringLiteral("Chart1"));
     chart1_->setGeometry(8, 24, 569, 177);
-    chart1_->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels), Qt::blue);
+    chart1_->SetTitle(QStringLiteral("Begin"), SansFont(TitleFontPixels),
+                      QColor(static_cast<QRgb>(WindowCharts::TitleRgb)));
 
     chart2_ = new Chart(this);
     chart2_->setObjectName(QStringLiteral("Chart2"));
     chart2_->setGeometry(16, 248, 561, 161);
-    chart2_->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels), Qt::blue);
+    chart2_->SetTitle(QStringLiteral("Finish"), SansFont(TitleFontPixels),
+                      QColor(static_cast<QRgb>(WindowCharts::TitleRgb)));
 
     // Each chart's point series first, its curve second: the handlers reach
     // them by that position.
-    const QColor red(255, 0, 0);
-    const QColor green(0, 128, 0);
+    const QColor red(static_cast<QRgb>(WindowCharts::PointsRgb));
+    const QColor green(static_cast<QRgb>(WindowCharts::CurveRgb));
     series1_ = new PointSeries(red);
     series1_->setObjectName(QStringLiteral("Series1"));
-    series1_->SetPointer(4, 4);
+    series1_->SetPointer(WindowCharts::BeginPointer.horizontal,
+                         WindowCharts::BeginPointer.vertical);
     chart1_->AddSeries(series1_);
     series2_ = new LineSeries(green);
     series2_->setObjectName(QStringLiteral("Series2"));
     chart1_->AddSeries(series2_);
     series3_ = new PointSeries(red);
     series3_->setObjectName(QStringLiteral("Series3"));
-    series3_->SetPointer(3, 4);
+    series3_->SetPointer(WindowCharts::FinishPointer.horizontal,
+                         WindowCharts::FinishPointer.vertical);
     chart2_->AddSeries(series3_);
     series4_ = new LineSeries(green);
     series4_->setObjectName(QStringLiteral("Series4"));
@@ -100,7 +103,7 @@ TForm1::TForm1(QWidget* parent) : OuterSizeWindow(WindowOuterSize, parent)
 
     timer1_ = new Timer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->SetInterval(1000);
+    timer1_->SetInterval(WindowCharts::TickMilliseconds);
 
     label1_ = CreateLabel("Label1", QRect(600, 168, 46, 20), QStringLiteral("Эпоха"), this);
     label1_->setFont(SansFont(HeadingFontPixels));
@@ -227,7 +230,7 @@ void TForm1::PlotCurve(Series& series) const
 {
     // From x = 1/256 to x = 1: the curve spans the population's width, whose
     // x lies in [0, 255/256], and ends on the zero at x = 1.
-    for (int k = 1; k <= CurvePoints; ++k) {
+    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
         const double x = k / 256.0;
         series.AppendPoint(x, Fitness(x));
     }

@@ -5,7 +5,9 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { censusPath, native, pagesForTheseTests } from './harness.mjs';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { censusPath, native, pagesForTheseTests, toolRefusal } from './harness.mjs';
 
 const web = pagesForTheseTests((seen) =>
   assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched'));
@@ -14,18 +16,31 @@ const censusText = (page) => page.$eval('#census-csv', (pre) => pre.textContent)
 const nativeCensus = (seeds, generations) =>
   native(censusPath, ['--seeds', seeds, '--generations', String(generations), '--threads', '2']);
 
-// Counts the workers a page starts.
-async function countWorkers(page) {
-  await page.evaluateOnNewDocument(() => {
+// Counts the workers a page starts, and has them leave unanswered the
+// batches that `stops` picks, as a worker that has stopped answering leaves
+// them: those sent to its `worker` (numbered from 1) as its `sent`-th
+// message, or of that `index`; what is not given is any.
+async function countWorkers(page, stops = null) {
+  await page.evaluateOnNewDocument((picked) => {
     window.workersStarted = 0;
     const Original = window.Worker;
     window.Worker = class extends Original {
       constructor(...args) {
         super(...args);
-        ++window.workersStarted;
+        this.number = ++window.workersStarted;
+        this.sent = 0;
+      }
+
+      postMessage(message, ...rest) {
+        ++this.sent;
+        const dropped = picked && (picked.worker ?? this.number) === this.number &&
+          (picked.sent ?? this.sent) === this.sent && (picked.index ?? message.index) === message.index;
+        if (!dropped) {
+          super.postMessage(message, ...rest);
+        }
       }
     };
-  });
+  }, stops);
 }
 
 const ranges = [
@@ -128,3 +143,74 @@ for (const [name, seeds, generations, message] of badInputs) {
     }
   });
 }
+
+// Addresses gapeaks-census refuses as the arguments beside them (the page's
+// workers are the tool's threads); the page refuses them in its words.
+const refusedAddresses = [
+  ['seeds=0:10&seeds=0:10', ['--seeds=0:10', '--seeds=0:10']],
+  ['seeds=0:10&generations=5&generations=5', ['--seeds=0:10', '--generations=5',
+    '--generations=5']],
+  ['seeds=%D9%A1:5', ['--seeds=\u0661:5']],
+  ['seeds=0:10&workers=300', ['--seeds=0:10', '--threads=300']],
+  ['workers=x', ['--threads=x']],
+  ['workers=1&workers=1', ['--threads=1', '--threads=1']],
+  ['seeds=0:10&Seeds=0:10', null, "unknown parameter 'Seeds'"],
+];
+
+for (const [query, args, own] of refusedAddresses) {
+  test(`census.html?${query} says why, runs nothing and keeps the address`, async () => {
+    const expected = args
+      ? (await toolRefusal(censusPath, args)).replace(/^threads:/, 'workers:') : own;
+    const page = await web.browser.newPage();
+    await countWorkers(page);
+    await page.goto(`${web.origin}/census.html?${query}`);
+    await page.waitForSelector('body[data-state="refused"]');
+    assert.equal(await page.$eval('#census-error', (e) => e.textContent), expected);
+    assert.equal(await censusText(page), '');
+    assert.equal(await page.evaluate(() => window.workersStarted), 0);
+    assert.equal(page.url(), `${web.origin}/census.html?${query}`);
+    await page.close();
+  });
+}
+
+test('the summary tells the share at fitness 1 as the tool does', async () => {
+  const { stderr } = await promisify(execFile)(censusPath, ['--seeds', '0:9999']);
+  const page = await web.open('census.html?seeds=0:9999&generations=100');
+  await page.waitForSelector('body[data-state="done"]');
+  const summary = await page.$eval('#census-summary', (p) => p.textContent);
+  assert.equal(summary.slice(0, summary.indexOf(', in ')),
+    stderr.trim().replace(/^gapeaks-census: /, ''));
+  await page.close();
+});
+
+test('a worker that stops answering is replaced and its batch run again', async () => {
+  const page = await web.browser.newPage();
+  // The first worker never answers its second batch.
+  await countWorkers(page, { worker: 1, sent: 2 });
+  const began = Date.now();
+  await page.goto(`${web.origin}/census.html?seeds=0:59999&generations=100&workers=2`);
+  await page.waitForSelector('body[data-state="done"]', { timeout: 30000 });
+  assert.ok(Date.now() - began < 20000, `${Date.now() - began} ms`);
+  assert.equal(await censusText(page), await nativeCensus('0:59999', 100));
+  assert.match(await page.$eval('#census-summary', (p) => p.textContent),
+    /; 1 worker stopped answering and was replaced$/);
+  assert.equal(await page.evaluate(() => window.workersStarted), 3);
+  await page.close();
+});
+
+test('a batch that no worker answers ends the census with a message, and a whole prefix',
+  async () => {
+    const page = await web.browser.newPage();
+    await countWorkers(page, { index: 2 });
+    await page.goto(`${web.origin}/census.html?seeds=0:59999&generations=100&workers=2`);
+    await page.waitForSelector('body[data-state="failed"]', { timeout: 30000 });
+    const error = await page.$eval('#census-error', (e) => e.textContent);
+    const [, first, last] = /^The census failed: workers stopped answering on seeds (\d+) to (\d+)$/
+      .exec(error);
+    assert.equal(Number(last) - Number(first) + 1, 10381); // 2^20 / 101 seeds a batch
+    assert.equal(Number(first), 2 * 10381);
+    assert.equal(await censusText(page), await nativeCensus(`0:${Number(first) - 1}`, 100));
+    assert.match(await page.$eval('#census-summary', (p) => p.textContent),
+      new RegExp(`^Stopped: seeds 0 to ${Number(first) - 1} ran, stopped before seed ${first};`));
+    await page.close();
+  });

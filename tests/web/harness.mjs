@@ -24,6 +24,20 @@ export async function native(tool, args) {
   return stdout;
 }
 
+// What a native tool says of a bad command line (exit status 2), in a page's
+// terms: its first line without the program's name, and the option's name
+// without its dashes, "seed: given more than once".
+export async function toolRefusal(tool, args) {
+  try {
+    await run(tool, args, { encoding: 'utf8' });
+  } catch (error) {
+    assert.equal(error.code, 2, `${path.basename(tool)} ${args.join(' ')}: exit status`);
+    const line = error.stderr.split('\n')[0];
+    return line.slice(line.indexOf(': ') + 2).replace(/^--/, '');
+  }
+  assert.fail(`${path.basename(tool)} ${args.join(' ')} was not refused`);
+}
+
 export const launchArgs = [
   '--no-sandbox', '--headless', '--disable-gpu',
   // Nothing of the browser's own may go out either.

@@ -2,7 +2,7 @@
 // generation checked against gapeaks-trace for the same seed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { native, pagesForTheseTests, tracePath } from './harness.mjs';
+import { native, pagesForTheseTests, toolRefusal, tracePath } from './harness.mjs';
 
 const web = pagesForTheseTests((seen) => assert.ok(seen.length > 0, "the watch saw the pages load"));
 
@@ -107,3 +107,33 @@ test('the request watch sees a request to another host', async () => {
     ...web.requests.filter((url) => !stray.includes(url)));
   await page.close();
 });
+
+// Addresses the tools would refuse: the query as typed, and the arguments of
+// gapeaks-trace that say the same (null: the page's own words, given).
+const refusedAddresses = [
+  ['seed=4294967296', ['--seed=4294967296']],
+  ['seed=-1', ['--seed=-1']],
+  ['seed=0x10', ['--seed=0x10']],
+  ['seed=%D9%A1%D9%A2', ['--seed=\u0661\u0662']], // Arabic-Indic digits
+  ['seed=', ['--seed=']],
+  ['seed=1&seed=2', ['--seed=1', '--seed=2']],
+  ['seed=abc&seed=abc', ['--seed=abc', '--seed=abc']],
+  ['seed=1%00', null, "seed: '1\\x00' is not a decimal integer from 0 to 4294967295"],
+  ['seed=1&Seed=2', null, "unknown parameter 'Seed'"],
+];
+
+for (const [query, args, own] of refusedAddresses) {
+  test(`index.html?${query} says why, runs nothing and keeps the address`, async () => {
+    const expected = args ? await toolRefusal(tracePath, [...args, '--generations=0']) : own;
+    const page = await web.open(`index.html?${query}`);
+    await page.waitForSelector('body[data-state="refused"]');
+    const shown = await page.$eval('#window-error', (e) => ({ text: e.textContent,
+      visible: e.checkVisibility() }));
+    assert.deepEqual(shown, { text: expected, visible: true });
+    assert.equal(page.url(), `${web.origin}/index.html?${query}`);
+    assert.equal(await page.$eval('#Button1', (b) => b.disabled), true);
+    assert.equal(await text(page, 'Label2'), '');
+    assert.equal(await page.$eval('#Chart1', (c) => c.title), '');
+    await page.close();
+  });
+}

@@ -15,9 +15,9 @@ namespace gapeaks {
 // What the command line of gapeaks-census asks for.
 struct CensusOptions
 {
-    std::uint32_t firstSeed = 0;         // --seeds FIRST:LAST, inclusive,
-    std::uint32_t lastSeed = 86'399'999; // 0 <= FIRST <= LAST <= 4294967295
-    std::int32_t generations = 100;      // 0 .. MaxCensusGenerations
+    std::uint32_t firstSeed = 0;                   // --seeds FIRST:LAST, inclusive,
+    std::uint32_t lastSeed = ClockSeeds - 1;       // 0 <= FIRST <= LAST <= 4294967295
+    std::int32_t generations = DefaultGenerations; // 0 .. MaxCensusGenerations
     SearchShape shape;                   // the variant of the search; the window's by default
     unsigned threads = 0;                // 0: all cores; else 1 .. MaxCensusThreads
     std::optional<std::string> runsFile; // --runs FILE

@@ -6,6 +6,7 @@
 #include "CensusOptions.h"
 #include "CensusPlot.h"
 #include "FdWriter.h"
+#include "FormatPercent.h"
 #include "OutputFile.h"
 #include "ProgramMain.h"
 #include "ProgressLine.h"
@@ -35,14 +36,6 @@ int CannotWrite(std::string_view what, int error)
 {
     ReportError(Program, "cannot write to " + std::string(what) + ": " + std::strerror(error));
     return ExitFailure;
-}
-
-std::string Percent(std::uint64_t part, std::uint64_t whole)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%",
-                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return text;
 }
 
 // The census proper, once the arguments and the engine are known to be good.
@@ -147,7 +140,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
 
     std::string summary = std::to_string(ran) + " runs";
     if (ran > 0) {
-        summary += ", " + Percent(last.atOptimum, ran) + " at fitness 1 by generation " +
+        summary += ", " + FormatPercent(last.atOptimum, ran) + " at fitness 1 by generation " +
                    std::to_string(options.generations);
     }
     // A stop heard after the last seed ran leaves the output whole, but the

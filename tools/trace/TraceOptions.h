@@ -16,7 +16,7 @@ namespace gapeaks {
 struct TraceOptions
 {
     std::optional<std::uint32_t> seed; // none: seed from the clock
-    std::int32_t generations = 100;
+    std::int32_t generations = DefaultGenerations;
     SearchShape shape;                   // the variant of the search; the window's by default
     bool population = false;             // add the population column
     std::optional<std::string> plotFile; // --plot FILE

@@ -1,98 +1,166 @@
 // The gapeaks engine in this page or worker: the project's C++ search, census
-// engine and CSV text compiled to WebAssembly (src/wasm/Engine.cpp). Nothing
-// of the search is done here; this only moves numbers and text across.
-import createEngine from '../engine/engine.js';
+// engine, CSV text and rules of what people type, compiled to WebAssembly
+// (src/wasm/Engine.cpp). Nothing of the search and none of its rules or
+// limits are here; this only moves numbers and text across.
+//
+// The engine's exports are the functions Engine.cpp marks, reached here by
+// their names on the module (`fn.gp_...`); the engine's interface version
+// must be the one this wrapper is written for.
+
+// The version of the engine's interface that this wrapper speaks.
+const InterfaceVersion = 2;
 
 const decoder = new TextDecoder();
+const encoder = new TextEncoder();
 
-export const MaxSeed = 4294967295;
-export const MaxGenerations = 1000000;
+// Why the engine cannot serve this page, in words for the page.
+export class EngineError extends Error {}
 
 export class Engine {
+  #m;
+  #fn;
+
   constructor(module) {
-    this.m = module;
+    this.#m = module;
+    // The module's own exports, named as in Engine.cpp.
+    this.#fn = Object.fromEntries(Object.entries(module)
+      .filter(([name, value]) => name.startsWith('_gp_') && typeof value === 'function')
+      .map(([name, value]) => [name.slice(1), value]));
+    // What the pages take and show: the limits of their fields, the defaults
+    // of what is not given, the pace of the window's run.
+    this.settings = this.#json(this.#fn.gp_page_settings());
   }
 
-  // The text the last call left in the module, `size` bytes at `pointer`.
-  text(pointer) {
-    const size = this.m._gp_text_size();
-    return decoder.decode(this.m.HEAPU8.subarray(pointer, pointer + size));
+  // The text or the numbers the last call handed out at `pointer`.
+  #text(pointer) {
+    const size = this.#fn.gp_out_size();
+    return decoder.decode(this.#m.HEAPU8.subarray(pointer, pointer + size));
   }
-
-  withString(value, use) {
-    const size = this.m.lengthBytesUTF8(value) + 1;
-    const pointer = this.m._malloc(size);
-    try {
-      this.m.stringToUTF8(value, pointer, size);
-      return use(pointer);
-    } finally {
-      this.m._free(pointer);
+  #json(pointer) {
+    return JSON.parse(this.#text(pointer));
+  }
+  #doubles(pointer) {
+    const size = this.#fn.gp_out_size();
+    return this.#m.HEAPF64.slice(pointer / 8, pointer / 8 + size);
+  }
+  #int32s(pointer) {
+    const size = this.#fn.gp_out_size();
+    return this.#m.HEAP32.slice(pointer / 4, pointer / 4 + size);
+  }
+  #uint32s(pointer) {
+    const size = this.#fn.gp_out_size();
+    return this.#m.HEAPU32.slice(pointer / 4, pointer / 4 + size);
+  }
+  // Writes byte arrays one after the other into the engine's input; returns
+  // their sizes. (The memory may grow on the way, so the heap is taken after.)
+  #input(...parts) {
+    const sizes = parts.map((part) => part.byteLength);
+    const pointer = this.#fn.gp_input(sizes.reduce((a, b) => a + b, 0));
+    let at = pointer;
+    for (const part of parts) {
+      this.#m.HEAPU8.set(new Uint8Array(part.buffer, part.byteOffset, part.byteLength), at);
+      at += part.byteLength;
     }
+    return sizes;
   }
 
-  doubles(pointer, count) {
-    return Float64Array.from(this.m.HEAPF64.subarray(pointer / 8, pointer / 8 + count));
+  // Reads a page's parameters, [name, value] pairs in the address's order,
+  // by the tools' rules: { problem } in the tools' words, or { values } with
+  // the tools' defaults for what is not given (seed null: the clock's).
+  readQuery(page, pairs) {
+    this.#fn.gp_query_clear();
+    for (const [name, value] of pairs) {
+      this.#fn.gp_query_add(...this.#input(encoder.encode(name), encoder.encode(value)));
+    }
+    const problem = this.#text(this.#fn.gp_query_read(...this.#input(encoder.encode(page))));
+    return problem ? { problem } : { values: this.#json(this.#fn.gp_query_values()) };
+  }
+
+  // The seed of a run started now, as the window takes it: the UTC time of
+  // day in milliseconds.
+  clockSeed() { return this.#fn.gp_clock_seed(); }
+
+  // An axis fitted as the window's charts fit theirs: { lo, hi, interval,
+  // decimals }.
+  fitAxis(lo, hi, marginBefore, marginAfter, length, minTickSpacing) {
+    return this.#json(this.#fn.gp_fit_axis(lo, hi, marginBefore, marginAfter, length,
+      minTickSpacing));
   }
 
   // The window's run.
-  runStart(seed) { this.m._gp_run_start(seed >>> 0); }
-  runStep() { this.m._gp_run_step(); }
-  runGeneration() { return this.m._gp_run_generation(); }
-  runPopulation() { return this.doubles(this.m._gp_run_population(), 100); }
-  curve() { return this.doubles(this.m._gp_curve(), 512); }
+  runStart(seed) { this.#fn.gp_run_start(seed >>> 0); }
+  runStep() { this.#fn.gp_run_step(); }
+  runGeneration() { return this.#fn.gp_run_generation(); }
+  // Float64Arrays of x and y in turn.
+  runPopulation() { return this.#doubles(this.#fn.gp_run_population()); }
+  curve() { return this.#doubles(this.#fn.gp_curve()); }
   runBestText(separator) {
-    return this.withString(separator, (p) => this.text(this.m._gp_run_best_text(p)));
+    return this.#text(this.#fn.gp_run_best_text(...this.#input(encoder.encode(separator))));
+  }
+  // How chart 1 or 2 of the window shows the population now on a plot area
+  // of that size: colours, markers' half extents, the two axes.
+  windowChart(chart, width, height) {
+    return this.#json(this.#fn.gp_window_chart(chart, width, height));
   }
 
-  // gapeaks-trace --seed seed --generations generations
+  // gapeaks-trace --seed seed --generations generations, kept for its picture.
   trace(seed, generations) {
-    return this.text(this.m._gp_trace(seed >>> 0, generations, 0));
+    return this.#text(this.#fn.gp_trace(seed >>> 0, generations));
   }
 
-  // Runs seeds first .. first + count - 1; their results packed for tallyAdd.
+  // The census in workers: the seeds of a batch; the runs of one, packed for
+  // tallyAdd; the first seeds of that batch (at most `limit`) that never
+  // reach fitness 1.
+  batchSeeds(generations) { return this.#fn.gp_batch_seeds(generations); }
   batch(first, count, generations) {
-    const pointer = this.m._gp_batch_run(first >>> 0, count >>> 0, generations);
-    const size = this.m._gp_batch_size();
-    return Int32Array.from(this.m.HEAP32.subarray(pointer / 4, pointer / 4 + size));
+    return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations));
   }
+  batchNever(limit) { return this.#uint32s(this.#fn.gp_batch_never(limit)); }
 
-  tallyStart(generations) { this.m._gp_tally_start(generations); }
-  tallyAdd(packed) {
-    const pointer = this.m._malloc(Math.max(4, packed.byteLength));
-    try {
-      this.m.HEAP32.set(packed, pointer / 4);
-      this.m._gp_tally_add(pointer, packed.length);
-    } finally {
-      this.m._free(pointer);
-    }
-  }
+  tallyStart(generations) { this.#fn.gp_tally_start(generations); }
+  tallyAdd(packed) { this.#fn.gp_tally_add(this.#input(packed)[0] / 4); }
   // The census table as gapeaks-census writes it to standard output.
-  tallyCsv() { return this.text(this.m._gp_tally_csv()); }
+  tallyCsv() { return this.#text(this.#fn.gp_tally_csv()); }
+  // { runs, atOptimum, percentAtOptimum } of the last generation.
+  tallySummary() { return this.#json(this.#fn.gp_tally_summary()); }
 
-  // '' when good, else the problem, in the tools' words.
-  censusCheck(seeds, generations) {
-    return this.withString(seeds, (s) =>
-      this.withString(generations, (g) => this.text(this.m._gp_census_check(s, g))));
+  // The series of a picture `columns` pixels wide: [{ name, color, kind,
+  // upper, lower }], the points as Float64Arrays of x and y in turn.
+  tracePicture(columns) { return this.#series(this.#fn.gp_trace_picture(columns)); }
+  censusPicture(panel, columns) {
+    return this.#series(this.#fn.gp_census_picture(panel, columns));
   }
-  checkDecimal(value, max) {
-    return this.withString(value, (p) => this.text(this.m._gp_check_decimal(p, max)));
+  #series(count) {
+    const all = [];
+    for (let i = 0; i < count; ++i) {
+      all.push({
+        ...this.#json(this.#fn.gp_series(i)),
+        upper: this.#doubles(this.#fn.gp_series_points(i, 0)),
+        lower: this.#doubles(this.#fn.gp_series_points(i, 1)),
+      });
+    }
+    return all;
   }
-
-  niceInterval(raw) { return this.m._gp_nice_interval(raw); }
 }
 
+// The engine, once loaded and found to speak this wrapper's interface; else
+// an EngineError that says why not.
 export async function loadEngine() {
-  return new Engine(await createEngine());
-}
-
-// Walks packed runs (as Engine.batch packs them): calls visit(index,
-// optimumGeneration) for each and returns how many there were.
-export function forEachPackedRun(packed, visit) {
-  let index = 0;
-  for (let at = 0; at + 1 < packed.length; at += 2 + 2 * packed[at + 1]) {
-    visit(index++, packed[at]);
+  let module;
+  try {
+    const { default: createEngine } = await import('../engine/engine.js');
+    module = await createEngine();
+  } catch (error) {
+    throw new EngineError(`The engine could not be loaded: ${error?.message ?? error}`);
   }
-  return index;
+  const version = typeof module._gp_interface_version === 'function'
+    ? module._gp_interface_version() : 'unknown';
+  if (version !== InterfaceVersion) {
+    throw new EngineError(`The engine does not fit this page: its interface is version ${version}, ` +
+      `the page's is ${InterfaceVersion}. Reload the page; if that does not help, build the ` +
+      'site again.');
+  }
+  return new Engine(module);
 }
 
 // The decimal separator of the browser's language, as the window uses the
@@ -104,11 +172,4 @@ export function decimalSeparator(language = navigator.language) {
   } catch {
     return '.';
   }
-}
-
-// The seed of a run started now: the UTC time of day in milliseconds, as the
-// desktop window seeds its runs.
-export function clockSeed(now = new Date()) {
-  return ((now.getUTCHours() * 60 + now.getUTCMinutes()) * 60 + now.getUTCSeconds()) * 1000 +
-    now.getUTCMilliseconds();
 }

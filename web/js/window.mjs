@@ -1,23 +1,23 @@
 // The desktop window in a page: the same run for the same seed, one
 // generation a second while it runs. Every number comes from the engine.
-import { WindowChart } from './chart.mjs';
-import { clockSeed, decimalSeparator, loadEngine, MaxSeed } from './engine.mjs';
+import { decimalSeparator } from './engine.mjs';
+import { addressPairs, startPage } from './page.mjs';
+import { WindowChart } from './window-chart.mjs';
 
-const TickMilliseconds = 1000;
+const error = document.getElementById('window-error');
 
-function seedFromAddress(engine) {
-  const text = new URLSearchParams(location.search).get('seed');
-  if (text !== null && engine.checkDecimal(text, MaxSeed) === '') {
-    return Number(text);
+startPage(error, (engine) => {
+  // The address as typed: a bad seed is said, and nothing runs.
+  const read = engine.readQuery('window', addressPairs());
+  if (read.problem) {
+    error.textContent = read.problem;
+    error.hidden = false;
+    document.body.dataset.state = 'refused';
+    return;
   }
-  return null;
-}
-
-async function start() {
-  const engine = await loadEngine();
-  let seed = seedFromAddress(engine);
+  let seed = read.values.seed;
   if (seed === null) {
-    seed = clockSeed();
+    seed = engine.clockSeed();
     // The address names the run, so that it can be shared and repeated.
     const address = new URL(location.href);
     address.searchParams.set('seed', String(seed));
@@ -27,20 +27,19 @@ async function start() {
   const button = document.getElementById('Button1');
   const label2 = document.getElementById('Label2');
   const label3 = document.getElementById('Label3');
-  const nice = (raw) => engine.niceInterval(raw);
-  const chart1 = new WindowChart(document.getElementById('Chart1'), 'Begin', 4, 4, nice);
-  const chart2 = new WindowChart(document.getElementById('Chart2'), 'Finish', 3, 4, nice);
+  const chart1 = new WindowChart(engine, document.getElementById('Chart1'), 1, 'Begin');
+  const chart2 = new WindowChart(engine, document.getElementById('Chart2'), 2, 'Finish');
   for (const chart of [chart1, chart2]) {
     chart.canvas.title = `seed ${seed}`;
   }
-  document.getElementById('trace-link').href = `trace.html?seed=${seed}&generations=100`;
+  document.getElementById('trace-link').href = `trace.html?seed=${seed}`;
   document.body.dataset.seed = String(seed);
 
   // Activation: the first population on the curve, the count at 0.
   engine.runStart(seed);
   const curve = engine.curve();
   chart1.show(engine.runPopulation(), curve, decimalSeparator());
-  chart2.draw(decimalSeparator());
+  chart2.clear(decimalSeparator());
   label2.textContent = '0';
 
   let running = false;
@@ -52,13 +51,13 @@ async function start() {
     label3.textContent = engine.runBestText(separator);
     chart2.show(engine.runPopulation(), curve, separator);
     label2.textContent = String(engine.runGeneration());
-    timer = setTimeout(tick, TickMilliseconds);
+    timer = setTimeout(tick, engine.settings.windowTickMilliseconds);
   };
   button.addEventListener('click', () => {
     running = !running;
     button.textContent = running ? 'Pause' : 'START';
     if (running) {
-      timer = setTimeout(tick, TickMilliseconds);
+      timer = setTimeout(tick, engine.settings.windowTickMilliseconds);
     } else {
       clearTimeout(timer);
       timer = 0;
@@ -75,9 +74,4 @@ async function start() {
   });
   button.disabled = false;
   document.body.dataset.ready = 'true';
-}
-
-start().catch((error) => {
-  document.body.dataset.error = String(error);
-  throw error;
 });

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gapeaks {
+
+// One JSON object, written member by member: how the engine hands the pages
+// a record, whose members they reach by name, never by position. Numbers
+// come out in their shortest round-trip form; text is escaped as JSON needs.
+class JsonObject
+{
+public:
+    JsonObject& Number(std::string_view name, double value);
+    JsonObject& Integer(std::string_view name, std::int64_t value);
+    JsonObject& Text(std::string_view name, std::string_view value);
+    JsonObject& Null(std::string_view name);
+    JsonObject& Object(std::string_view name, const JsonObject& value);
+
+    // A colour 0xRRGGBB as the pages write it, "#rrggbb".
+    JsonObject& Color(std::string_view name, std::uint32_t rgb);
+
+    std::string Close() const { return text_ + "}"; }
+
+private:
+    void Name(std::string_view name);
+
+    std::string text_ = "{";
+};
+
+} // namespace gapeaks

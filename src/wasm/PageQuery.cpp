@@ -1,0 +1,131 @@
+#include "PageQuery.h"
+
+#include "ArgumentMessages.h"
+#include "Decimal.h"
+#include "Limits.h"
+#include "QuoteArgument.h"
+
+#include <algorithm>
+#include <functional>
+#include <variant>
+
+namespace gapeaks {
+
+namespace {
+
+// One parameter a page takes: its name, and the reader of its value, which
+// stores it or tells what is wrong with it.
+struct Parameter
+{
+    std::string_view name;
+    std::function<std::string(std::string_view value)> read;
+};
+
+// A plain decimal number from 0 to `max`, as the tools read theirs.
+template <class Number>
+std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& target)
+{
+    return [max, &target](std::string_view value) {
+        const auto number = ParseDecimal(value, max);
+        if (!number) {
+            return NotDecimalMessage(value, max);
+        }
+        target = static_cast<Number>(*number);
+        return std::string();
+    };
+}
+
+} // namespace
+
+std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
+{
+    if (name == "window") {
+        return Page::Window;
+    }
+    if (name == "trace") {
+        return Page::Trace;
+    }
+    if (name == "census") {
+        return Page::Census;
+    }
+    return std::nullopt;
+}
+
+void PageQuery::Clear()
+{
+    given_.clear();
+}
+
+void PageQuery::Add(std::string name, std::string value)
+{
+    given_.emplace_back(std::move(name), std::move(value));
+}
+
+std::string PageQuery::Read(Page page)
+{
+    std::optional<std::uint32_t> seed;
+    std::uint32_t seedValue = 0;
+    std::int32_t generations = DefaultGenerations;
+    SeedRange seeds{0, ClockSeeds - 1};
+    unsigned workers = 0;
+
+    std::vector<Parameter> parameters;
+    switch (page) {
+    case Page::Window:
+        parameters = {{"seed", Decimal(MaxSeed, seedValue)}};
+        break;
+    case Page::Trace:
+        // The page holds the run's text and draws all of it, so it takes as
+        // many generations as the tool draws.
+        parameters = {{"seed", Decimal(MaxSeed, seedValue)},
+                      {"generations", Decimal(MaxPlottedGenerations, generations)}};
+        break;
+    case Page::Census:
+        parameters = {{"seeds",
+                       [&seeds](std::string_view value) {
+                           auto range = ReadSeedRange(value);
+                           if (auto* problem = std::get_if<std::string>(&range)) {
+                               return std::move(*problem);
+                           }
+                           seeds = std::get<SeedRange>(range);
+                           return std::string();
+                       }},
+                      {"generations", Decimal(MaxCensusGenerations, generations)},
+                      {"workers", Decimal(MaxCensusThreads, workers)}};
+        break;
+    }
+
+    for (const Parameter& parameter : parameters) {
+        const auto named = [&parameter](const auto& pair) { return pair.first == parameter.name; };
+        const auto first = std::find_if(given_.begin(), given_.end(), named);
+        if (first == given_.end()) {
+            continue;
+        }
+        const std::string prefix = std::string(parameter.name) + ": ";
+        if (std::find_if(first + 1, given_.end(), named) != given_.end()) {
+            return prefix + std::string(GivenMoreThanOnce);
+        }
+        if (std::string problem = parameter.read(first->second); !problem.empty()) {
+            return prefix + problem;
+        }
+        if (parameter.name == "seed") {
+            seed = seedValue;
+        }
+    }
+    for (const auto& pair : given_) {
+        const auto known = [&pair](const Parameter& parameter) {
+            return parameter.name == pair.first;
+        };
+        if (std::find_if(parameters.begin(), parameters.end(), known) == parameters.end()) {
+            return "unknown parameter " + QuoteArgument(pair.first);
+        }
+    }
+
+    seed_ = seed;
+    generations_ = generations;
+    seeds_ = seeds;
+    workers_ = workers;
+    return {};
+}
+
+} // namespace gapeaks

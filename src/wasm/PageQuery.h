@@ -1,0 +1,56 @@
+#pragma once
+
+#include "SeedRange.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gapeaks {
+
+// The parameters in the address of a web page, read by the rules of the
+// tools' command lines: each is one the page knows, given at most once, and
+// read as the tool reads its option of that name. A problem is told in the
+// tool's words, after the parameter's name instead of the option's:
+// "seed: '-1' is not a decimal integer from 0 to 4294967295",
+// "seed: given more than once", "unknown parameter 'Seed'". As the tools do,
+// the parameters are checked in the order the page declares them, each for
+// a repeat and then for its value, and unknown ones last.
+class PageQuery
+{
+public:
+    enum class Page {
+        Window, // index.html: seed
+        Trace,  // trace.html: seed, generations
+        Census, // census.html: seeds, generations, workers
+    };
+
+    // The page of that name ("window", "trace", "census"), if any.
+    static std::optional<Page> PageNamed(std::string_view name);
+
+    // Starts a new address: its parameters come next, in the order given.
+    void Clear();
+    void Add(std::string name, std::string value);
+
+    // Reads what was added for the page: an empty text when every parameter
+    // is good, else the problem. The values below are those of the last good
+    // read, the tools' defaults where a parameter was not given.
+    std::string Read(Page page);
+
+    std::optional<std::uint32_t> Seed() const { return seed_; } // none: the clock's
+    std::int32_t Generations() const { return generations_; }
+    SeedRange Seeds() const { return seeds_; }
+    unsigned Workers() const { return workers_; } // 0: one per core
+
+private:
+    std::vector<std::pair<std::string, std::string>> given_;
+    std::optional<std::uint32_t> seed_;
+    std::int32_t generations_ = 0;
+    SeedRange seeds_;
+    unsigned workers_ = 0;
+};
+
+} // namespace gapeaks
