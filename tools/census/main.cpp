@@ -119,7 +119,7 @@ int Run(const CensusOptions& options)
         return CannotWrite("standard output", out.Error());
     }
     // Some file systems report a failed write only when the file is closed.
-    if (::close(STDOUT_FILENO) != 0) {
+    if (const StopSignals::BlockingCall blocking; ::close(STDOUT_FILENO) != 0) {
         return CannotWrite("standard output", errno);
     }
 
@@ -169,7 +169,8 @@ int main(int argc, char** argv)
 {
     return ProgramMain<CensusOptions>({Program.data(), CensusUsage, CensusUsageHint}, argc, argv,
                                       [](const CensusOptions& options) {
-                                          StopSignals::Install(StopSignals::Stops::Requested);
+                                          StopSignals::Install(StopSignals::Stops::Requested,
+                                                               Program.data());
                                           return Run(options);
                                       });
 }
