@@ -86,8 +86,15 @@ int Run(const CensusOptions& options)
         };
     }
 
-    const CensusPlan plan{options.firstSeed, options.lastSeed, options.generations,
-                          options.threads};
+    // More threads than cores would only wait for each other; oneTBB would not
+    // start them anyway.
+    const unsigned threads = CensusThreads(options.threads);
+    if (options.threads > threads) {
+        ReportNote(Program, "--threads " + std::to_string(options.threads) + ": this machine has " +
+                                std::to_string(threads) + (threads == 1 ? " core" : " cores") +
+                                "; using " + std::to_string(threads));
+    }
+    const CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, threads};
     const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
     const CensusResult result = [&] {
