@@ -16,6 +16,7 @@ gapeaks_packages=(
   libcli11-dev                            # CLI11, the command-line tools' argument reading
   libtbb-dev                              # oneTBB, the census's parallel pipeline
   libdragonbox-dev                        # Dragonbox, the shortest digits of the CSV numbers
+  libattr1-dev                            # the extended attributes a replaced file keeps
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks
@@ -28,7 +29,7 @@ gapeaks_packages=(
 # and the arm64 libraries from Debian's multiarch packages.
 gapeaks_cross_packages=(
   g++-aarch64-linux-gnu qemu-user
-  libtbb-dev:arm64 libgtest-dev:arm64
+  libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64
 )
 
 gapeaks_install_cross_packages() {

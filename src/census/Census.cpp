@@ -25,12 +25,18 @@ struct Work
 
 } // namespace
 
+unsigned CensusThreads(unsigned requested)
+{
+    // oneTBB's own limit, which counts the cores this process may use; an
+    // arena asked for more gets no more workers, and oneTBB warns on stderr.
+    const auto cores = static_cast<unsigned>(std::max(1, oneapi::tbb::info::default_concurrency()));
+    return requested == 0 ? cores : std::min(requested, cores);
+}
+
 CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::atomic<bool>& stop,
                        std::atomic<std::uint64_t>& done)
 {
-    const unsigned threads = plan.threads != 0
-                                 ? plan.threads
-                                 : static_cast<unsigned>(oneapi::tbb::info::default_concurrency());
+    const unsigned threads = CensusThreads(plan.threads);
     const std::uint32_t batchSeeds = BatchSeeds(plan.generations);
 
     CensusResult result{CensusTally(plan.generations)};

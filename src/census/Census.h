@@ -40,8 +40,12 @@ struct CensusResult
     std::uint32_t nextSeed = 0; // the first seed not run, when not complete
 };
 
-// Runs every seed of the plan on up to plan.threads threads of an arena of
-// its own. Batches of consecutive seeds run in parallel; their results are
+// The threads a census asked for `requested` threads runs on: one per core
+// for 0, and never more than the cores.
+unsigned CensusThreads(unsigned requested);
+
+// Runs every seed of the plan on CensusThreads(plan.threads) threads of an
+// arena of its own. Batches of consecutive seeds run in parallel; their results are
 // added and their text written strictly in seed order, so the result is the
 // same for every number of threads. Once `stop` is set, no new run starts and
 // a run under way is dropped; the result then holds the seeds from the first

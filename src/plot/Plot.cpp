@@ -2,6 +2,7 @@
 
 #include "PlotPicture.h"
 #include "QtStart.h"
+#include "StopSignals.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -163,7 +164,9 @@ bool EncodeSvg(PlotPicture& picture, const std::vector<PlotPanel>& panels, QByte
 std::string WriteAll(int fd, const QByteArray& bytes)
 {
     // Written with write() itself: a write that stops part-way, on a full
-    // disk for instance, then says why, where QFile would not.
+    // disk for instance, then says why, where QFile would not. A FIFO that
+    // nobody reads keeps it waiting, but not deaf to a stop.
+    const StopSignals::BlockingCall blocking;
     const char* next = bytes.constData();
     std::size_t left = static_cast<std::size_t>(bytes.size());
     while (left > 0) {

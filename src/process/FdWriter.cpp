@@ -1,16 +1,41 @@
 #include "FdWriter.h"
 
+#include "StopSignals.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gapeaks {
 
+namespace {
+
+bool IsPipe(int fd)
+{
+    struct stat status
+    {
+    };
+    return ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// The bytes of `data` up to and with its last newline, or 0 when it has none.
+std::size_t WholeLines(const char* data, std::size_t size)
+{
+    const void* newline = ::memrchr(data, '\n', size);
+    return newline == nullptr
+               ? 0
+               : static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1;
+}
+
+} // namespace
+
 FdWriter::FdWriter(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), buffer_(new char[capacity])
+    : fd_(fd), pipe_(IsPipe(fd)), capacity_(capacity), buffer_(new char[capacity])
 {
 }
 
@@ -19,10 +44,15 @@ FdWriter::~FdWriter() = default;
 void FdWriter::Write(std::string_view text)
 {
     while (!text.empty()) {
-        const std::size_t chunk = std::min(text.size(), capacity_);
-        char* out = Reserve(chunk);
-        std::memcpy(out, text.data(), chunk);
-        Advance(out + chunk);
+        if (used_ == capacity_) {
+            WriteOut(false); // all of it when one line fills the buffer
+        }
+        if (Failed()) {
+            return; // nothing more can reach the output
+        }
+        const std::size_t chunk = std::min(text.size(), capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), chunk);
+        used_ += chunk;
         text.remove_prefix(chunk);
     }
 }
@@ -31,7 +61,10 @@ char* FdWriter::Reserve(std::size_t size)
 {
     assert(size <= capacity_);
     if (capacity_ - used_ < size) {
-        Flush();
+        WriteOut(false);
+        if (capacity_ - used_ < size) {
+            WriteOut(true); // an unfinished line too long to keep
+        }
     }
     if (Failed()) {
         used_ = 0; // nothing more can reach the output; keep the buffer from filling
@@ -50,10 +83,31 @@ void FdWriter::Advance(const char* end)
 
 bool FdWriter::Flush()
 {
+    return WriteOut(true);
+}
+
+bool FdWriter::WriteOut(bool all)
+{
     const char* data = buffer_.get();
     std::size_t left = used_;
+    std::size_t kept = 0;
+    if (pipe_ && !all) {
+        const std::size_t whole = WholeLines(data, left);
+        if (whole > 0) {
+            kept = left - whole;
+            left = whole;
+        }
+    }
     while (left > 0 && !Failed()) {
-        const ssize_t written = ::write(fd_, data, left);
+        // One call at a time, so that a slow reader that takes each piece is
+        // not taken for one that takes nothing.
+        const StopSignals::BlockingCall blocking;
+        std::size_t piece = left;
+        if (pipe_ && piece > PIPE_BUF) {
+            const std::size_t whole = WholeLines(data, PIPE_BUF);
+            piece = whole > 0 ? whole : PIPE_BUF;
+        }
+        const ssize_t written = ::write(fd_, data, piece);
         if (written > 0) {
             data += written;
             left -= static_cast<std::size_t>(written);
@@ -67,7 +121,11 @@ bool FdWriter::Flush()
             error_ = errno;
         }
     }
-    used_ = 0;
+    if (Failed()) {
+        kept = 0;
+    }
+    std::memmove(buffer_.get(), data, kept);
+    used_ = kept;
     return !Failed();
 }
 

@@ -13,7 +13,14 @@ namespace gapeaks {
 // non-blocking by whoever set it up (a pipe with a slow reader): it waits with
 // poll() until the descriptor takes more. The first real failure is
 // remembered and makes every later call a no-op; the caller polls Failed() to
-// stop early and reports Error().
+// stop early and reports Error(). Each write out is a StopSignals::BlockingCall,
+// so that a stop is heard while a reader takes nothing.
+//
+// Into a pipe or a FIFO the text goes in pieces of at most PIPE_BUF bytes
+// that end at a line's end where they can, and a full buffer keeps its last
+// unfinished line for later: the kernel writes such a piece whole or not at
+// all, so a reader sees whole lines only, also of a writer killed while it
+// waits on a full pipe.
 class FdWriter
 {
 public:
@@ -40,9 +47,13 @@ public:
     int Fd() const { return fd_; }
 
 private:
+    // Writes out the buffer, or only its whole lines into a pipe when `all` is
+    // false; true when nothing failed.
+    bool WriteOut(bool all);
     bool WaitUntilWritable();
 
     int fd_;
+    bool pipe_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

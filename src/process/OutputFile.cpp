@@ -1,14 +1,20 @@
 #include "OutputFile.h"
 
+#include "PathWalk.h"
 #include "QuoteArgument.h"
 #include "StopSignals.h"
 
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -33,17 +39,6 @@ int AboveStandard(int fd)
     ::close(fd);
     errno = error;
     return moved;
-}
-
-// "dir/name" as the directory ("." when none) and the name, which is empty
-// when the path ends in a slash.
-std::pair<std::string, std::string> Split(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {".", path};
-    }
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 std::string ProcPath(int fd)
@@ -79,6 +74,35 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Where the kernel keeps a file's access ACL, as an extended attribute.
+constexpr const char* AccessAcl = "system.posix_acl_access";
+
+// The first failure to copy an attribute, other than of one the process may
+// not set (a capability, another security label): that one is left out.
+struct AttributeErrors
+{
+    error_context context{Note, nullptr, nullptr};
+    int error = 0;
+
+    static void Note(error_context* context, const char*, ...)
+    {
+        const int error = errno;
+        auto* errors = reinterpret_cast<AttributeErrors*>(context);
+        if (errors->error == 0 && error != EPERM && error != EACCES && error != EOPNOTSUPP) {
+            errors->error = error != 0 ? error : EIO;
+        }
+    }
+};
+
+// Every attribute but the ACL, copied apart, and those that the system's
+// list (/etc/xattr.conf) says never to copy.
+int CopiedAttribute(const char* name, error_context* context)
+{
+    return std::strcmp(name, AccessAcl) != 0 && attr_copy_action(name, context) != ATTR_ACTION_SKIP
+               ? 1
+               : 0;
+}
+
 } // namespace
 
 OutputFile::OutputFile(std::string path, Temporary temporary) : path_(std::move(path))
@@ -98,55 +122,35 @@ OutputFile::~OutputFile()
 
 void OutputFile::Open(Temporary temporary)
 {
-    if (path_.empty()) {
-        Fail("cannot create ", ENOENT);
+    // A FIFO's open waits for its reader, and a file system may not answer.
+    const StopSignals::BlockingCall blocking;
+    // Opened as the shell's redirection opens it, less the truncation: the
+    // kernel checks the permissions and hands over the very file.
+    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    PathWalk walk(path_, flags);
+    if (walk.Error() != 0) {
+        FailOpening(walk.Error());
         return;
     }
-    // Opened as the shell's redirection opens it, less the truncation: the
-    // kernel follows a link, checks the permissions and the protections of
-    // sticky directories, and hands over the very file.
-    int target = AboveStandard(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    bool created = false;
+    int target = AboveStandard(walk.TakeFile());
     if (target < 0) {
-        const int error = errno;
-        struct stat link
-        {
-        };
-        const bool exists = ::lstat(path_.c_str(), &link) == 0;
-        if (error != ENOENT) {
-            Fail(exists ? "cannot write to " : "cannot create ", error);
-            return;
-        }
-        if (!exists || !S_ISLNK(link.st_mode)) {
-            // A new file.
-            auto [directory, name] = Split(path_);
-            if (name.empty()) {
-                Fail("cannot create ", EISDIR);
-                return;
-            }
-            if (!OpenDirectory(directory)) {
-                return;
-            }
-            name_ = std::move(name);
+        dirFd_ = AboveStandard(walk.TakeDirectory());
+        name_ = walk.Name();
+        target = AboveStandard(::openat(dirFd_, name_.c_str(), flags | O_NOFOLLOW));
+        if (target < 0 && errno == ENOENT) {
+            // A new file, also where a dangling link points: it exists only
+            // once committed.
+            SyncableDirectory();
             CreateTemporary(temporary, 0666);
             return;
         }
-        // A link to a file that does not exist: the kernel creates that file
-        // through the link, as the shell would. It is removed again unless
-        // the output replaces it.
-        target =
-            AboveStandard(::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
         if (target < 0) {
-            Fail("cannot create ", errno);
+            FailOpening(errno);
             return;
         }
-        created = true;
     }
 
     struct stat status
-    {
-    };
-    struct stat out
     {
     };
     if (::fstat(target, &status) != 0) {
@@ -154,113 +158,132 @@ void OutputFile::Open(Temporary temporary)
         ::close(target);
         return;
     }
+    verb_ = "cannot write to ";
     if (!S_ISREG(status.st_mode)) {
         // A device, a terminal or a FIFO cannot be replaced, and need not be:
         // what it received is gone anyway.
         fd_ = target;
-        verb_ = "cannot write to ";
         return;
     }
-    if (::fstat(STDOUT_FILENO, &out) == 0 && SameFile(status, out)) {
-        // Written through standard output's own descriptor, after what it
-        // holds; a file of its own would overwrite that, or be overwritten.
-        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        if (fd_ < 0) {
-            Fail("cannot write to ", errno);
-        }
-        verb_ = "cannot write to ";
-        ::close(target);
-        return;
-    }
-    if (OpenReplacement(target, temporary) && created) {
-        createdName_ = name_;
-        createdInode_ = status.st_ino;
-        createdSlot_ = StopSignals::Remember(dirFd_, createdName_.c_str());
-    }
-    ::close(target);
-    if (created && fd_ < 0) {
-        // The replacement could not be made: the file made for it goes again.
-        struct stat now
+    // Written through the stream's own descriptor, after what it holds; a
+    // file of its own would overwrite that, or be overwritten by it.
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat out
         {
         };
-        if (dirFd_ >= 0 && ::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(now, status)) {
-            ::unlinkat(dirFd_, name_.c_str(), 0);
+        if (::fstat(stream, &out) == 0 && SameFile(status, out)) {
+            fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            if (fd_ < 0) {
+                Fail("cannot write to ", errno);
+            }
+            ::close(target);
+            return;
         }
     }
+    if (dirFd_ >= 0 || LocateOpened(target, status)) {
+        OpenReplacement(target, status, temporary);
+    }
+    ::close(target);
 }
 
-// The directory and name of the regular file `target` and a new file that
-// will take its place, with its mode and, where allowed, its owner.
-bool OutputFile::OpenReplacement(int target, Temporary temporary)
+// Where the file that /proc opened lies, from the kernel's own answer.
+bool OutputFile::LocateOpened(int target, const struct stat& status)
 {
-    replaces_ = true;
-    verb_ = "cannot replace ";
-    struct stat link
+    char resolved[PATH_MAX];
+    const ssize_t size = ::readlink(ProcPath(target).c_str(), resolved, sizeof resolved);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof resolved || resolved[0] != '/') {
+        Fail("cannot replace ", size < 0 ? errno : ENAMETOOLONG);
+        return false;
+    }
+    PathWalk walk(std::string(resolved, static_cast<std::size_t>(size)), O_PATH);
+    struct stat found
     {
     };
-    std::string where = path_;
-    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // The kernel's answer to where the link led, not one worked out here.
-        char resolved[4096];
-        const ssize_t size = ::readlink(ProcPath(target).c_str(), resolved, sizeof resolved);
-        if (size <= 0 || static_cast<std::size_t>(size) >= sizeof resolved || resolved[0] != '/') {
-            Fail("cannot replace ", size < 0 ? errno : ENAMETOOLONG);
-            return false;
-        }
-        where.assign(resolved, static_cast<std::size_t>(size));
-    }
-    auto [directory, name] = Split(where);
-    if (!OpenDirectory(directory)) {
+    if (walk.Error() != 0 || walk.TakeFile() >= 0) {
+        Fail("cannot replace ", walk.Error() != 0 ? walk.Error() : ENOENT);
         return false;
     }
-    name_ = std::move(name);
-
-    struct stat file
-    {
-    };
-    struct stat folder
-    {
-    };
-    if (::fstat(target, &file) != 0 || ::fstat(dirFd_, &folder) != 0) {
-        Fail("cannot replace ", errno);
-        return false;
-    }
-    // In a sticky directory only the owner of a file or of the directory may
-    // replace it; found now rather than after the work.
-    const uid_t user = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user &&
-        folder.st_uid != user) {
-        Fail("cannot replace ", EPERM);
-        return false;
-    }
-    if (!CreateTemporary(temporary, 0600)) {
-        return false;
-    }
-    // The owner first: a change of owner may clear mode bits. A user may give
-    // the file only a group of their own; the mode is kept in any case.
-    if (::fchown(fd_, file.st_uid, file.st_gid) != 0 &&
-        ::fchown(fd_, static_cast<uid_t>(-1), file.st_gid) != 0) {
-        // Then the file is the user's own, with their group.
-    }
-    if (::fchmod(fd_, file.st_mode & 0777) != 0) {
-        Fail("cannot replace ", errno);
-        Discard();
+    dirFd_ = AboveStandard(walk.TakeDirectory());
+    name_ = walk.Name();
+    if (::fstatat(dirFd_, name_.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(found, status)) {
+        Fail("cannot replace ", ENOENT); // removed or renamed meanwhile
         return false;
     }
     return true;
 }
 
-bool OutputFile::OpenDirectory(const std::string& path)
+// A new file to take the place of the regular file `target`, with its mode,
+// its attributes and, where allowed, its owner.
+void OutputFile::OpenReplacement(int target, const struct stat& status, Temporary temporary)
 {
-    // Readable, so that it can be synced; a directory that may be written but
-    // not read is still written in.
-    dirFd_ = AboveStandard(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd_ < 0 && errno == EACCES) {
-        dirFd_ = AboveStandard(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    replaces_ = true;
+    verb_ = "cannot replace ";
+    SyncableDirectory();
+    struct stat folder
+    {
+    };
+    if (::fstat(dirFd_, &folder) != 0) {
+        Fail("cannot replace ", errno);
+        return;
     }
-    if (dirFd_ < 0) {
-        Fail(verb_, errno);
+    // In a sticky directory only the owner of a file or of the directory may
+    // replace it; found now rather than after the work.
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user &&
+        folder.st_uid != user) {
+        Fail("cannot replace ", EPERM);
+        return;
+    }
+    if (!CreateTemporary(temporary, 0600)) {
+        return;
+    }
+    // The owner first: a change of owner may clear mode bits. A user may give
+    // the file only a group of their own; the mode is kept in any case.
+    if (::fchown(fd_, status.st_uid, status.st_gid) != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // Then the file is the user's own, with their group.
+    }
+    // The ACL before the mode: with an ACL the mode's group bits are its
+    // mask, and the mode alone would give them to the owning group.
+    if (!CopyAttributes(target)) {
+        Discard();
+        return;
+    }
+    if (::fchmod(fd_, status.st_mode & 0777) != 0) {
+        Fail("cannot replace ", errno);
+        Discard();
+    }
+}
+
+// The access ACL of `target`, or none, and its other extended attributes
+// where the process may set them.
+bool OutputFile::CopyAttributes(int target)
+{
+    // The directory's default ACL gave the new file one of its own, which
+    // the file it replaces may lack.
+    if (::fremovexattr(fd_, AccessAcl) != 0 && errno != ENODATA && errno != EOPNOTSUPP) {
+        Fail("cannot replace ", errno);
+        return false;
+    }
+    const ssize_t size = ::fgetxattr(target, AccessAcl, nullptr, 0);
+    if (size < 0 && errno != ENODATA && errno != EOPNOTSUPP) {
+        Fail("cannot replace ", errno);
+        return false;
+    }
+    if (size > 0) {
+        std::string acl(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(target, AccessAcl, acl.data(), acl.size());
+        if (got < 0 ||
+            ::fsetxattr(fd_, AccessAcl, acl.data(), static_cast<std::size_t>(got), 0) != 0) {
+            Fail("cannot replace ", errno);
+            return false;
+        }
+    }
+    AttributeErrors errors;
+    if (::attr_copy_fd("", target, "", fd_, CopiedAttribute, &errors.context) != 0 &&
+        errors.error != 0) {
+        Fail("cannot replace ", errors.error);
         return false;
     }
     return true;
@@ -281,20 +304,26 @@ bool OutputFile::CreateTemporary(Temporary temporary, mode_t mode)
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // Remembered before it exists: a signal on any thread between the
+        // two steps would otherwise leave it behind.
         std::string name = TemporaryName(name_);
+        const int slot = StopSignals::Remember(dirFd_, name.c_str());
         fd_ = AboveStandard(::openat(dirFd_, name.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
         if (fd_ >= 0) {
             how_ = How::Named;
             temporaryName_ = std::move(name);
-            temporarySlot_ = StopSignals::Remember(dirFd_, temporaryName_.c_str());
+            temporarySlot_ = slot;
             return true;
         }
-        if (errno != EEXIST) {
-            break;
+        const int error = errno;
+        StopSignals::Forget(slot);
+        if (error != EEXIST) {
+            Fail(verb_, error);
+            return false;
         }
     }
-    Fail(verb_, errno);
+    Fail(verb_, EEXIST);
     return false;
 }
 
@@ -313,14 +342,18 @@ bool OutputFile::LinkAs(const std::string& name)
 bool OutputFile::ReplaceTarget()
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // Remembered first, as in CreateTemporary.
         const std::string name = TemporaryName(name_);
+        const int slot = StopSignals::Remember(dirFd_, name.c_str());
         if (!LinkAs(name)) {
+            const int error = errno;
+            StopSignals::Forget(slot);
+            errno = error;
             if (errno == EEXIST) {
                 continue;
             }
             return false;
         }
-        const int slot = StopSignals::Remember(dirFd_, name.c_str());
         const bool renamed = ::renameat(dirFd_, name.c_str(), dirFd_, name_.c_str()) == 0;
         const int error = errno;
         if (!renamed) {
@@ -338,6 +371,7 @@ bool OutputFile::Commit()
     if (fd_ < 0) {
         return false;
     }
+    const StopSignals::BlockingCall blocking;
     verb_ = "cannot write to ";
     if (how_ == How::InPlace) {
         // Some file systems report a failed write only when the file is
@@ -371,9 +405,7 @@ bool OutputFile::Commit()
         return false;
     }
     StopSignals::Forget(std::exchange(temporarySlot_, -1));
-    StopSignals::Forget(std::exchange(createdSlot_, -1));
     temporaryName_.clear();
-    createdName_.clear();
     committed_ = true;
 
     // The new name on disk too. A directory opened without read permission
@@ -389,6 +421,27 @@ bool OutputFile::Commit()
         return false;
     }
     return true;
+}
+
+// A path that led nowhere writable: "cannot create" what does not exist.
+void OutputFile::FailOpening(int error)
+{
+    struct stat link
+    {
+    };
+    const bool exists = ::lstat(path_.c_str(), &link) == 0;
+    Fail(exists && error != ENOENT ? "cannot write to " : "cannot create ", error);
+}
+
+// Readable, so that it can be synced; a directory that may be written but not
+// read is still written in.
+void OutputFile::SyncableDirectory()
+{
+    const int readable = AboveStandard(::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable >= 0) {
+        ::close(dirFd_);
+        dirFd_ = readable;
+    }
 }
 
 std::string OutputFile::Message() const
@@ -413,17 +466,6 @@ void OutputFile::Discard()
         ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
         StopSignals::Forget(std::exchange(temporarySlot_, -1));
         temporaryName_.clear();
-    }
-    if (!createdName_.empty()) {
-        struct stat now
-        {
-        };
-        if (::fstatat(dirFd_, createdName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(now.st_mode) && now.st_ino == createdInode_ && now.st_size == 0) {
-            ::unlinkat(dirFd_, createdName_.c_str(), 0);
-        }
-        StopSignals::Forget(std::exchange(createdSlot_, -1));
-        createdName_.clear();
     }
 }
 

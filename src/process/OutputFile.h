@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace gapeaks {
@@ -8,25 +9,32 @@ namespace gapeaks {
 // An output file that is never seen half-written, opened as the shell's
 // redirection would open it and put in place only once complete.
 //
-// The target is opened through the kernel, never resolved by hand, so its
+// The path is walked by PathWalk, which follows links as the kernel does and
+// by the kernel's rule for sticky directories such as /tmp, whatever
+// fs.protected_symlinks says; the file is then opened by the kernel, so its
 // checks hold: a file the user may not write, or another user's link in a
-// sticky directory such as /tmp (fs.protected_symlinks), is refused here,
-// before any work, with the system's reason. A symbolic link stays a link:
-// the file it names receives the output, also when that file does not exist
-// yet.
+// sticky directory, is refused here, before any work, with the system's
+// reason. A symbolic link stays a link: the file it names receives the
+// output, also when that file does not exist yet, and is then made only by
+// the commit.
 //
 // A regular file is written as a new file without a name (O_TMPFILE) in the
 // directory of the file it replaces, so that nothing half-written can be left
 // even by SIGKILL; Commit syncs it, gives it its name in one step and syncs
-// the directory. It keeps the mode of the file it replaces, and its owner and
-// group where the process may set them. Only a file system without O_TMPFILE
-// gets a hidden named temporary file, which the destructor and StopSignals
-// remove.
+// the directory. It keeps the mode, the access ACL and the extended
+// attributes of the file it replaces, and its owner and group where the
+// process may set them; an attribute that the process may not set is left
+// out, but a file whose ACL cannot be kept is not replaced. Only a file
+// system without O_TMPFILE gets a hidden named temporary file, which the
+// destructor and StopSignals remove.
 //
 // A target that is not a regular file (/dev/null, a terminal, a FIFO), or the
-// very file that standard output writes to, is written in place; the latter
-// through standard output's own descriptor, so that the output follows what
-// was already written there and nothing is lost.
+// very file that standard output or standard error writes to, is written in
+// place; the latter through that stream's own descriptor, so that the output
+// follows what was already written there and nothing is lost.
+//
+// Opening and committing are StopSignals::BlockingCalls: a FIFO without a
+// reader or a file system that does not answer does not keep a stop unheard.
 class OutputFile
 {
 public:
@@ -61,9 +69,12 @@ private:
     enum class How { InPlace, Unnamed, Named };
 
     void Open(Temporary temporary);
-    bool OpenReplacement(int target, Temporary temporary);
-    bool OpenDirectory(const std::string& path);
+    bool LocateOpened(int target, const struct stat& status);
+    void OpenReplacement(int target, const struct stat& status, Temporary temporary);
+    bool CopyAttributes(int target);
     bool CreateTemporary(Temporary temporary, mode_t mode);
+    void FailOpening(int error);
+    void SyncableDirectory();
     bool LinkAs(const std::string& name);
     bool ReplaceTarget();
     void Fail(const char* verb, int error);
@@ -77,9 +88,6 @@ private:
     bool replaces_ = false;     // a file of that name exists and is replaced
     std::string temporaryName_; // the named temporary file, How::Named
     int temporarySlot_ = -1;    // StopSignals' slot for temporaryName_
-    std::string createdName_;   // the file a dangling link named, created here
-    ino_t createdInode_ = 0;
-    int createdSlot_ = -1; // StopSignals' slot for createdName_
     const char* verb_ = "cannot create ";
     int error_ = 0;
     bool committed_ = false;

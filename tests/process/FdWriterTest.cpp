@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -110,6 +113,75 @@ TEST(FdWriter, WaitsOnAFullNonBlockingPipeAndLosesNothing)
     EXPECT_EQ(received.size(), text.size());
     EXPECT_TRUE(received == text);
 }
+
+// Numbered lines of lengths that vary, some longer than a small buffer.
+std::string Lines(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += std::to_string(i) + ',' + std::string(i * 37 % 150, 'x') + '\n';
+    }
+    return text;
+}
+
+// Into a pipe, a full buffer keeps its unfinished last line for later, and a
+// line longer than the buffer still goes out whole and in order.
+TEST(FdWriter, IntoAPipeEveryLineArrivesOnceAndInOrder)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    const std::string text = Lines(2000);
+    std::string received;
+    std::thread reader([&] { received = ReadToEnd(pipe.read); });
+    FdWriter writer(pipe.write, 100);
+    for (std::size_t start = 0; start < text.size(); start += 61) {
+        writer.Write(std::string_view(text).substr(start, 61));
+    }
+    const bool flushed = writer.Flush();
+    pipe.CloseWrite();
+    reader.join();
+    EXPECT_TRUE(flushed);
+    EXPECT_TRUE(received == text);
+}
+
+class FdWriterKilled : public testing::TestWithParam<std::size_t>
+{
+};
+
+// A writer killed while it waits on a full pipe leaves whole lines in it:
+// a reader of a stopped tool never sees half a row.
+TEST_P(FdWriterKilled, LeavesWholeLinesInAPipe)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    const int capacity = ::fcntl(pipe.write, F_GETPIPE_SZ);
+    const std::string text = Lines(20000);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FdWriter writer(pipe.write, GetParam());
+        writer.Write(text);
+        writer.Flush();
+        ::_exit(0);
+    }
+    pipe.CloseWrite();
+    // Half full: whatever pieces the writer writes, each takes at least half
+    // of a page, so it waits from there on or soon after.
+    int queued = 0;
+    while (::ioctl(pipe.read, FIONREAD, &queued) == 0 && queued < capacity / 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string received = ReadToEnd(pipe.read);
+    ASSERT_GT(received.size(), 0u);
+    EXPECT_EQ(received.back(), '\n');
+    EXPECT_TRUE(text.starts_with(received)) << received.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, FdWriterKilled,
+                         testing::Values(std::size_t{1000}, FdWriter::DefaultCapacity));
 
 TEST(FdWriter, SplitsTextLargerThanItsBuffer)
 {

@@ -8,18 +8,24 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <endian.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace gapeaks {
 
@@ -191,6 +197,8 @@ TEST_P(OutputFileKinds, ReplacesTheFileALinkNamesAndKeepsTheLink)
     EXPECT_EQ(ScratchDirectory::Contents(PathOf("sub/real.csv")), "new\n");
 }
 
+// Not even an empty file is made before the commit, so that a process killed
+// meanwhile (SIGKILL) leaves none where the link points.
 TEST_P(OutputFileKinds, ADanglingLinkGetsTheFileItNamesOnlyWhenCommitted)
 {
     fs::create_symlink("made.csv", PathOf("out.csv"));
@@ -198,15 +206,100 @@ TEST_P(OutputFileKinds, ADanglingLinkGetsTheFileItNamesOnlyWhenCommitted)
         OutputFile failed(PathOf("out.csv"), GetParam());
         ASSERT_TRUE(failed.IsOpen()) << failed.Message();
         ASSERT_TRUE(WriteAll(failed, "never finished"));
+        ExpectTemporaryBeside({"out.csv"}, "made.csv");
     }
     EXPECT_EQ(Names(), std::set<std::string>{"out.csv"});
 
     OutputFile file(PathOf("out.csv"), GetParam());
     ASSERT_TRUE(WriteAll(file, "made\n")) << file.Message();
+    ExpectTemporaryBeside({"out.csv"}, "made.csv");
     ASSERT_TRUE(file.Commit()) << file.Message();
     EXPECT_TRUE(fs::is_symlink(PathOf("out.csv")));
     EXPECT_EQ(Contents(PathOf("made.csv")), "made\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"made.csv", "out.csv"}));
+}
+
+// A file's access ACL as the kernel stores it in its extended attribute.
+struct AclEntry
+{
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
+};
+
+std::string AclAttribute(const std::vector<AclEntry>& entries)
+{
+    std::string value(sizeof(posix_acl_xattr_header), '\0');
+    const posix_acl_xattr_header header{htole32(POSIX_ACL_XATTR_VERSION)};
+    std::memcpy(value.data(), &header, sizeof header);
+    for (const AclEntry& entry : entries) {
+        const posix_acl_xattr_entry stored{htole16(entry.tag), htole16(entry.permissions),
+                                           htole32(entry.id)};
+        value.append(reinterpret_cast<const char*>(&stored), sizeof stored);
+    }
+    return value;
+}
+
+constexpr const char* AccessAcl = "system.posix_acl_access";
+constexpr const char* DefaultAcl = "system.posix_acl_default";
+
+// The attribute's value, or "" when the file has none.
+std::string Attribute(const std::string& path, const char* name)
+{
+    std::string value(4096, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    return value;
+}
+
+// A group that may read, a user (nobody) who may also write, and the mask
+// that lets the latter through: the mode's group bits say rw-, which the
+// group itself must not gain.
+const std::string NamedWriterAcl = AclAttribute(
+    {{ACL_USER_OBJ, 6}, {ACL_USER, 6, 65534}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}});
+
+TEST_P(OutputFileKinds, KeepsTheAclAndAttributesOfTheFileItReplaces)
+{
+    const std::string path = PathOf("out.csv");
+    Put(path, "old\n");
+    if (::setxattr(path.c_str(), AccessAcl, NamedWriterAcl.data(), NamedWriterAcl.size(), 0) != 0 ||
+        ::setxattr(path.c_str(), "user.origin", "census", 6, 0) != 0) {
+        GTEST_SKIP() << "no ACLs or user attributes here: " << std::strerror(errno);
+    }
+    const std::string acl = Attribute(path, AccessAcl);
+    ASSERT_EQ(Mode(path), 0660u);
+
+    OutputFile file(path, GetParam());
+    ASSERT_TRUE(WriteAll(file, "new\n")) << file.Message();
+    ASSERT_TRUE(file.Commit()) << file.Message();
+    EXPECT_EQ(Contents(path), "new\n");
+    EXPECT_TRUE(Attribute(path, AccessAcl) == acl) << "the ACL is lost or changed";
+    EXPECT_EQ(Attribute(path, "user.origin"), "census");
+    EXPECT_EQ(Mode(path), 0660u);
+}
+
+// The directory's default ACL gives a new file one; the file replaced had
+// none, so its replacement has none either, and no named user gains access.
+TEST_P(OutputFileKinds, GivesNoAclToAReplacedFileThatHadNone)
+{
+    const std::string path = PathOf("out.csv");
+    const std::string defaults = AclAttribute({{ACL_USER_OBJ, 7},
+                                               {ACL_USER, 6, 65534},
+                                               {ACL_GROUP_OBJ, 5},
+                                               {ACL_MASK, 7},
+                                               {ACL_OTHER, 0}});
+    if (::setxattr(scratch_.Path().c_str(), DefaultAcl, defaults.data(), defaults.size(), 0) != 0) {
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+    }
+    Put(path, "old\n");
+    ASSERT_EQ(::removexattr(path.c_str(), AccessAcl), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+
+    OutputFile file(path, GetParam());
+    ASSERT_TRUE(WriteAll(file, "new\n")) << file.Message();
+    ASSERT_TRUE(file.Commit()) << file.Message();
+    EXPECT_EQ(Attribute(path, AccessAcl), "");
+    EXPECT_EQ(Mode(path), 0644u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileKinds,
@@ -226,49 +319,70 @@ TEST_F(OutputFileTest, WritesADeviceDirectly)
     EXPECT_TRUE(file.Commit()) << file.Message();
 }
 
-// Standard output, saved and put back around a test that replaces it.
-class StandardOutputSwap
+// A standard stream, saved and put back around a test that replaces it.
+class StandardStreamSwap
 {
 public:
-    StandardOutputSwap() : saved_(::dup(STDOUT_FILENO)) {}
-    ~StandardOutputSwap()
+    explicit StandardStreamSwap(int fd) : fd_(fd), saved_(::dup(fd)) {}
+    ~StandardStreamSwap()
     {
-        ::dup2(saved_, STDOUT_FILENO);
+        ::dup2(saved_, fd_);
         ::close(saved_);
     }
-    StandardOutputSwap(const StandardOutputSwap&) = delete;
-    StandardOutputSwap& operator=(const StandardOutputSwap&) = delete;
+    StandardStreamSwap(const StandardStreamSwap&) = delete;
+    StandardStreamSwap& operator=(const StandardStreamSwap&) = delete;
 
 private:
+    int fd_;
     int saved_;
 };
 
-TEST_F(OutputFileTest, TheFileStandardOutputWritesToGetsTheOutputAfterWhatItHolds)
+struct Stream
 {
+    int fd;
+    const char* alias;
+
+    friend void PrintTo(const Stream& c, std::ostream* out) { *out << c.alias; }
+};
+
+class OutputFileOnAStream : public OutputFileTest, public testing::WithParamInterface<Stream>
+{
+};
+
+TEST_P(OutputFileOnAStream, TheFileTheStreamWritesToGetsTheOutputAfterWhatItHolds)
+{
+    const int stream = GetParam().fd;
     const std::string path = PathOf("all.csv");
-    const StandardOutputSwap swap;
+    const StandardStreamSwap swap(stream);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::dup2(fd, STDOUT_FILENO), STDOUT_FILENO);
+    ASSERT_EQ(::dup2(fd, stream), stream);
     ::close(fd);
-    ASSERT_EQ(::write(STDOUT_FILENO, "table\n", 6), 6);
+    ASSERT_EQ(::write(stream, "table\n", 6), 6);
 
-    // Named as it is, and as /dev/stdout.
-    for (const std::string& target : {path, std::string("/dev/stdout")}) {
+    // Named as it is, and by its alias.
+    for (const std::string& target : {path, std::string(GetParam().alias)}) {
         OutputFile file(target);
         ASSERT_TRUE(file.IsOpen()) << file.Message();
         EXPECT_TRUE(file.InPlace());
         ASSERT_TRUE(WriteAll(file, "runs\n"));
         ASSERT_TRUE(file.Commit()) << file.Message();
     }
-    ASSERT_EQ(::write(STDOUT_FILENO, "end\n", 4), 4);
+    ASSERT_EQ(::write(stream, "end\n", 4), 4);
     EXPECT_EQ(Contents(path), "table\nruns\nruns\nend\n");
     EXPECT_EQ(Names(), std::set<std::string>{"all.csv"});
 }
 
+INSTANTIATE_TEST_SUITE_P(Streams, OutputFileOnAStream,
+                         testing::Values(Stream{STDOUT_FILENO, "/dev/stdout"},
+                                         Stream{STDERR_FILENO, "/dev/stderr"}),
+                         [](const testing::TestParamInfo<Stream>& param) {
+                             return param.param.fd == STDOUT_FILENO ? "Output" : "Error";
+                         });
+
 TEST_F(OutputFileTest, NeverTakesAClosedStandardDescriptor)
 {
-    const StandardOutputSwap swap;
+    const StandardStreamSwap swap(STDOUT_FILENO);
     Put(PathOf("old.csv"), "old\n");
     for (const std::string name : {"new.csv", "old.csv"}) {
         for (const auto temporary :
@@ -420,32 +534,129 @@ TEST_F(OutputFileTest, KeepsTheOwnerOfAFileRootReplaces)
     EXPECT_EQ(Contents(path), "new\n");
 }
 
-// In a sticky world-writable directory, a link another user made to one's
-// own file is not followed (fs.protected_symlinks), as `>` would not follow
-// it: the file stays as it was.
-TEST_F(OutputFileTest, RefusesAnotherUsersLinkInAStickyDirectory)
+// Links in a sticky world-writable directory, as in /tmp, are followed by
+// the rule of fs.protected_symlinks whatever the kernel's setting: only the
+// user who owns the link, or whose directory it is, follows it. The scratch
+// directory is such a directory, root's; "theirs" is one of the user's own.
+struct StickyLink
+{
+    const char* name;
+    const char* link;   // made by the user unless byRoot
+    const char* target; // what the link says, below the scratch directory
+    const char* path;   // what is written to
+    bool byRoot;        // root made the link, and the user follows it
+    int error;          // 0: followed
+
+    friend void PrintTo(const StickyLink& c, std::ostream* out) { *out << c.name; }
+};
+
+class OutputFileStickyLinks : public OutputFileTest, public testing::WithParamInterface<StickyLink>
+{
+};
+
+TEST_P(OutputFileStickyLinks, AreFollowedOnlyByTheKernelsRule)
 {
     const auto user = OtherUser::Find();
-    std::ifstream setting("/proc/sys/fs/protected_symlinks");
-    int protectedSymlinks = 0;
-    setting >> protectedSymlinks;
-    if (!user || protectedSymlinks != 1) {
-        GTEST_SKIP() << NeedsOtherUser << ", and fs.protected_symlinks = 1 (here "
-                     << protectedSymlinks << ")";
+    if (!user) {
+        GTEST_SKIP() << NeedsOtherUser;
     }
+    const StickyLink& c = GetParam();
     ASSERT_EQ(::chmod(scratch_.Path().c_str(), 01777), 0);
+    fs::create_directory(PathOf("theirs"));
+    ASSERT_EQ(::chown(PathOf("theirs").c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(PathOf("theirs").c_str(), 01777), 0);
+    fs::create_directory(PathOf("others"));
+    ASSERT_EQ(::chown(PathOf("others").c_str(), user->uid + 1, user->gid), 0);
+    ASSERT_EQ(::chmod(PathOf("others").c_str(), 01777), 0);
     fs::create_directory(PathOf("private"));
-    ASSERT_EQ(::chown(PathOf("private").c_str(), user->uid, user->gid), 0);
-    const std::string own = PathOf("private/own.csv");
-    PutOwned(own, 0600, user->uid);
-    fs::create_symlink(own, PathOf("shared.csv")); // root's link
-    const int error = user->Run([&] {
-        OutputFile file(PathOf("shared.csv"));
-        return file.Error();
-    });
-    EXPECT_EQ(error, EACCES);
-    EXPECT_EQ(Contents(own), "theirs\n");
-    EXPECT_EQ(Mode(own), 0600u);
+    ASSERT_EQ(::chmod(PathOf("private").c_str(), 0777), 0);
+    const std::string precious = PathOf("private/precious.csv");
+    PutOwned(precious, 0666, c.byRoot ? user->uid : 0);
+    const std::string link = PathOf(c.link);
+    const std::string target = std::string(c.target).replace(0, 1, scratch_.Path() + "/");
+    if (c.byRoot) {
+        fs::create_symlink(target, link);
+    } else {
+        ASSERT_EQ(user->Run([&] { return ::symlink(target.c_str(), link.c_str()) == 0 ? 0 : 1; }),
+                  0);
+    }
+    const std::string path = PathOf(c.path);
+    const auto before = Names();
+
+    const auto write = [&] {
+        OutputFile file(path);
+        if (!file.IsOpen()) {
+            return file.Error();
+        }
+        return WriteAll(file, "new\n") && file.Commit() ? 0 : 255;
+    };
+    const int error = c.byRoot ? user->Run(write) : write();
+    EXPECT_EQ(error, c.error) << (error > 0 ? std::strerror(error) : "followed");
+    EXPECT_EQ(Contents(precious), c.error == 0 ? "new\n" : "theirs\n");
+    if (c.error != 0) {
+        EXPECT_EQ(Names(), before);
+        EXPECT_FALSE(fs::exists(PathOf("private/made.csv")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unprivileged, OutputFileStickyLinks,
+    testing::Values(StickyLink{"RootsLinkInAThirdUsersDirectory", "others/shared.csv",
+                               "/private/precious.csv", "others/shared.csv", true, EACCES},
+                    StickyLink{"RootsLinkInRootsDirectory", "shared.csv", "/private/precious.csv",
+                               "shared.csv", true, 0},
+                    StickyLink{"UsersLinkFollowedByRoot", "shared.csv", "/private/precious.csv",
+                               "shared.csv", false, EACCES},
+                    StickyLink{"UsersDanglingLinkFollowedByRoot", "shared.csv", "/private/made.csv",
+                               "shared.csv", false, EACCES},
+                    StickyLink{"UsersLinkToADirectoryOnTheWay", "shared", "/private",
+                               "shared/precious.csv", false, EACCES},
+                    StickyLink{"UsersLinkInTheirOwnDirectory", "theirs/shared.csv",
+                               "/private/precious.csv", "theirs/shared.csv", false, 0}),
+    [](const testing::TestParamInfo<StickyLink>& param) { return param.param.name; });
+
+// A signal at any moment of making or placing a named temporary file leaves
+// nothing behind: each is remembered before it exists. Signals sent while a
+// call is under way arrive just after it, which is where a file made but not
+// yet remembered would be left.
+TEST_F(OutputFileTest, ASignalAtAnyMomentLeavesNoTemporaryFile)
+{
+    const std::string path = PathOf("out.csv");
+    Put(path, "old\n");
+    std::mt19937 random(20240601);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        int ready[2];
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StopSignals::Install(StopSignals::Stops::EndAtOnce, "test");
+            if (::write(ready[1], "r", 1) != 1) {
+                ::_exit(2);
+            }
+            for (;;) {
+                // Made and dropped with a name, often; made without one and
+                // placed, which syncs and takes longer, now and then.
+                for (int named = 0; named < 20; ++named) {
+                    const OutputFile dropped(path, OutputFile::Temporary::Named);
+                }
+                OutputFile placed(path);
+                if (!WriteAll(placed, "new\n") || !placed.Commit()) {
+                    ::_exit(3);
+                }
+            }
+        }
+        ::close(ready[1]);
+        char note = 0;
+        ASSERT_EQ(::read(ready[0], &note, 1), 1);
+        ::close(ready[0]);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        ASSERT_EQ(Names(), std::set<std::string>{"out.csv"}) << "attempt " << attempt;
+    }
 }
 
 // The named temporary file of a file system without O_TMPFILE does not
@@ -463,7 +674,7 @@ TEST_P(OutputFileSignalled, LeavesNoNamedTemporaryBehind)
     if (child == 0) {
         const struct rlimit core = {RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_CORE, &core); // where allowed: a core file would show
-        StopSignals::Install(StopSignals::Stops::EndAtOnce);
+        StopSignals::Install(StopSignals::Stops::EndAtOnce, "test");
         OutputFile file(path, OutputFile::Temporary::Named);
         if (!WriteAll(file, "new, never finished")) {
             ::_exit(2);
@@ -486,22 +697,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutputFileSignalled,
                          [](const testing::TestParamInfo<int>& param) {
                              return std::string(sigabbrev_np(param.param));
                          });
-
-TEST(StopSignals, StopsAreRequestsWhenTheToolCanStop)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        StopSignals::Install(StopSignals::Stops::Requested);
-        ::raise(SIGHUP);
-        ::raise(SIGINT);
-        ::_exit(StopSignals::Requested() && StopSignals::Received() == SIGHUP ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
 
 } // namespace
 } // namespace gapeaks

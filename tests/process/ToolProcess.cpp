@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,23 +58,9 @@ bool Ended(pid_t child)
     return info.si_pid != 0;
 }
 
-// Reads the pipe as SlowNonBlockingPipe describes, until the child closes it.
-std::string ReadSlowly(int fd, pid_t child)
+// Reads the pipe until every writing end is closed.
+std::string ReadToEnd(int fd)
 {
-    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
-    Check(capacity > 0, "F_GETPIPE_SZ");
-    int queued = 0;
-    for (;;) {
-        Check(::ioctl(fd, FIONREAD, &queued) == 0, "FIONREAD");
-        if (queued >= capacity) {
-            break;
-        }
-        // A child that ends before filling the pipe will not fill it later.
-        if (Ended(child)) {
-            break;
-        }
-        ::usleep(1000);
-    }
     std::string text;
     char chunk[4096];
     for (;;) {
@@ -85,6 +73,38 @@ std::string ReadSlowly(int fd, pid_t child)
             Check(errno == EINTR, "read");
         }
     }
+}
+
+// Whether the child waits in poll, as a writer that met EAGAIN does.
+bool WaitsForRoom(pid_t child)
+{
+#ifdef SYS_poll
+    if (SleepsInSystemCall(child, SYS_poll)) {
+        return true;
+    }
+#endif
+    return SleepsInSystemCall(child, SYS_ppoll);
+}
+
+// Reads the pipe as SlowNonBlockingPipe describes, until the child closes it.
+std::string ReadSlowly(int fd, pid_t child)
+{
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    Check(capacity > 0, "F_GETPIPE_SZ");
+    int queued = 0;
+    for (;;) {
+        Check(::ioctl(fd, FIONREAD, &queued) == 0, "FIONREAD");
+        // A writer of whole lines may wait for room before the pipe is full.
+        if (queued >= capacity || (queued > 0 && WaitsForRoom(child))) {
+            break;
+        }
+        // A child that ends before filling the pipe will not fill it later.
+        if (Ended(child)) {
+            break;
+        }
+        ::usleep(1000);
+    }
+    return ReadToEnd(fd);
 }
 
 ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolStdout where,
@@ -118,6 +138,10 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
         // below, before the child can have written anything the pipe could hold.
         Check(::pipe2(pipeEnds, O_CLOEXEC) == 0, "pipe2");
         Check(::close(pipeEnds[0]) == 0, "close");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        break;
+    case ToolStdout::UnreadPipe:
+        Check(::pipe2(pipeEnds, O_CLOEXEC) == 0, "pipe2");
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         break;
     case ToolStdout::SlowNonBlockingPipe:
@@ -160,6 +184,13 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
             ::usleep(1000);
         }
         ::kill(child, signal);
+        for (int waited = 0; !Ended(child); ++waited) {
+            if (waited == 20'000) {
+                ::kill(child, SIGKILL);
+                break;
+            }
+            ::usleep(1000);
+        }
     }
 
     ToolRun run;
@@ -179,7 +210,10 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
         run.signal = WTERMSIG(status);
         run.coreDumped = WCOREDUMP(status);
     }
-    if (where != ToolStdout::SlowNonBlockingPipe) {
+    if (where == ToolStdout::UnreadPipe) {
+        run.out = ReadToEnd(pipeEnds[0]);
+        ::close(pipeEnds[0]);
+    } else if (where != ToolStdout::SlowNonBlockingPipe) {
         run.out = ReadAll(out.file);
     }
     run.err = ReadAll(err.file);
@@ -195,9 +229,31 @@ ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, T
 }
 
 ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
-                         const std::function<bool(int pid)>& ready, int signal)
+                         const std::function<bool(int pid)>& ready, int signal, ToolStdout where)
 {
-    return Run(path, args, ToolStdout::Capture, ToolStderr::Capture, ready, signal);
+    return Run(path, args, where, ToolStderr::Capture, ready, signal);
+}
+
+bool SleepsInSystemCall(int pid, long number)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        // "S" in the state, after the name in parentheses, and the call's
+        // number first in the syscall file, which says "running" otherwise.
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t name = line.rfind(')');
+        std::ifstream call(task.path() / "syscall");
+        long current = -1;
+        if (name != std::string::npos && line.compare(name, 3, ") S") == 0 && call >> current &&
+            current == number) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uintmax_t BytesOnDescriptor(int pid, int fd)

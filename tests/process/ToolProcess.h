@@ -14,8 +14,12 @@ enum class ToolStdout {
     DevFull,    // every write fails with ENOSPC
     ClosedPipe, // a pipe whose reading end is already closed
     // A non-blocking pipe, one page long, whose reader starts only once the
-    // pipe is full: the tool's writes meet EAGAIN until the reader catches up.
+    // pipe is full or the tool waits for room in it: the tool's writes meet
+    // EAGAIN until the reader catches up.
     SlowNonBlockingPipe,
+    // A pipe that nobody reads while the tool runs, as `| sleep 60` leaves it:
+    // once it holds its capacity, a write waits. Read once the tool has ended.
+    UnreadPipe,
 };
 
 // Where the child's standard error goes.
@@ -38,12 +42,19 @@ struct ToolRun
 ToolRun RunTool(const std::string& path, const std::vector<std::string>& args,
                 ToolStdout where = ToolStdout::Capture, ToolStderr errWhere = ToolStderr::Capture);
 
-// Runs the program as RunTool does with both outputs captured, and sends it
+// Runs the program as RunTool does with standard error captured, and sends it
 // `signal` as soon as `ready`, given the child's process id, says so; `ready`
 // is asked every millisecond until then, and no more once the child has
-// ended by itself.
+// ended by itself. A child that the signal has not ended within 20 seconds is
+// killed (ToolRun::signal is then SIGKILL), so that a tool deaf to it fails
+// its test rather than hanging it.
 ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>& args,
-                         const std::function<bool(int pid)>& ready, int signal);
+                         const std::function<bool(int pid)>& ready, int signal,
+                         ToolStdout where = ToolStdout::Capture);
+
+// Whether a thread of the process sleeps in the system call `number`
+// (SYS_openat, SYS_write): waiting for a FIFO's reader, or on a full pipe.
+bool SleepsInSystemCall(int pid, long number);
 
 // The size of the file that descriptor `fd` of the process refers to: how
 // much it has written to standard output (1), for instance.

@@ -57,7 +57,9 @@ void Declare(CommandLine& line, CensusOptions& options)
         "--threads", MaxCensusThreads,
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
         {"N", "threads to run on, 1 to 256; 0, the default, uses one\n"
-              "per processor core; the output is the same for all"});
+              "per processor core; more than the cores are cut to as\n"
+              "many, which standard error notes; the output is the\n"
+              "same for all"});
     line.AddPath("--runs", options.runsFile,
                  {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
                           "  seed,optimum_generation,best_x,best_fitness\n"

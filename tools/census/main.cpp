@@ -81,8 +81,15 @@ int Run(const CensusOptions& options, CensusEngine engine)
         };
     }
 
-    CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, options.threads,
-                    engine};
+    // More threads than cores would only wait for each other; oneTBB would not
+    // start them anyway.
+    const unsigned threads = CensusThreads(options.threads);
+    if (options.threads > threads) {
+        ReportNote(Program, "--threads " + std::to_string(options.threads) + ": this machine has " +
+                                std::to_string(threads) + (threads == 1 ? " core" : " cores") +
+                                "; using " + std::to_string(threads));
+    }
+    CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, threads, engine};
     plan.shape = options.shape;
     const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
@@ -116,7 +123,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
         return CannotWrite("standard output", out.Error());
     }
     // Some file systems report a failed write only when the file is closed.
-    if (::close(STDOUT_FILENO) != 0) {
+    if (const StopSignals::BlockingCall blocking; ::close(STDOUT_FILENO) != 0) {
         return CannotWrite("standard output", errno);
     }
 
@@ -174,7 +181,7 @@ int main(int argc, char** argv)
                 ReportError(Program, "GAPEAKS_CENSUS_ENGINE: " + *problem);
                 return ExitBadArguments;
             }
-            StopSignals::Install(StopSignals::Stops::Requested);
+            StopSignals::Install(StopSignals::Stops::Requested, Program.data());
             return Run(options, std::get<CensusEngine>(engine));
         });
 }

@@ -101,12 +101,12 @@ int Run(const gapeaks::TraceOptions& options)
 int main(int argc, char** argv)
 {
     using namespace gapeaks;
-    return ProgramMain<TraceOptions>({Program.data(), TraceUsage, TraceUsageHint}, argc, argv,
-                                     [](const TraceOptions& options) {
-                                         // The rows written so far are on standard output
-                                         // already; a stop ends the trace there, and the
-                                         // plot, not drawn, is not left behind.
-                                         StopSignals::Install(StopSignals::Stops::EndAtOnce);
-                                         return Run(options);
-                                     });
+    return ProgramMain<TraceOptions>(
+        {Program.data(), TraceUsage, TraceUsageHint}, argc, argv, [](const TraceOptions& options) {
+            // The rows written so far are on standard output already; a stop
+            // ends the trace there, also while it waits on a full pipe, and
+            // the plot, not drawn, is not left behind.
+            StopSignals::Install(StopSignals::Stops::EndAtOnce, Program.data());
+            return Run(options);
+        });
 }
