@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -467,6 +468,16 @@ void OutputFile::Discard()
         StopSignals::Forget(std::exchange(temporarySlot_, -1));
         temporaryName_.clear();
     }
+}
+
+bool NameTheSamePlace(const std::string& a, const std::string& b)
+{
+    const auto normal = [](const std::string& path) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(path, error);
+        return (error ? std::filesystem::path(path) : absolute).lexically_normal();
+    };
+    return normal(a) == normal(b);
 }
 
 } // namespace gapeaks

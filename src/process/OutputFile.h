@@ -93,4 +93,10 @@ private:
     bool committed_ = false;
 };
 
+// Whether two paths, as typed, name the same place ("out.csv", "./out.csv",
+// "dir/../out.csv"), so that two outputs of one program are not given one
+// file. Links are not followed: two files through a link would still each
+// be whole, only one would win.
+bool NameTheSamePlace(const std::string& a, const std::string& b);
+
 } // namespace gapeaks

@@ -2,7 +2,9 @@
 
 #include "CommandLine.h"
 #include "Limits.h"
+#include "OutputFile.h"
 #include "PlotFileName.h"
+#include "QuoteArgument.h"
 #include "ShapeOptions.h"
 #include "ShapeText.h"
 
@@ -30,6 +32,11 @@ void Declare(CommandLine& line, TraceOptions& options)
     line.AddFlag("--population", options.population,
                  {"", "add a column with the encoded chromosomes (0 to 255), one\n"
                       "per row of the population"});
+    line.AddPath("--matings", options.matingsFile,
+                 {"FILE", "also write one CSV row per mating of every step into\n"
+                          "FILE, the draws of each and what they made:\n"
+                          "  generation,row,parent_a,parent_b,cut,flips,first,second\n"
+                          "FILE is replaced only once the whole run has been written"});
     line.AddPath("--plot", options.plotFile,
                  {"FILE", "also draw the run into FILE: the best and the mean fitness\n"
                           "and the best chromosome's x among the five peaks, against\n"
@@ -79,6 +86,10 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
         if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
             return "--plot: " + problem;
         }
+    }
+    if (options.plotFile && options.matingsFile &&
+        NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
+        return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
     }
     if (options.plotFile && options.generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +

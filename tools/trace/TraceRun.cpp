@@ -5,7 +5,7 @@
 namespace gapeaks {
 
 bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& shape,
-              TraceWriter& writer, const TraceObserver& observe)
+              TraceWriter& writer, const TraceObserver& observe, const MatingObserver& matings)
 {
     SearchRun run(seed, shape);
     writer.WriteHeader();
@@ -18,7 +18,11 @@ bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& s
         if (step == generations) {
             break;
         }
-        run.Step();
+        if (matings) {
+            run.Step([&](const MatingRecord& mating) { matings(step + 1, mating); });
+        } else {
+            run.Step();
+        }
     }
     return writer.Flush();
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FdWriter.h"
+#include "MatingsCsv.h"
 #include "OutputFile.h"
 #include "ProgramMain.h"
 #include "QuoteArgument.h"
@@ -55,6 +56,14 @@ int Run(const gapeaks::TraceOptions& options)
             return ExitFailure;
         }
     }
+    std::optional<OutputFile> matingsFile;
+    if (options.matingsFile) {
+        matingsFile.emplace(*options.matingsFile);
+        if (!matingsFile->IsOpen()) {
+            ReportError(Program, matingsFile->Message());
+            return ExitFailure;
+        }
+    }
 
     std::uint32_t seed = 0;
     if (options.seed) {
@@ -73,7 +82,19 @@ int Run(const gapeaks::TraceOptions& options)
         picture.emplace(seed, options.shape);
         observe = [&picture](const GenerationRecord& row) { picture->Add(row); };
     }
-    if (!RunTrace(seed, options.generations, options.shape, writer, observe)) {
+    std::optional<FdWriter> matingsOut;
+    MatingObserver matings;
+    std::string rows;
+    if (matingsFile) {
+        matingsOut.emplace(matingsFile->Fd());
+        matingsOut->Write(MatingsHeader());
+        matings = [&](std::int32_t generation, const MatingRecord& mating) {
+            rows.clear();
+            AppendMatingRow(generation, mating, rows);
+            matingsOut->Write(rows);
+        };
+    }
+    if (!RunTrace(seed, options.generations, options.shape, writer, observe, matings)) {
         return ReportOutputError(writer.Error());
     }
     // Some file systems report a failed write only when the file is closed.
@@ -81,6 +102,17 @@ int Run(const gapeaks::TraceOptions& options)
         return ReportOutputError(errno);
     }
 
+    if (matingsFile) {
+        if (!matingsOut->Flush()) {
+            ReportError(Program, "cannot write to " + QuoteArgument(matingsFile->Path()) + ": " +
+                                     std::strerror(matingsOut->Error()));
+            return ExitFailure;
+        }
+        if (!matingsFile->Commit()) {
+            ReportError(Program, matingsFile->Message());
+            return ExitFailure;
+        }
+    }
     if (plot) {
         const std::string problem =
             std::move(*picture).Write(plot->Fd(), PlotFormatFor(plot->Path()));
