@@ -30,6 +30,7 @@
 #include "PageQuery.h"
 #include "PageSeries.h"
 #include "SearchRun.h"
+#include "ShapeText.h"
 #include "TraceCsv.h"
 #include "WindowCharts.h"
 
@@ -50,7 +51,7 @@ namespace {
 using namespace gapeaks;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 2;
+constexpr std::int32_t InterfaceVersion = 3;
 
 std::vector<std::uint32_t> input; // what the page wrote for the next call
 std::size_t outSize = 0;          // the size of what the last call handed out
@@ -219,18 +220,35 @@ GAPEAKS_EXPORT const char* gp_query_values()
     } else {
         values.Null("seed");
     }
+    const SearchShape& shape = query.Shape();
     return Hand(values.Integer("generations", query.Generations())
                     .Integer("firstSeed", query.Seeds().first)
                     .Integer("lastSeed", query.Seeds().last)
                     .Integer("workers", query.Workers())
+                    .Integer("populationSize", shape.populationSize)
+                    .Integer("parents", shape.parents)
+                    .Integer("elites", shape.elites)
+                    .Integer("mutations", shape.mutations)
                     .Close());
 }
 
-// --- The window: one run, seeded, stepped one generation at a time.
-
-GAPEAKS_EXPORT void gp_run_start(std::uint32_t seed)
+// The line that names a run so that it can be repeated, as the window says
+// it: "seed 135", or with a variant's settings, "seed 135, parents 10".
+GAPEAKS_EXPORT const char* gp_seed_line(std::uint32_t seed, std::int32_t populationSize,
+                                        std::int32_t parents, std::int32_t elites,
+                                        std::int32_t mutations)
 {
-    run.emplace(seed);
+    return Hand(SeedLine(seed, {populationSize, parents, elites, mutations}));
+}
+
+// --- The window: one run, seeded, stepped one generation at a time. The
+// four numbers after a seed are a valid shape of the search, as a page's
+// address gives them.
+
+GAPEAKS_EXPORT void gp_run_start(std::uint32_t seed, std::int32_t populationSize,
+                                 std::int32_t parents, std::int32_t elites, std::int32_t mutations)
+{
+    run.emplace(seed, SearchShape{populationSize, parents, elites, mutations});
 }
 
 GAPEAKS_EXPORT void gp_run_step()
@@ -300,9 +318,11 @@ GAPEAKS_EXPORT const char* gp_fit_axis(double lo, double hi, double marginBefore
 
 // --- One run as gapeaks-trace writes it, kept for its picture.
 
-GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations)
+GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations,
+                                    std::int32_t populationSize, std::int32_t parents,
+                                    std::int32_t elites, std::int32_t mutations)
 {
-    SearchRun traced(seed);
+    SearchRun traced(seed, {populationSize, parents, elites, mutations});
     std::string out(TraceHeader(false));
     traceGenerations.clear();
     traceBest.clear();
@@ -332,11 +352,14 @@ GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations)
 }
 
 GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32_t count,
-                                                std::int32_t generations)
+                                                std::int32_t generations,
+                                                std::int32_t populationSize, std::int32_t parents,
+                                                std::int32_t elites, std::int32_t mutations)
 {
     const std::atomic<bool> never = false;
     batch.emplace();
-    batch->Run(first, count, generations, never);
+    batch->Run(first, count, generations, never, true, CensusEngine::Automatic,
+               {populationSize, parents, elites, mutations});
     // Run after run: the optimum generation, the number n of changes of the
     // best, then n pairs of generation and best value.
     packed.clear();

@@ -4,6 +4,7 @@
 #include "Decimal.h"
 #include "Limits.h"
 #include "QuoteArgument.h"
+#include "ShapeText.h"
 
 #include <algorithm>
 #include <functional>
@@ -68,6 +69,7 @@ std::string PageQuery::Read(Page page)
     std::int32_t generations = DefaultGenerations;
     SeedRange seeds{0, ClockSeeds - 1};
     unsigned workers = 0;
+    SearchShape shape;
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -93,6 +95,12 @@ std::string PageQuery::Read(Page page)
                       {"generations", Decimal(MaxCensusGenerations, generations)},
                       {"workers", Decimal(MaxCensusThreads, workers)}};
         break;
+    }
+    // The names are kept as long as the parameters are.
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        parameters.push_back({setting.option.substr(2), [&setting, &shape](std::string_view value) {
+                                  return ReadShapeSetting(setting, value, shape);
+                              }});
     }
 
     for (const Parameter& parameter : parameters) {
@@ -121,8 +129,15 @@ std::string PageQuery::Read(Page page)
         }
     }
 
+    // Settings that do not fit together, told as the tools tell them, after
+    // the parameter's name.
+    if (const std::string problem = ShapeProblem(shape); !problem.empty()) {
+        return problem.substr(2);
+    }
+
     seed_ = seed;
     generations_ = generations;
+    shape_ = shape;
     seeds_ = seeds;
     workers_ = workers;
     return {};

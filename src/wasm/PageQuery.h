@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SearchShape.h"
 #include "SeedRange.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
         Trace,  // trace.html: seed, generations
         Census, // census.html: seeds, generations, workers
     };
+    // Each page also takes the four settings of a variant of the search,
+    // named as the tools' options without their dashes: population-size,
+    // parents, elites and mutations.
 
     // The page of that name ("window", "trace", "census"), if any.
     static std::optional<Page> PageNamed(std::string_view name);
@@ -44,6 +48,7 @@ public:
     std::int32_t Generations() const { return generations_; }
     SeedRange Seeds() const { return seeds_; }
     unsigned Workers() const { return workers_; } // 0: one per core
+    const SearchShape& Shape() const { return shape_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
@@ -51,6 +56,7 @@ private:
     std::int32_t generations_ = 0;
     SeedRange seeds_;
     unsigned workers_ = 0;
+    SearchShape shape_;
 };
 
 } // namespace gapeaks

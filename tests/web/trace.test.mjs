@@ -106,7 +106,7 @@ test('the picture keeps the peaks and dips of every pixel column', async () => {
   const series = await page.evaluate(async (s, g, c) => {
     const { loadEngine } = await import('./js/engine.mjs');
     const engine = await loadEngine();
-    engine.trace(s, g);
+    engine.trace(s, g, engine.readQuery('trace', []).values);
     return engine.tracePicture(c).map((one) => ({ ...one, upper: [...one.upper] }));
   }, seed, generations, columns);
   assert.deepEqual(series.map(({ name, color, kind }) => [name, color, kind]),

@@ -6,8 +6,8 @@ import { loadEngine } from './engine.mjs';
 try {
   const engine = await loadEngine();
   self.onmessage = (event) => {
-    const { index, first, count, generations, neverLimit } = event.data;
-    const packed = engine.batch(first, count, generations);
+    const { index, first, count, generations, shape, neverLimit } = event.data;
+    const packed = engine.batch(first, count, generations, shape);
     const never = engine.batchNever(neverLimit);
     self.postMessage({ index, count, packed, never }, [packed.buffer, never.buffer]);
   };

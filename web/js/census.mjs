@@ -28,8 +28,12 @@ const error = $('census-error');
 let census = null;
 
 class Census {
-  constructor(engine, { firstSeed, lastSeed, generations, workers }) {
+  constructor(engine, values) {
+    const { firstSeed, lastSeed, generations, workers } = values;
     this.engine = engine;
+    // The variant of the search, as the address gives it: handed to every
+    // worker with its batches.
+    this.shape = values;
     this.first = firstSeed;
     this.last = lastSeed;
     this.generations = generations;
@@ -121,7 +125,7 @@ class Census {
     slot.batch = batch;
     slot.since = batch.sent;
     slot.worker.postMessage({ index: batch.index, first: batch.first, count: batch.count,
-      generations: this.generations, neverLimit: NeverShown });
+      generations: this.generations, shape: this.shape, neverLimit: NeverShown });
   }
 
   // Ends each worker that has stopped answering and starts another in its

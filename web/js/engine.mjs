@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 2;
+const InterfaceVersion = 3;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -87,8 +87,18 @@ export class Engine {
       minTickSpacing));
   }
 
-  // The window's run.
-  runStart(seed) { this.#fn.gp_run_start(seed >>> 0); }
+  // A variant of the search, as a page's address read by readQuery gives it,
+  // as the four numbers that the engine's calls take.
+  static #shape(values) {
+    return [values.populationSize, values.parents, values.elites, values.mutations];
+  }
+  // "seed 135", with the variant's settings when it is not the window's.
+  seedLine(seed, values) {
+    return this.#text(this.#fn.gp_seed_line(seed >>> 0, ...Engine.#shape(values)));
+  }
+
+  // The window's run, of the variant in `values` (from readQuery).
+  runStart(seed, values) { this.#fn.gp_run_start(seed >>> 0, ...Engine.#shape(values)); }
   runStep() { this.#fn.gp_run_step(); }
   runGeneration() { return this.#fn.gp_run_generation(); }
   // Float64Arrays of x and y in turn.
@@ -103,17 +113,19 @@ export class Engine {
     return this.#json(this.#fn.gp_window_chart(chart, width, height));
   }
 
-  // gapeaks-trace --seed seed --generations generations, kept for its picture.
-  trace(seed, generations) {
-    return this.#text(this.#fn.gp_trace(seed >>> 0, generations));
+  // gapeaks-trace --seed seed --generations generations and the variant in
+  // `values` (from readQuery), kept for its picture.
+  trace(seed, generations, values) {
+    return this.#text(this.#fn.gp_trace(seed >>> 0, generations, ...Engine.#shape(values)));
   }
 
   // The census in workers: the seeds of a batch; the runs of one, packed for
   // tallyAdd; the first seeds of that batch (at most `limit`) that never
   // reach fitness 1.
   batchSeeds(generations) { return this.#fn.gp_batch_seeds(generations); }
-  batch(first, count, generations) {
-    return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations));
+  batch(first, count, generations, values) {
+    return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
+      ...Engine.#shape(values)));
   }
   batchNever(limit) { return this.#uint32s(this.#fn.gp_batch_never(limit)); }
 

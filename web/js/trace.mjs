@@ -36,7 +36,7 @@ function run(engine, pairs) {
   const { generations } = read.values;
   const seed = read.values.seed ?? engine.clockSeed();
   seedField.value = String(seed);
-  const text = engine.trace(seed, generations);
+  const text = engine.trace(seed, generations, read.values);
   csv.textContent = text;
   drawTrace(engine, seed, generations);
   if (download) {

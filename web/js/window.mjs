@@ -30,13 +30,13 @@ startPage(error, (engine) => {
   const chart1 = new WindowChart(engine, document.getElementById('Chart1'), 1, 'Begin');
   const chart2 = new WindowChart(engine, document.getElementById('Chart2'), 2, 'Finish');
   for (const chart of [chart1, chart2]) {
-    chart.canvas.title = `seed ${seed}`;
+    chart.canvas.title = engine.seedLine(seed, read.values);
   }
   document.getElementById('trace-link').href = `trace.html?seed=${seed}`;
   document.body.dataset.seed = String(seed);
 
   // Activation: the first population on the curve, the count at 0.
-  engine.runStart(seed);
+  engine.runStart(seed, read.values);
   const curve = engine.curve();
   chart1.show(engine.runPopulation(), curve, decimalSeparator());
   chart2.clear(decimalSeparator());
