@@ -31,14 +31,17 @@ namespace gapeaks {
 
 // One mating as it happened, for those who watch a generation being made:
 // the row it fills first, the rank positions of its parents and its cut, all
-// from 1, the genes it flipped on its first child in the order drawn (a gene
-// flipped twice is there twice), and the children it made.
+// from 1, the coin each mutation chance drew (0 or 1; the odd chances fire on
+// 1, the even ones on 0), the genes it flipped on its first child in the
+// order drawn (a gene flipped twice is there twice), and the children it
+// made.
 struct MatingRecord
 {
     int row = 0;
     int parentA = 0;
     int parentB = 0;
     int cut = 0;
+    int coins[SearchShape::MaxMutations] = {};
     int flipCount = 0;
     int flips[SearchShape::MaxMutations] = {};
     std::uint8_t first = 0;
@@ -98,10 +101,12 @@ inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
         typename Lane::Word flips{};
         [[maybe_unused]] MatingRecord seen;
         for (int c = 1; c <= shape.mutations; ++c) {
-            const auto fires = Lane::Is(draws.Int(2), c % 2);
+            const auto coin = draws.Int(2);
+            const auto fires = Lane::Is(coin, c % 2);
             const auto gene = draws.IntIf(fires, GeneCount);
             flips ^= Lane::Flip(fires, gene);
             if constexpr (Recorded) {
+                seen.coins[c - 1] = static_cast<int>(coin);
                 if (fires) {
                     seen.flips[seen.flipCount++] = static_cast<int>(gene) + 1;
                 }

@@ -57,7 +57,8 @@ std::vector<MatingRecord> MatingsOf(const std::vector<std::pair<std::int32_t, st
         m.parentB = next(shape.parents) + 1;
         m.cut = next(GeneCount) + 1;
         for (int c = 1; c <= shape.mutations; ++c) {
-            if (next(2) == c % 2) {
+            m.coins[c - 1] = next(2);
+            if (m.coins[c - 1] == c % 2) {
                 m.flips[m.flipCount++] = next(GeneCount) + 1;
             }
         }
@@ -77,6 +78,11 @@ bool Same(const MatingRecord& a, const MatingRecord& b)
     }
     for (int f = 0; f < a.flipCount; ++f) {
         if (a.flips[f] != b.flips[f]) {
+            return false;
+        }
+    }
+    for (int c = 0; c < SearchShape::MaxMutations; ++c) {
+        if (a.coins[c] != b.coins[c]) {
             return false;
         }
     }
