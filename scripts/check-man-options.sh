@@ -16,7 +16,7 @@ page=$2
 # "--name VALUE" or "--name" for each option line of the help: two spaces, the
 # option, then two or more spaces before its description.
 from_help() {
-    "$program" --help | sed -n -E 's/^  (--[a-z-]+)( [A-Z:]+)?  .*/\1\2/p' | sort
+    "$program" --help | sed -n -E 's/^  (--[a-z-]+)( [A-Z:.]+)?  .*/\1\2/p' | sort
 }
 
 # The same from the page's OPTIONS section: ".BI \-\-name " VALUE"" or

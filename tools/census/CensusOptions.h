@@ -8,20 +8,24 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace gapeaks {
 
 // What the command line of gapeaks-census asks for.
 struct CensusOptions
 {
-    std::uint32_t firstSeed = 0;         // --seeds FIRST:LAST, inclusive,
-    std::uint32_t lastSeed = 86'399'999; // 0 <= FIRST <= LAST <= 4294967295
-    std::int32_t generations = 100;      // 0 .. MaxCensusGenerations
-    unsigned threads = 0;                // 0: all cores; else 1 .. MaxCensusThreads
-    std::optional<std::string> runsFile; // --runs FILE
-    std::optional<std::string> plotFile; // --plot FILE
-    bool help = false;                   // print the usage and do nothing else
-    bool version = false;                // print the version and do nothing else
+    std::uint32_t firstSeed = 0;          // --seeds FIRST:LAST, inclusive,
+    std::uint32_t lastSeed = 86'399'999;  // 0 <= FIRST <= LAST <= 4294967295
+    std::int32_t generations = 100;       // 0 .. MaxCensusGenerations
+    unsigned threads = 0;                 // 0: all cores; else 1 .. MaxCensusThreads
+    std::optional<std::string> runsFile;  // --runs FILE
+    std::optional<std::string> plotFile;  // --plot FILE
+    std::optional<std::string> tallyFile; // --tally FILE
+    // --merge FILE...: no seeds run; the census is the sum of these tallies.
+    std::vector<std::string> mergeFiles;
+    bool help = false;    // print the usage and do nothing else
+    bool version = false; // print the version and do nothing else
 
     friend bool operator==(const CensusOptions&, const CensusOptions&) = default;
 
