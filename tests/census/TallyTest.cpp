@@ -25,11 +25,13 @@
 namespace gapeaks {
 namespace {
 
+// On one thread: the tally does not depend on the threads, which the
+// census's own tests show, and one thread keeps an emulator quick.
 CensusTally CensusOf(std::uint32_t first, std::uint32_t last, std::int32_t generations)
 {
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
-    CensusResult result = RunCensus({first, last, generations, 2}, {}, stop, done);
+    CensusResult result = RunCensus({first, last, generations, 1}, {}, stop, done);
     EXPECT_TRUE(result.complete);
     return std::move(result.tally);
 }
