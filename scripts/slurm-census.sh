@@ -210,7 +210,7 @@ for ((i = 0; i < tasks; i++)); do
     fi
 done
 if [ $failed -gt 0 ]; then
-    say "the merge did not start; run this again to run the $failed failed tasks again and merge"
+    say "the merge did not start: run this again, and it runs again what failed, then the merge"
 else
     say "the merge, job $merge, ended in ${state#JobState=}; its log, $dir/logs/merge.out, ends:"
     tail -n 3 "$dir/logs/merge.out" 2> /dev/null | sed 's/^/  /' >&2 || true
