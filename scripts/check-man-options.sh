@@ -16,7 +16,7 @@ page=$2
 # "--name VALUE" or "--name" for each option line of the help: two spaces, the
 # option, then two or more spaces before its description.
 from_help() {
-    "$program" --help | sed -n -E 's/^  (--[a-z-]+)( [A-Z:]+)?  .*/\1\2/p' | sort
+    "$program" --help | sed -n -E 's/^  (--[a-z-]+)( [A-Z:.]+( [A-Z:.]+)*)?  .*/\1\2/p' | sort
 }
 
 # The same from the page's OPTIONS section: ".BI \-\-name " VALUE"" or
@@ -32,8 +32,9 @@ from_options() {
          { tp = on && /^\.TP/ }' "$page" | sort
 }
 
-# And from its synopsis: ".RB [ \-\-name" followed by ".IR VALUE ]", or
-# ".RB [ \-\-name ]"; --help and --version have lines of their own there.
+# And from its synopsis: ".RB [ \-\-name" followed by ".IR VALUE ]" (a value
+# of two words quoted: ".IR "A B" ]"), or ".RB [ \-\-name ]"; --help and
+# --version have lines of their own there.
 from_synopsis() {
     awk '/^\.SH SYNOPSIS/ { on = 1; next } /^\.SH / { on = 0 }
          on && /^\.RB \[ \\-\\-/ {
@@ -43,7 +44,9 @@ from_synopsis() {
              next
          }
          on && name != "" && /^\.IR / {
-             value = $0; sub(/^\.IR /, "", value); sub(/ *\]$/, "", value); gsub(/ /, "", value)
+             value = $0; sub(/^\.IR /, "", value); sub(/ *\]$/, "", value)
+             gsub(/"/, "", value); gsub(/ *: */, ":", value); gsub(/ +\.\.\./, "...", value)
+             gsub(/ +/, " ", value)
              print name " " value; name = ""; next
          }
          END { if (name != "") print name }' "$page" | sort

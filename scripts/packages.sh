@@ -73,3 +73,12 @@ gapeaks_web_packages=(
   chromium                                # the browser of the browser tests
   python3                                 # the loopback server of the pages
 )
+
+# --- The census's tallies and its Slurm script (scripts/slurm-census.sh) ---
+# zlib's CRC-32 checks every tally file, here and in the arm64 build; the
+# test command starts a one-node cluster of Debian's Slurm and munge to run
+# the script on (scripts/test-slurm-census.sh).
+gapeaks_packages+=(zlib1g-dev)
+gapeaks_cross_packages+=(zlib1g-dev:arm64)
+gapeaks_slurm_packages=(slurm-wlm munge)
+# --- end of the census's tallies and its Slurm script ---

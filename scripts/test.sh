@@ -47,3 +47,13 @@ if [ "$build" = build ]; then
     node --test "$web_test"
   done
 fi
+
+# --- Slurm: the census as a job array on a real one-node cluster ---
+# scripts/test-slurm-census.sh starts munged, slurmctld and slurmd with a
+# minimal configuration of its own, runs scripts/slurm-census.sh over a small
+# range of seeds, against the census built above, and stops the daemons.
+if [ "$build" = build ]; then
+  gapeaks_install_packages "${gapeaks_slurm_packages[@]}"
+  bash scripts/test-slurm-census.sh "$build"
+fi
+# --- end of Slurm ---

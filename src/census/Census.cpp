@@ -23,6 +23,119 @@ struct Work
     std::string text; // its runs' text, when that is wanted
 };
 
+// What the three stages share: the plan, the seeds still to hand out, the
+// batches in flight and the result they add up to.
+struct Pipeline
+{
+    Pipeline(const CensusPlan& census, const RunsSink& sink, const std::atomic<bool>& stopFlag,
+             std::atomic<std::uint64_t>& doneCount, CensusResult& sum, std::size_t tokens)
+        : plan(census), runs(sink), stop(stopFlag), done(doneCount), result(sum),
+          batchSeeds(BatchSeeds(census.generations)), next(census.firstSeed),
+          end(std::uint64_t{census.lastSeed} + 1), slots(tokens)
+    {
+    }
+
+    const CensusPlan& plan;
+    const RunsSink& runs;
+    const std::atomic<bool>& stop;
+    std::atomic<std::uint64_t>& done;
+    CensusResult& result;
+
+    const std::uint32_t batchSeeds;
+    std::uint64_t next; // 64 bits: the last seed may be 4294967295
+    const std::uint64_t end;
+    // Set once a batch came back cut short or its text could not be written:
+    // the runs after it are no longer a run of consecutive seeds.
+    std::atomic<bool> ended = false; // read by the first stage while the last sets it
+
+    // At most `tokens` batches are in flight, and since they leave the last
+    // stage in the order they entered the first, batch k has left before
+    // batch k + tokens enters: each can take its slot in a ring that the
+    // census owns, and nothing is lost if a stage throws.
+    std::vector<Work> slots;
+    std::size_t batches = 0;
+};
+
+// The first stage, serial: hands out the next batch of consecutive seeds,
+// until the seeds run out, a stop is asked for or the census has ended.
+class HandOutBatches
+{
+public:
+    explicit HandOutBatches(Pipeline& pipeline) : pipeline_(&pipeline) {}
+
+    Work* operator()(oneapi::tbb::flow_control& control) const
+    {
+        Pipeline& p = *pipeline_;
+        if (p.next >= p.end || p.ended || p.stop.load(std::memory_order_relaxed)) {
+            control.stop();
+            return nullptr;
+        }
+        Work* work = &p.slots[p.batches++ % p.slots.size()];
+        work->first = static_cast<std::uint32_t>(p.next);
+        work->count =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(p.batchSeeds, p.end - p.next));
+        p.next += work->count;
+        return work;
+    }
+
+private:
+    Pipeline* pipeline_;
+};
+
+// The second stage, parallel: runs a batch's seeds, and turns its runs into
+// text when that is wanted.
+class RunBatch
+{
+public:
+    explicit RunBatch(Pipeline& pipeline) : pipeline_(&pipeline) {}
+
+    Work* operator()(Work* work) const
+    {
+        const Pipeline& p = *pipeline_;
+        work->batch.Run(work->first, work->count, p.plan.generations, p.stop, true, p.plan.engine,
+                        p.plan.shape);
+        work->text.clear();
+        if (p.runs.write && p.runs.format) {
+            p.runs.format(work->batch, work->text);
+        }
+        return work;
+    }
+
+private:
+    Pipeline* pipeline_;
+};
+
+// The last stage, serial and in order: writes each batch's text and adds its
+// runs to the tally in seed order, up to the first batch cut short.
+class AddInSeedOrder
+{
+public:
+    explicit AddInSeedOrder(Pipeline& pipeline) : pipeline_(&pipeline) {}
+
+    void operator()(Work* work) const
+    {
+        Pipeline& p = *pipeline_;
+        if (p.ended) {
+            return;
+        }
+        const std::uint32_t completed = work->batch.Completed();
+        if (p.runs.write && !p.runs.write(work->text)) {
+            p.result.sinkFailed = true;
+            p.ended = true;
+            return;
+        }
+        p.result.tally.Add(work->batch, completed);
+        p.result.nextSeed = work->first + completed;
+        p.done.fetch_add(completed, std::memory_order_relaxed);
+        if (completed < work->count) {
+            p.ended = true;
+        }
+    }
+
+private:
+    Pipeline* pipeline_;
+};
+
 } // namespace
 
 unsigned CensusThreads(unsigned requested)
@@ -37,74 +150,26 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
                        std::atomic<std::uint64_t>& done)
 {
     const unsigned threads = CensusThreads(plan.threads);
-    const std::uint32_t batchSeeds = BatchSeeds(plan.generations);
 
     CensusResult result{CensusTally(plan.generations)};
     result.nextSeed = plan.firstSeed;
-    std::uint64_t next = plan.firstSeed; // 64 bits: the last seed may be 4294967295
-    const std::uint64_t end = std::uint64_t{plan.lastSeed} + 1;
-    // Set once a batch came back cut short or its text could not be written:
-    // the runs after it are no longer a run of consecutive seeds.
-    std::atomic<bool> ended = false; // read by the first stage while the last sets it
-
     // Two batches a thread keep every thread busy while the last stage waits
-    // for the oldest one. At most that many batches are in flight, and since
-    // they leave the last stage in the order they entered the first, batch k
-    // has left before batch k + tokens enters: each can take its slot in a
-    // ring that the census owns, and nothing is lost if a stage throws.
+    // for the oldest one.
     const std::size_t tokens = 2 * std::size_t{threads};
-    std::vector<Work> slots(tokens);
-    std::size_t batches = 0;
+    Pipeline pipeline(plan, runs, stop, done, result, tokens);
 
     oneapi::tbb::task_arena arena(static_cast<int>(threads));
     arena.execute([&] {
         oneapi::tbb::parallel_pipeline(
-            tokens, oneapi::tbb::make_filter<void, Work*>(
-                        oneapi::tbb::filter_mode::serial_in_order,
-                        [&](oneapi::tbb::flow_control& control) -> Work* {
-                            if (next >= end || ended || stop.load(std::memory_order_relaxed)) {
-                                control.stop();
-                                return nullptr;
-                            }
-                            Work* work = &slots[batches++ % tokens];
-                            work->first = static_cast<std::uint32_t>(next);
-                            work->count = static_cast<std::uint32_t>(
-                                std::min<std::uint64_t>(batchSeeds, end - next));
-                            next += work->count;
-                            return work;
-                        }) &
-                        oneapi::tbb::make_filter<Work*, Work*>(
-                            oneapi::tbb::filter_mode::parallel,
-                            [&](Work* work) {
-                                work->batch.Run(work->first, work->count, plan.generations, stop,
-                                                true, plan.engine, plan.shape);
-                                work->text.clear();
-                                if (runs.write && runs.format) {
-                                    runs.format(work->batch, work->text);
-                                }
-                                return work;
-                            }) &
+            tokens, oneapi::tbb::make_filter<void, Work*>(oneapi::tbb::filter_mode::serial_in_order,
+                                                          HandOutBatches(pipeline)) &
+                        oneapi::tbb::make_filter<Work*, Work*>(oneapi::tbb::filter_mode::parallel,
+                                                               RunBatch(pipeline)) &
                         oneapi::tbb::make_filter<Work*, void>(
-                            oneapi::tbb::filter_mode::serial_in_order, [&](Work* work) {
-                                if (ended) {
-                                    return;
-                                }
-                                const std::uint32_t completed = work->batch.Completed();
-                                if (runs.write && !runs.write(work->text)) {
-                                    result.sinkFailed = true;
-                                    ended = true;
-                                    return;
-                                }
-                                result.tally.Add(work->batch, completed);
-                                result.nextSeed = work->first + completed;
-                                done.fetch_add(completed, std::memory_order_relaxed);
-                                if (completed < work->count) {
-                                    ended = true;
-                                }
-                            }));
+                            oneapi::tbb::filter_mode::serial_in_order, AddInSeedOrder(pipeline)));
     });
 
-    result.complete = !result.sinkFailed && result.tally.Runs() == end - plan.firstSeed;
+    result.complete = !result.sinkFailed && result.tally.Runs() == pipeline.end - plan.firstSeed;
     return result;
 }
 

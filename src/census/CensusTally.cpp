@@ -4,11 +4,41 @@
 #include "Fitness.h"
 #include "ScoreUnits.h"
 
+#include <stdexcept>
+
 namespace gapeaks {
+
+namespace {
+
+// Where a fitness sum leaves the tally or enters it: as the two 64-bit halves
+// of an unsigned 128-bit integer.
+void SplitFitness(UInt128 sum, TallyTotals& totals)
+{
+    totals.fitnessHigh = static_cast<std::uint64_t>(sum >> 64);
+    totals.fitnessLow = static_cast<std::uint64_t>(sum);
+}
+
+UInt128 JoinFitness(const TallyTotals& totals)
+{
+    return UInt128{totals.fitnessHigh} << 64 | totals.fitnessLow;
+}
+
+// Of fitness 1, the highest score, in score units.
+UInt128 FitnessOne()
+{
+    return ScoreUnits::Get().Of(128);
+}
+
+} // namespace
 
 CensusTally::CensusTally(std::int32_t generations)
     : generations_(generations), changes_(static_cast<std::size_t>(generations) + 2)
 {
+}
+
+CensusTally::CensusTally(std::int32_t generations, std::uint64_t runs) : CensusTally(generations)
+{
+    runs_ = runs;
 }
 
 void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
@@ -39,24 +69,103 @@ void CensusTally::AddRun(const BestChange* begin, const BestChange* end)
     ++runs_;
 }
 
-void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit) const
+bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
+{
+    if (generation < 0 || generation > generations_) {
+        return false;
+    }
+    // Each count at most the runs first, so that their sum cannot wrap.
+    std::uint64_t onPeaks = 0;
+    for (const std::uint64_t count : totals.peaks) {
+        if (count > runs_) {
+            return false;
+        }
+        onPeaks += count;
+    }
+    // Every score is at most 1, so the sum is at most the runs, without
+    // ever forming the product, which could exceed 128 bits.
+    const UInt128 fitness = JoinFitness(totals);
+    const UInt128 wholeRuns = fitness / FitnessOne();
+    const bool fitnessFits =
+        wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
+    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[2] || !fitnessFits) {
+        return false;
+    }
+    // The totals hold for this one generation: a span from it to the next.
+    Change& from = changes_[static_cast<std::size_t>(generation)];
+    Change& until = changes_[static_cast<std::size_t>(generation) + 1];
+    const auto atOptimum = static_cast<std::int64_t>(totals.atOptimum);
+    from.atOptimum += atOptimum;
+    until.atOptimum -= atOptimum;
+    for (std::size_t p = 0; p < totals.peaks.size(); ++p) {
+        const auto count = static_cast<std::int64_t>(totals.peaks[p]);
+        from.peaks[p] += count;
+        until.peaks[p] -= count;
+    }
+    from.fitness += static_cast<Int128>(fitness);
+    until.fitness -= static_cast<Int128>(fitness);
+    return true;
+}
+
+void CensusTally::Merge(const CensusTally& other)
+{
+    if (other.generations_ != generations_) {
+        throw std::logic_error("tallies of different generations do not merge");
+    }
+    for (std::size_t g = 0; g < changes_.size(); ++g) {
+        Change& change = changes_[g];
+        const Change& add = other.changes_[g];
+        change.atOptimum += add.atOptimum;
+        for (std::size_t p = 0; p < change.peaks.size(); ++p) {
+            change.peaks[p] += add.peaks[p];
+        }
+        change.fitness += add.fitness;
+    }
+    runs_ += other.runs_;
+}
+
+void CensusTally::ForEachRunning(
+    const std::function<void(std::int32_t generation, const Change&)>& visit) const
 {
     Change running;
     for (std::int32_t g = 0; g <= generations_; ++g) {
         const Change& change = changes_[static_cast<std::size_t>(g)];
         running.atOptimum += change.atOptimum;
+        for (std::size_t p = 0; p < running.peaks.size(); ++p) {
+            running.peaks[p] += change.peaks[p];
+        }
         running.fitness += change.fitness;
+        visit(g, running);
+    }
+}
+
+void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit) const
+{
+    ForEachRunning([&](std::int32_t g, const Change& running) {
         CensusRow row;
         row.generation = g;
         row.runs = runs_;
         row.atOptimum = static_cast<std::uint64_t>(running.atOptimum);
         for (std::size_t p = 0; p < row.peaks.size(); ++p) {
-            running.peaks[p] += change.peaks[p];
             row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
         }
         row.meanBestFitness = ScoreUnits::Get().Mean(static_cast<UInt128>(running.fitness), runs_);
         visit(row);
-    }
+    });
+}
+
+void CensusTally::ForEachTotal(
+    const std::function<void(std::int32_t generation, const TallyTotals&)>& visit) const
+{
+    ForEachRunning([&](std::int32_t g, const Change& running) {
+        TallyTotals totals;
+        totals.atOptimum = static_cast<std::uint64_t>(running.atOptimum);
+        for (std::size_t p = 0; p < totals.peaks.size(); ++p) {
+            totals.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
+        }
+        SplitFitness(static_cast<UInt128>(running.fitness), totals);
+        visit(g, totals);
+    });
 }
 
 } // namespace gapeaks

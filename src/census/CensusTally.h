@@ -23,6 +23,21 @@ struct CensusRow
     std::array<std::uint64_t, 5> peaks{}; // runs whose best x lies in [0, 0.2), ... [0.8, 1)
 };
 
+// One generation's exact totals over the runs of a tally: everything its row
+// of the table and of the picture is made from, as a tally file keeps it. The
+// sum of the best fitness, in score units (see ScoreUnits), is an unsigned
+// 128-bit integer given as its two 64-bit halves, so that whatever holds it
+// inside the tally stays the tally's own affair.
+struct TallyTotals
+{
+    std::uint64_t atOptimum = 0;
+    std::array<std::uint64_t, 5> peaks{};
+    std::uint64_t fitnessHigh = 0;
+    std::uint64_t fitnessLow = 0;
+
+    friend bool operator==(const TallyTotals&, const TallyTotals&) = default;
+};
+
 // The peak whose fifth of [0, 1) holds the value's x: [0, 0.2) is 0 and
 // [0.8, 1) is 4.
 constexpr int PeakOf(Chromosome value)
@@ -40,6 +55,9 @@ class CensusTally
 {
 public:
     explicit CensusTally(std::int32_t generations);
+    // A tally of `runs` runs that were counted elsewhere, such as in a tally
+    // file: their totals then come generation by generation from AddTotals.
+    CensusTally(std::int32_t generations, std::uint64_t runs);
 
     // Adds the first `count` completed runs of the batch.
     void Add(const CensusBatch& batch, std::uint32_t count);
@@ -48,11 +66,26 @@ public:
     // another process or a web worker, in the order of their seeds.
     void AddRun(const BestChange* begin, const BestChange* end);
 
+    // Adds one generation's totals of the runs counted elsewhere. False, with
+    // nothing added, when no Runs() runs can add up to them: peaks that do not
+    // sum to the runs, more runs at fitness 1 than on the peak at 0.5, or a
+    // fitness sum above one per run.
+    bool AddTotals(std::int32_t generation, const TallyTotals& totals);
+
+    // Adds the runs of another tally of as many generations, as if they had
+    // been added here: the sum of two censuses of different seeds is the
+    // census of both.
+    void Merge(const CensusTally& other);
+
+    std::int32_t Generations() const { return generations_; }
     std::uint64_t Runs() const { return runs_; }
 
     // Generations 0 to `generations`, in order, for the runs added so far;
     // each row is made when it is visited, so none are kept.
     void ForEachRow(const std::function<void(const CensusRow&)>& visit) const;
+    // The same generations' exact totals, as a tally file keeps them.
+    void ForEachTotal(
+        const std::function<void(std::int32_t generation, const TallyTotals&)>& visit) const;
 
 private:
     struct Change
@@ -63,6 +96,9 @@ private:
     };
 
     void AddSpan(std::int32_t from, Chromosome value, int sign);
+    // Visits the totals of each generation in order, as sums of the changes.
+    void
+    ForEachRunning(const std::function<void(std::int32_t generation, const Change&)>& visit) const;
 
     std::int32_t generations_;
     std::uint64_t runs_ = 0;

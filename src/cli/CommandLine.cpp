@@ -47,6 +47,7 @@ struct CommandLine::Parser
     CLI::App app;
     std::vector<Described> described; // in the order added
     std::vector<std::string> valueOptions;
+    std::vector<std::string> listOptions; // those of valueOptions that take several values
     // --help and --version are answered before CLI11 reads anything (see
     // Parse), so CLI11 never sees them; they are listed for the check that
     // flags take no value.
@@ -117,6 +118,31 @@ void CommandLine::AddPath(const std::string& name, std::optional<std::string>& t
             return std::string();
         },
         help);
+}
+
+void CommandLine::AddPaths(const std::string& name, std::vector<std::string>& target, Help help)
+{
+    parser_->described.push_back({name, std::string(help.value), std::string(help.text)});
+    parser_->valueOptions.push_back(name);
+    parser_->listOptions.push_back(name);
+    // CLI11 takes the first value whatever it is, then every argument up to
+    // the next one that looks like an option. A repeat is found in Parse,
+    // since CLI11 hands over the values of every occurrence as one list.
+    parser_->app
+        .add_option(name,
+                    [name, &target](const CLI::results_t& values) {
+                        if (values.front().starts_with("--")) {
+                            throw CLI::ValidationError(name, "missing value");
+                        }
+                        if (std::ranges::find(values, std::string()) != values.end()) {
+                            throw CLI::ValidationError(name, "empty file name");
+                        }
+                        target = values;
+                        return true;
+                    })
+        ->expected(1, CLI::detail::expected_max_vector_size)
+        ->allow_extra_args()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 void CommandLine::AddFlag(const std::string& name, bool& target, Help help)
@@ -214,10 +240,20 @@ CommandLine::Parse(std::span<const std::string_view> args)
     // with any "=" is refused here. It reads "--name=" as "--name" with no
     // value, and takes the next argument instead; an empty value stays an
     // empty value here, and the reader says what is wrong with it.
+    // CLI11 hands over the values of every occurrence of a list as one, so
+    // repeats of a list are counted here.
     std::vector<std::string> prepared;
     prepared.reserve(args.size() + 1);
+    std::vector<std::string> listsSeen;
     for (const std::string_view arg : args) {
         const std::size_t equals = arg.find('=');
+        if (const std::string name(arg.substr(0, equals));
+            arg.starts_with("--") && Contains(parser_->listOptions, name)) {
+            if (Contains(listsSeen, name)) {
+                return name + ": given more than once";
+            }
+            listsSeen.push_back(name);
+        }
         if (arg.starts_with("--") && equals != std::string_view::npos) {
             const std::string name(arg.substr(0, equals));
             if (Contains(parser_->flags, name)) {
@@ -256,6 +292,12 @@ CommandLine::Parse(std::span<const std::string_view> args)
     // positional arguments; with none of those to come it has no place here.
     if (const auto extras = app.remaining(); !extras.empty()) {
         return StrayArgument(extras);
+    }
+    // It also takes a lone "--" as the end of a list of values, and drops it.
+    // Where "--" was a value, a missing one was reported above: any left is
+    // such a stray.
+    if (std::ranges::find(args, std::string_view("--")) != args.end()) {
+        return StrayArgument({"--"});
     }
     return Request::Run;
 }

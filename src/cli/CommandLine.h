@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace gapeaks {
 
@@ -60,6 +61,9 @@ public:
     void AddPath(const std::string& name, std::optional<std::string>& target,
                  Help help = {}); // never empty
     void AddFlag(const std::string& name, bool& target, Help help = {});
+    // One or more paths after the name, up to the next option: `--name A B`,
+    // also `--name=A B`. None may be empty.
+    void AddPaths(const std::string& name, std::vector<std::string>& target, Help help = {});
 
     // The synopsis, "usage: <program> [--name VALUE] ...", wrapped, with a
     // second line for --help and --version; each line ends in "\n".

@@ -82,6 +82,8 @@ TEST_P(AcceptedCensusArguments, GiveTheseOptions)
     EXPECT_EQ(options.threads, expected.threads);
     EXPECT_EQ(options.runsFile, expected.runsFile);
     EXPECT_EQ(options.plotFile, expected.plotFile);
+    EXPECT_EQ(options.tallyFile, expected.tallyFile);
+    EXPECT_EQ(options.mergeFiles, expected.mergeFiles);
     EXPECT_EQ(options.help, expected.help);
     EXPECT_EQ(options.version, expected.version);
 }
@@ -122,6 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                          o.generations = 3;
                          o.runsFile = "r";
                      })},
+        AcceptedCase{{"--seeds", "0:9", "--tally", "0.tally"}, With([](auto& o) {
+                         o.firstSeed = 0, o.lastSeed = 9;
+                         o.tallyFile = "0.tally";
+                     })},
+        // A merge: the tallies, and what it writes besides the table.
+        AcceptedCase{{"--merge", "b.tally", "a.tally", "--plot", "all.png", "--tally", "all.tally"},
+                     With([](auto& o) {
+                         o.mergeFiles = {"b.tally", "a.tally"};
+                         o.plotFile = "all.png";
+                         o.tallyFile = "all.tally";
+                     })},
+        AcceptedCase{{"--merge=one"}, With([](auto& o) { o.mergeFiles = {"one"}; })},
         // --help and --version win wherever they stand; nothing else is read.
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.help = true; })},
@@ -190,11 +204,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--runs and --plot name the same file 'out.png'"},
                     RejectedCase{{"--runs", "./out.svg", "--plot", "dir/../out.svg"},
                                  "--runs and --plot name the same file 'dir/../out.svg'"},
+                    RejectedCase{{"--tally", "t", "--runs", "./t"},
+                                 "--runs and --tally name the same file 't'"},
+                    RejectedCase{{"--plot", "t.png", "--tally", "t.png"},
+                                 "--plot and --tally name the same file 't.png'"},
+                    RejectedCase{{"--tally"}, "--tally: missing value"},
                     // No picture under a name that promises another format.
                     RejectedCase{{"--plot", "census.jpg"},
                                  "--plot: 'census.jpg' does not end in .png or .svg"},
                     RejectedCase{{"--runs", "out", "--plot", "out"},
                                  "--plot: 'out' does not end in .png or .svg"}));
+
+// A merge runs no seeds: what would choose them or write their rows has no
+// place beside it.
+INSTANTIATE_TEST_SUITE_P(
+    Merge, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--merge", "a", "--seeds", "0:9"},
+                                 "--seeds cannot go with --merge: the seeds are those of the "
+                                 "tallies"},
+                    RejectedCase{{"--generations=5", "--merge", "a"},
+                                 "--generations cannot go with --merge: the generations are "
+                                 "those of the tallies"},
+                    RejectedCase{{"--merge", "a", "b", "--threads", "2"},
+                                 "--threads cannot go with --merge: a merge runs no seeds"},
+                    RejectedCase{{"--merge", "a", "--runs", "r.csv"},
+                                 "--runs cannot go with --merge: a tally holds no rows of runs"},
+                    RejectedCase{{"--merge"}, "--merge: missing value"},
+                    RejectedCase{{"--merge", "--tally", "t"}, "--merge: missing value"},
+                    RejectedCase{{"--merge", "a", "--merge", "b"},
+                                 "--merge: given more than once"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Shape, RejectedCensusArguments,
@@ -209,8 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
 {
-    for (const auto option : {"--seeds FIRST:LAST", "--generations N", "--threads N", "--runs FILE",
-                              "--plot FILE", "--help", "--version"}) {
+    for (const auto option :
+         {"--seeds FIRST:LAST", "--generations N", "--threads N", "--runs FILE", "--plot FILE",
+          "--tally FILE", "--merge FILE...", "--help", "--version"}) {
         EXPECT_NE(CensusUsage().find(option), std::string_view::npos) << option;
         EXPECT_NE(CensusUsageHint().find(option), std::string_view::npos) << option;
     }

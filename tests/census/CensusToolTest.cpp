@@ -3,6 +3,7 @@
 // interrupted, on bad arguments and failed writes, and by its pictures.
 #include "OtherUser.h"
 #include "ScratchDirectory.h"
+#include "TallyFile.h"
 #include "ToolProcess.h"
 
 #include <QColor>
@@ -56,6 +57,17 @@ std::vector<std::string> Fields(const std::string& line)
     }
     fields.push_back(line.substr(start));
     return fields;
+}
+
+// The tally of a census that ran no seed, from `first` on, of a search of 60
+// chromosomes.
+std::string OtherSearchTally(std::uint32_t first, std::int32_t generations)
+{
+    const TallyHeader header{first, 0, generations, SearchShape{60, 25, 1, 2}};
+    std::string text;
+    WriteTally(header, CensusTally(generations),
+               [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 class CensusTool : public testing::Test
@@ -385,6 +397,220 @@ TEST_F(CensusTool, FailedWritesEndWithStatus1)
                   "gapeaks-census: cannot create '" + path + "': No such file or directory\n");
     }
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
+}
+
+// A census spread over processes by its tallies: each process runs some of
+// the seeds with --tally, and --merge adds their tallies up into exactly what
+// one census of all the seeds writes.
+class CensusToolTally : public CensusTool
+{
+protected:
+    // Runs the seeds for 60 generations with --tally into the scratch file
+    // `name`, and whatever else `more` asks for; returns the run.
+    ToolRun Part(const std::string& seeds, const std::string& name,
+                 std::vector<std::string> more = {}, const std::string& generations = "60")
+    {
+        std::vector<std::string> args = {"--seeds", seeds, "--generations", generations};
+        args.insert(args.end(), {"--tally", scratch_.PathOf(name)});
+        args.insert(args.end(), more.begin(), more.end());
+        auto run = RunCensusTool(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        return run;
+    }
+
+    ToolRun Merge(const std::vector<std::string>& names, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args = {"--merge"};
+        for (const auto& name : names) {
+            args.push_back(scratch_.PathOf(name));
+        }
+        args.insert(args.end(), more.begin(), more.end());
+        return RunCensusTool(args);
+    }
+};
+
+TEST_F(CensusToolTally, MergedTalliesWriteWhatOneCensusOfAllTheirSeedsWrites)
+{
+    const std::string png = scratch_.PathOf("whole.png");
+    const std::string svg = scratch_.PathOf("whole.svg");
+    const auto whole = Part("5000:7999", "whole.tally", {"--plot", png});
+    ASSERT_TRUE(whole.out.starts_with(Header));
+    ASSERT_EQ(RunCensusTool({"--seeds", "5000:7999", "--generations", "60", "--plot", svg}).out,
+              whole.out);
+
+    // Uneven parts, one of a single seed, merged in another order than their
+    // seeds', with either picture.
+    Part("6000:7999", "c.tally");
+    Part("5000:5998", "a.tally");
+    Part("5999:5999", "b.tally");
+    for (const auto& [picture, expected] : {std::pair{"merged.png", png}, {"merged.svg", svg}}) {
+        const auto merged =
+            Merge({"c.tally", "a.tally", "b.tally"}, {"--plot", scratch_.PathOf(picture)});
+        EXPECT_EQ(merged.exitStatus, 0) << merged.err;
+        EXPECT_EQ(merged.out, whole.out);
+        EXPECT_EQ(merged.err, whole.err);
+        EXPECT_EQ(ScratchDirectory::Contents(scratch_.PathOf(picture)),
+                  ScratchDirectory::Contents(expected))
+            << picture;
+    }
+
+    // Merges of merges: each level's tally is the tally of its seeds.
+    const auto low = Merge({"b.tally", "a.tally"}, {"--tally", scratch_.PathOf("ab.tally")});
+    ASSERT_EQ(low.exitStatus, 0) << low.err;
+    const auto top = Merge({"c.tally", "ab.tally"}, {"--tally", scratch_.PathOf("abc.tally")});
+    EXPECT_EQ(top.exitStatus, 0) << top.err;
+    EXPECT_EQ(top.out, whole.out);
+    EXPECT_EQ(ScratchDirectory::Contents(scratch_.PathOf("abc.tally")),
+              ScratchDirectory::Contents(scratch_.PathOf("whole.tally")));
+    EXPECT_EQ(Merge({"whole.tally"}).out, whole.out);
+}
+
+TEST_F(CensusToolTally, AStoppedCensusAndItsRestMergeIntoTheWhole)
+{
+    constexpr std::uint32_t First = 1'000'000;
+    constexpr std::uint32_t Last = 1'399'999;
+    const std::string seeds = std::to_string(First) + ":" + std::to_string(Last);
+    const std::string runs = scratch_.PathOf("runs.csv");
+    const auto stopped = RunToolAndSignal(
+        GAPEAKS_CENSUS_PATH,
+        {"--seeds", seeds, "--tally", scratch_.PathOf("first.tally"), "--runs", runs},
+        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsHeader.size(); }, SIGINT);
+    ASSERT_EQ(stopped.exitStatus, 130) << stopped.err;
+
+    // The stop message names the seed to go on from.
+    const std::string before = "stopped before seed ";
+    const std::size_t at = stopped.err.find(before);
+    ASSERT_NE(at, std::string::npos) << stopped.err;
+    const std::uint32_t next =
+        static_cast<std::uint32_t>(std::stoul(stopped.err.substr(at + before.size())));
+    ASSERT_GT(next, First);
+    ASSERT_LT(next, Last);
+    // The stopped census's tally holds just the seeds it reported.
+    EXPECT_EQ(RunCensusTool({"--merge", scratch_.PathOf("first.tally")}).out, stopped.out);
+
+    const auto rest = RunCensusTool({"--seeds", std::to_string(next) + ":" + std::to_string(Last),
+                                     "--tally", scratch_.PathOf("rest.tally")});
+    ASSERT_EQ(rest.exitStatus, 0) << rest.err;
+    const auto merged =
+        RunCensusTool({"--merge", scratch_.PathOf("rest.tally"), scratch_.PathOf("first.tally")});
+    const auto whole = RunCensusTool({"--seeds", seeds});
+    EXPECT_EQ(merged.exitStatus, 0) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+    EXPECT_EQ(merged.err, whole.err);
+}
+
+struct Refusal
+{
+    const char* name;
+    std::vector<std::string> files;                       // merged after good.tally
+    std::vector<std::pair<std::string, std::string>> put; // files made for the case
+    std::string message;                                  // after "gapeaks-census: "
+
+    friend void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+};
+
+class CensusToolMergeRefuses : public CensusToolTally, public testing::WithParamInterface<Refusal>
+{
+};
+
+// Every refusal is one line naming the file and the reason, status 1, and
+// nothing written: neither standard output nor any file.
+TEST_P(CensusToolMergeRefuses, WithOneLineAndNothingWritten)
+{
+    Part("0:99", "good.tally");
+    const std::string good = ScratchDirectory::Contents(scratch_.PathOf("good.tally"));
+    Part("0:99", "other.tally", {}, "61");
+    for (const auto& [name, text] : GetParam().put) {
+        ASSERT_TRUE(ScratchDirectory::Put(scratch_.PathOf(name), text));
+    }
+    // Parts of the good tally, changed: replaced at their first place.
+    const auto changed = [&](std::string_view from, std::string_view to) {
+        std::string text = good;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    ASSERT_TRUE(
+        ScratchDirectory::Put(scratch_.PathOf("truncated.tally"), good.substr(0, good.size() / 2)));
+    ASSERT_TRUE(ScratchDirectory::Put(scratch_.PathOf("changed.tally"), changed("\n3,", "\n4,")));
+    ASSERT_TRUE(
+        ScratchDirectory::Put(scratch_.PathOf("later.tally"), changed("tally 1", "tally 9")));
+    const auto names = scratch_.Names();
+
+    std::vector<std::string> files = {"good.tally"};
+    files.insert(files.end(), GetParam().files.begin(), GetParam().files.end());
+    const auto run = Merge(files, {"--plot", scratch_.PathOf("merged.png"), "--tally",
+                                   scratch_.PathOf("merged.tally")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    std::string message = GetParam().message;
+    for (std::size_t at = message.find('@'); at != std::string::npos; at = message.find('@')) {
+        message.replace(at, 1, scratch_.Path() + "/");
+    }
+    EXPECT_EQ(run.err, "gapeaks-census: " + message + "\n");
+    EXPECT_EQ(scratch_.Names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CensusToolMergeRefuses,
+    testing::Values(Refusal{"Missing",
+                            {"missing.tally"},
+                            {},
+                            "cannot read '@missing.tally': No such file or directory"},
+                    Refusal{"Directory", {"."}, {}, "cannot read '@.': Is a directory"},
+                    Refusal{"Empty",
+                            {"empty.tally"},
+                            {{"empty.tally", ""}},
+                            "'@empty.tally' is empty, not a census tally"},
+                    Refusal{"Csv",
+                            {"census.csv"},
+                            {{"census.csv", Header + "0,1,0,0.5,1,0,0,0,0\n"}},
+                            "'@census.csv' is not a census tally"},
+                    Refusal{"Truncated",
+                            {"truncated.tally"},
+                            {},
+                            "'@truncated.tally' is truncated: it ends before its checksum"},
+                    Refusal{"ChangedByte",
+                            {"changed.tally"},
+                            {},
+                            "'@changed.tally' is damaged: its checksum does not match its content"},
+                    Refusal{"LaterVersion",
+                            {"later.tally"},
+                            {},
+                            "'@later.tally' is a census tally of format version 9, which this "
+                            "program does not read (it reads version 1)"},
+                    Refusal{"OtherGenerations",
+                            {"other.tally"},
+                            {},
+                            "'@other.tally' has 61 generations, '@good.tally' 60: only tallies of "
+                            "the same generations merge"},
+                    Refusal{"Overlap",
+                            {"good.tally"},
+                            {},
+                            "'@good.tally' (seeds 0 to 99) overlaps '@good.tally' (seeds 0 to 99): "
+                            "each seed may be counted once"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(CensusToolTally, MergeRefusesAGapAndAnotherSearch)
+{
+    Part("0:99", "a.tally");
+    Part("101:199", "c.tally");
+    const auto gap = Merge({"c.tally", "a.tally"});
+    EXPECT_EQ(gap.exitStatus, 1);
+    EXPECT_EQ(gap.out, "");
+    EXPECT_EQ(gap.err, "gapeaks-census: no tally holds seed 100, between '" +
+                           scratch_.PathOf("a.tally") + "' (seeds 0 to 99) and '" +
+                           scratch_.PathOf("c.tally") + "' (seeds 101 to 199)\n");
+
+    // Another search's tally, as the census will write one for its variants.
+    ASSERT_TRUE(ScratchDirectory::Put(scratch_.PathOf("b.tally"), OtherSearchTally(100, 60)));
+    const auto other = Merge({"a.tally", "b.tally"});
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_EQ(other.out, "");
+    EXPECT_EQ(other.err, "gapeaks-census: '" + scratch_.PathOf("b.tally") +
+                             "' is of the search population_size 60, parents 25, elites 1, "
+                             "mutations 2, '" +
+                             scratch_.PathOf("a.tally") +
+                             "' of population_size 50, parents 25, elites 1, mutations 2: only "
+                             "tallies of the same search merge\n");
 }
 
 // The colours of the census picture, and where they must show.

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,6 +138,7 @@ struct Sample
     std::optional<std::uint64_t> count; // --count N, 0 to 4294967295
     bool flag = false;                  // --flag
     std::optional<std::string> file;    // --file FILE
+    std::vector<std::string> files;     // --files FILE...
 
     friend bool operator==(const Sample&, const Sample&) = default;
 };
@@ -148,6 +150,7 @@ std::variant<Sample, CommandLine::Request, std::string> ReadSample(const Args& a
     line.AddDecimal("--count", 4294967295u, [&](std::uint64_t n) { sample.count = n; });
     line.AddFlag("--flag", sample.flag);
     line.AddPath("--file", sample.file);
+    line.AddPaths("--files", sample.files);
     const auto result = line.Parse(args);
     if (const auto* problem = std::get_if<std::string>(&result)) {
         return *problem;
@@ -178,7 +181,7 @@ TEST_P(CommandLineRules, ReadTheLineAsPromised)
 
 Sample Count(std::uint64_t n)
 {
-    return {n, false, std::nullopt};
+    return {n, false, std::nullopt, {}};
 }
 
 const std::string NotCount = " is not a decimal integer from 0 to 4294967295";
@@ -195,10 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"Attached", {"--count=12"}, Count(12)},
         RuleCase{"LeadingZeros", {"--count", "00010"}, Count(10)},
         RuleCase{"Largest", {"--count", "4294967295"}, Count(4294967295u)},
-        RuleCase{"AllKinds", {"--file", "a b", "--flag", "--count=0"}, Sample{0, true, "a b"}},
-        RuleCase{"FileNamedDash", {"--file", "-"}, Sample{{}, false, "-"}},
+        RuleCase{"AllKinds", {"--file", "a b", "--flag", "--count=0"}, Sample{0, true, "a b", {}}},
+        RuleCase{"FileNamedDash", {"--file", "-"}, Sample{{}, false, "-", {}}},
         RuleCase{"EmptyAttached", {"--count="}, "--count: ''" + NotCount},
         RuleCase{"EmptyFile", {"--file="}, "--file: empty file name"}),
+    [](const auto& test) { return test.param.name; });
+
+Sample Files(std::vector<std::string> files)
+{
+    return {std::nullopt, false, std::nullopt, std::move(files)};
+}
+
+// A list takes its values up to the next option, or to the end; every other
+// rule holds for it as for one value.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CommandLineRules,
+    testing::Values(
+        RuleCase{"ListOfOne", {"--files", "a"}, Files({"a"})},
+        RuleCase{"ListUpToTheNextOption",
+                 {"--files", "a", "-", "b c", "--count", "1"},
+                 Sample{1, false, std::nullopt, {"a", "-", "b c"}}},
+        RuleCase{"ListAttached", {"--files=a", "b"}, Files({"a", "b"})},
+        RuleCase{"ListFirstValueAsTyped", {"--files", "-x", "y"}, Files({"-x", "y"})},
+        RuleCase{"ListMissing", {"--files"}, "--files: missing value"},
+        RuleCase{"ListMissingBeforeOption", {"--files", "--flag"}, "--files: missing value"},
+        RuleCase{"ListEmptyAttached", {"--files=", "a"}, "--files: empty file name"},
+        RuleCase{"ListEmptyValue", {"--files", "a", ""}, "--files: empty file name"},
+        RuleCase{"ListRepeated",
+                 {"--files", "a", "--flag", "--files=b"},
+                 "--files: given more than once"},
+        RuleCase{"ListEndedByDashes", {"--files", "a", "--"}, "unknown option '--'"},
+        RuleCase{"ListUnknownAfter", {"--files", "a", "--bogus"}, "unknown option '--bogus'"}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,32 +2,22 @@
 
 #include "CensusEngines.h"
 #include "CommandLine.h"
+#include "OutputFile.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
 #include "SeedRange.h"
 #include "ShapeOptions.h"
 #include "ShapeText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
 namespace gapeaks {
 
 namespace {
-
-// Whether two paths, as typed, name the same place ("out.csv", "./out.csv",
-// "dir/../out.csv"). Links are not followed: two files through a link would
-// still each be whole, only one would win.
-bool SamePath(const std::string& a, const std::string& b)
-{
-    const auto normal = [](const std::string& path) {
-        std::error_code error;
-        const auto absolute = std::filesystem::absolute(path, error);
-        return (error ? std::filesystem::path(path) : absolute).lexically_normal();
-    };
-    return normal(a) == normal(b);
-}
 
 constexpr std::string_view Program = "gapeaks-census";
 
@@ -72,9 +62,33 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "at fitness 1, how far the mean best fitness stays\n"
                           "below 1, and where the other runs are stuck, against\n"
                           "generation, on a logarithmic axis past 36"});
+    line.AddPath("--tally", options.tallyFile,
+                 {"FILE", "also write the census's exact tally into FILE: its\n"
+                          "seeds, generations and every count and exact sum of\n"
+                          "the table and the picture, which --merge adds to the\n"
+                          "tallies of other seeds"});
+    line.AddPaths("--merge", options.mergeFiles,
+                  {"FILE...", "run no seeds, but add up the tallies in the FILEs,\n"
+                              "given in any order, whose seeds must together make one\n"
+                              "range with none twice: the output is what one census\n"
+                              "of that range writes, and --tally writes its tally"});
+    line.AddPaths("--compare", options.compareFiles,
+                  {"A B", "run no seeds, but compare two --runs files of the same\n"
+                          "seeds, run under two settings: one row per generation,\n"
+                          "how many seeds are at fitness 1 by then under both, the\n"
+                          "first only, the second only and neither:\n"
+                          "  generation,runs,both,first_only,second_only,neither\n"
+                          "--generations says how many rows; --plot draws them"});
 }
 
-} // namespace
+// Whether the option was given on the line, in either form. A value never
+// starts with "--" (it would be a missing value), so none is taken for one.
+bool Given(std::span<const std::string_view> args, std::string_view name)
+{
+    return std::ranges::any_of(args, [name](std::string_view arg) {
+        return arg == name || (arg.starts_with(name) && arg.substr(name.size()).starts_with('='));
+    });
+}
 
 // Which engine runs the census here, and how another is named.
 std::string EngineLines()
@@ -88,6 +102,8 @@ std::string EngineLines()
            ") names another engine; one this processor\ncannot run is refused with "
            "status 2. Every engine writes the same bytes.\n\n";
 }
+
+} // namespace
 
 std::string CensusUsage()
 {
@@ -110,18 +126,30 @@ std::string CensusUsage()
         "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
         "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
         "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
-        "The files of --runs and --plot must differ; they replace what FILE held only\n"
-        "once the census has ended, and not at all when it failed. Progress goes to\n"
-        "standard error while that is a terminal, and one line sums up at the end.\n"
-        "SIGINT, SIGTERM or SIGHUP stops the census within a second; the output then\n"
-        "covers the seeds from FIRST up to the last one that ran, with none missing.\n"
+        "The files of --runs, --plot and --tally must differ; they replace what FILE\n"
+        "held only once the census has ended, and not at all when it failed. Progress\n"
+        "goes to standard error while that is a terminal, and one line sums up at the\n"
+        "end. SIGINT, SIGTERM or SIGHUP stops the census within a second; the output\n"
+        "then covers the seeds from FIRST up to the last one that ran, with none\n"
+        "missing, and so does the tally: the rest of the seeds, run with --tally, merge\n"
+        "with it into the whole census.\n"
+        "\n"
+        "A merge takes no --seeds, --generations, --threads or --runs. It refuses,\n"
+        "with status 1 and nothing written, a tally that cannot be read, is empty,\n"
+        "damaged or truncated, is of a format version it does not know, or of other\n"
+        "generations or another search than the rest, and seeds that leave a gap or\n"
+        "overlap.\n"
+        "\n"
+        "A comparison takes only --generations and --plot besides. It refuses, with\n"
+        "status 1 and nothing written, files that are not runs files of this program,\n"
+        "are damaged or cover different seeds.\n"
         "\n" +
             EngineLines() +
             "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
             "--help and --version are answered wherever they stand, --help first, and the\n"
             "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
-            "cannot be written or memory or a thread is refused, 2 on bad arguments, 130,\n"
-            "143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
+            "cannot be written, a tally does not merge, or memory or a thread is refused, 2\n"
+            "on bad arguments, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
 }
 
 std::string CensusUsageHint()
@@ -150,8 +178,67 @@ CensusOptions::Parse(std::span<const std::string_view> args)
             return "--plot: " + problem;
         }
     }
-    if (options.runsFile && options.plotFile && SamePath(*options.runsFile, *options.plotFile)) {
-        return "--runs and --plot name the same file " + QuoteArgument(*options.plotFile);
+    // Each output file once: two outputs in one file would leave only one.
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--runs", &options.runsFile},
+        {"--plot", &options.plotFile},
+        {"--tally", &options.tallyFile}};
+    for (std::size_t a = 0; a < std::size(files); ++a) {
+        for (std::size_t b = a + 1; b < std::size(files); ++b) {
+            const auto& first = *files[a].second;
+            const auto& second = *files[b].second;
+            if (first && second && NameTheSamePlace(*first, *second)) {
+                return std::string(files[a].first) + " and " + files[b].first +
+                       " name the same file " + QuoteArgument(*second);
+            }
+        }
+    }
+    // A merge runs no seeds: what a census would be told of them comes from
+    // the tallies, and runs' rows are not in them.
+    if (!options.mergeFiles.empty()) {
+        const std::pair<const char*, const char*> runOnly[] = {
+            {"--seeds", "the seeds are those of the tallies"},
+            {"--generations", "the generations are those of the tallies"},
+            {"--threads", "a merge runs no seeds"},
+            {"--runs", "a tally holds no rows of runs"},
+        };
+        for (const auto& [name, why] : runOnly) {
+            if (Given(args, name)) {
+                return std::string(name) + " cannot go with --merge: " + why;
+            }
+        }
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (Given(args, setting.option)) {
+                return std::string(setting.option) +
+                       " cannot go with --merge: the search is that of the tallies";
+            }
+        }
+    }
+    // A comparison reads two runs files; it runs nothing and counts no tally.
+    if (!options.compareFiles.empty()) {
+        if (options.compareFiles.size() != 2) {
+            return "--compare: takes two runs files, not " +
+                   std::to_string(options.compareFiles.size());
+        }
+        std::vector<std::pair<std::string_view, const char*>> others = {
+            {"--seeds", "the seeds are those of the files"},
+            {"--threads", "a comparison runs no seeds"},
+            {"--runs", "a comparison runs no seeds"},
+            {"--tally", "a comparison counts no census"},
+            {"--merge", "a comparison adds up no tallies"},
+        };
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            others.emplace_back(setting.option, "the settings are those the files were run with");
+        }
+        for (const auto& [name, why] : others) {
+            if (Given(args, name)) {
+                return std::string(name) + " cannot go with --compare: " + why;
+            }
+        }
+        if (options.plotFile && (NameTheSamePlace(*options.plotFile, options.compareFiles[0]) ||
+                                 NameTheSamePlace(*options.plotFile, options.compareFiles[1]))) {
+            return "--plot names a file that --compare reads: " + QuoteArgument(*options.plotFile);
+        }
     }
     return options;
 }

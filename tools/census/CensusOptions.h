@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace gapeaks {
 
@@ -18,12 +19,17 @@ struct CensusOptions
     std::uint32_t firstSeed = 0;                   // --seeds FIRST:LAST, inclusive,
     std::uint32_t lastSeed = ClockSeeds - 1;       // 0 <= FIRST <= LAST <= 4294967295
     std::int32_t generations = DefaultGenerations; // 0 .. MaxCensusGenerations
-    SearchShape shape;                   // the variant of the search; the window's by default
-    unsigned threads = 0;                // 0: all cores; else 1 .. MaxCensusThreads
-    std::optional<std::string> runsFile; // --runs FILE
-    std::optional<std::string> plotFile; // --plot FILE
-    bool help = false;                   // print the usage and do nothing else
-    bool version = false;                // print the version and do nothing else
+    SearchShape shape;                    // the variant of the search; the window's by default
+    unsigned threads = 0;                 // 0: all cores; else 1 .. MaxCensusThreads
+    std::optional<std::string> runsFile;  // --runs FILE
+    std::optional<std::string> plotFile;  // --plot FILE
+    std::optional<std::string> tallyFile; // --tally FILE
+    // --merge FILE...: no seeds run; the census is the sum of these tallies.
+    std::vector<std::string> mergeFiles;
+    // --compare A B: no seeds run; two runs files compared seed by seed.
+    std::vector<std::string> compareFiles;
+    bool help = false;    // print the usage and do nothing else
+    bool version = false; // print the version and do nothing else
 
     friend bool operator==(const CensusOptions&, const CensusOptions&) = default;
 

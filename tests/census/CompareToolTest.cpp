@@ -1,0 +1,136 @@
+// gapeaks-census --compare, run as a process: its table against the two
+// censuses whose runs files it reads, and the files it refuses.
+#include "ScratchDirectory.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+ToolRun Census(const std::vector<std::string>& args)
+{
+    return RunTool(GAPEAKS_CENSUS_PATH, args);
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) {
+            fields.push_back(field);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+class CensusCompare : public testing::Test
+{
+protected:
+    // The runs file of a census of `seeds` with the extra options.
+    std::string RunsOf(const std::string& name, const std::string& seeds,
+                       std::vector<std::string> options = {})
+    {
+        const std::string path = scratch_.PathOf(name);
+        options.insert(options.end(), {"--seeds", seeds, "--generations", "60", "--runs", path});
+        const auto run = Census(options);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        tables_[name] = run.out;
+        return path;
+    }
+
+    ScratchDirectory scratch_;
+    std::map<std::string, std::string> tables_;
+};
+
+TEST_F(CensusCompare, SidesAddUpToEachCensusAtFitnessOne)
+{
+    const std::string first = RunsOf("window.csv", "86390000:86392999");
+    const std::string second = RunsOf("four.csv", "86390000:86392999", {"--mutations", "4"});
+    const auto compare = Census({"--compare", first, second, "--generations", "60"});
+    ASSERT_EQ(compare.exitStatus, 0) << compare.err;
+    const auto rows = Rows(compare.out);
+    const auto a = Rows(tables_["window.csv"]);
+    const auto b = Rows(tables_["four.csv"]);
+    ASSERT_EQ(rows.size(), 62u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"generation", "runs", "both", "first_only",
+                                                 "second_only", "neither"}));
+    for (std::size_t g = 1; g < rows.size(); ++g) {
+        const auto count = [&](std::size_t column) { return std::stoull(rows[g][column]); };
+        EXPECT_EQ(rows[g][0], a[g][0]);
+        EXPECT_EQ(count(1), 3000u);
+        // At fitness 1 under the first: both or the first only; likewise the
+        // second. With an elite, a run at fitness 1 stays there.
+        EXPECT_EQ(count(2) + count(3), std::stoull(a[g][2])) << "generation " << g - 1;
+        EXPECT_EQ(count(2) + count(4), std::stoull(b[g][2])) << "generation " << g - 1;
+        EXPECT_EQ(count(2) + count(3) + count(4) + count(5), 3000u);
+    }
+    EXPECT_NE(compare.err.find("3000 runs of the same seeds"), std::string::npos) << compare.err;
+}
+
+TEST_F(CensusCompare, RefusesFilesItCannotPair)
+{
+    const std::string first = RunsOf("first.csv", "0:99");
+    const std::string shifted = RunsOf("shifted.csv", "1:100");
+    const std::string shorter = RunsOf("shorter.csv", "0:98");
+    const std::string text = ScratchDirectory::Contents(first);
+    const auto write = [this](const std::string& name, const std::string& contents) {
+        const std::string path = scratch_.PathOf(name);
+        std::ofstream(path) << contents;
+        return path;
+    };
+    std::string changed = text;
+    changed[text.size() / 2] = changed[text.size() / 2] == '9' ? '8' : '9';
+    const std::string table = write("table.csv", tables_["first.csv"]);
+    const std::string cut = write("cut.csv", text.substr(0, text.size() - 5));
+    const std::string damaged = write("damaged.csv", changed);
+    const std::string empty = write("empty.csv", "");
+    const struct
+    {
+        std::string second;
+        std::string says;
+    } cases[] = {
+        {shifted, "cover different seeds"},
+        {shorter, "cover different seeds"},
+        {table, "is not a runs file of gapeaks-census"},
+        {cut, "ends in the middle of a line"},
+        {damaged, "not a row of a runs file"},
+        {empty, "is empty"},
+        {scratch_.PathOf("missing.csv"), "cannot read"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Census({"--compare", first, c.second});
+        EXPECT_EQ(run.exitStatus, 1) << c.second;
+        EXPECT_EQ(run.out, "") << c.second;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+TEST_F(CensusCompare, TakesTwoFilesAndNoSeeds)
+{
+    const std::string first = RunsOf("first.csv", "0:9");
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--compare", first},
+                                               {"--compare", first, first, first},
+                                               {"--compare", first, first, "--seeds", "0:9"},
+                                               {"--compare", first, first, "--parents", "10"},
+                                               {"--compare", first, first, "--merge", first}}) {
+        const auto run = Census(args);
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace
+} // namespace gapeaks

@@ -1,0 +1,382 @@
+// The tally file and the merge of tallies: what is written reads back to the
+// same counts and sums, any split of a census adds up to the whole, and every
+// file or set of files that cannot stand for one census is refused, saying why.
+#include "Census.h"
+#include "CensusCsv.h"
+#include "TallyFile.h"
+#include "TallyMerge.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+// On one thread: the tally does not depend on the threads, which the
+// census's own tests show, and one thread keeps an emulator quick.
+CensusTally CensusOf(std::uint32_t first, std::uint32_t last, std::int32_t generations)
+{
+    const std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    CensusResult result = RunCensus({first, last, generations, 1}, {}, stop, done);
+    EXPECT_TRUE(result.complete);
+    return std::move(result.tally);
+}
+
+TallyHeader HeaderOf(std::uint32_t first, std::uint64_t runs, std::int32_t generations)
+{
+    return {first, runs, generations, SearchShape{}};
+}
+
+std::string TextOf(const TallyHeader& header, const CensusTally& tally)
+{
+    std::string text;
+    WriteTally(header, tally, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+std::variant<TallyRead, TallyProblem> ReadText(std::string_view text)
+{
+    const int fd = ::memfd_create("tally", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    auto read = ReadTally(fd);
+    ::close(fd);
+    return read;
+}
+
+// What is wrong with the text, or "" when it reads as a tally.
+std::string ProblemOf(std::string_view text)
+{
+    const auto read = ReadText(text);
+    const auto* problem = std::get_if<TallyProblem>(&read);
+    return problem ? problem->what : std::string();
+}
+
+std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
+{
+    std::vector<TallyTotals> totals;
+    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& row) {
+        EXPECT_EQ(generation, static_cast<std::int32_t>(totals.size()));
+        totals.push_back(row);
+    });
+    return totals;
+}
+
+// The census's table, whose means come from the exact sums.
+std::string TableOf(const CensusTally& tally)
+{
+    std::string table;
+    tally.ForEachRow([&table](const CensusRow& row) { AppendCensusRow(row, table); });
+    return table;
+}
+
+struct Range
+{
+    std::uint32_t first;
+    std::uint32_t last;
+    std::int32_t generations;
+
+    friend void PrintTo(const Range& range, std::ostream* out)
+    {
+        *out << range.first << ":" << range.last << ", " << range.generations << " generations";
+    }
+};
+
+class TallyRoundTrip : public testing::TestWithParam<Range>
+{
+};
+
+TEST_P(TallyRoundTrip, ReadsBackTheSameCountsAndSums)
+{
+    const auto [first, last, generations] = GetParam();
+    const CensusTally tally = CensusOf(first, last, generations);
+    const TallyHeader header = HeaderOf(first, tally.Runs(), generations);
+    const std::string text = TextOf(header, tally);
+
+    auto read = ReadText(text);
+    ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+    const TallyRead& back = std::get<TallyRead>(read);
+    EXPECT_EQ(back.header, header);
+    EXPECT_EQ(back.tally.Runs(), tally.Runs());
+    EXPECT_EQ(TotalsOf(back.tally), TotalsOf(tally));
+    EXPECT_EQ(TableOf(back.tally), TableOf(tally));
+    EXPECT_EQ(TextOf(back.header, back.tally), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, TallyRoundTrip,
+                         testing::Values(Range{0, 1999, 40},
+                                         // Sums over a full 64-bit low half, and the last seeds.
+                                         Range{4294960000u, 4294967295u, 0},
+                                         Range{86'300'000, 86'300'099, 300}));
+
+TEST(TallyFile, HoldsACensusOfNoRuns)
+{
+    // A census stopped before its first seed: its tally covers no seed.
+    const CensusTally none(5);
+    const std::string text = TextOf(HeaderOf(4294967295u, 0, 5), none);
+    auto read = ReadText(text);
+    ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+    EXPECT_EQ(std::get<TallyRead>(read).tally.Runs(), 0u);
+    EXPECT_EQ(TableOf(std::get<TallyRead>(read).tally), TableOf(none));
+}
+
+TEST(TallyFile, RefusesEveryCutAndEveryChangedByte)
+{
+    const CensusTally tally = CensusOf(0, 99, 3);
+    const std::string text = TextOf(HeaderOf(0, 100, 3), tally);
+    const std::size_t firstLine = text.find('\n') + 1;
+    const std::size_t checksumLine = text.rfind("crc32 ");
+    for (std::size_t size = 1; size < text.size(); ++size) {
+        EXPECT_EQ(ProblemOf(text.substr(0, size)),
+                  size < firstLine ? "is truncated: it ends in its first line"
+                                   : "is truncated: it ends before its checksum")
+            << size << " bytes";
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char flip : {'\x01', '\x40'}) {
+            std::string changed = text;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            const std::string problem = ProblemOf(changed);
+            EXPECT_FALSE(problem.empty()) << "byte " << at;
+            // In the lines the checksum covers, and in its digits, the
+            // checksum finds it; a changed line end around its line makes
+            // the file one without a checksum.
+            if (at >= firstLine && (at + 1 < checksumLine || at >= checksumLine + 6) &&
+                at != text.size() - 1) {
+                EXPECT_EQ(problem, "is damaged: its checksum does not match its content")
+                    << "byte " << at;
+            }
+        }
+    }
+}
+
+// A text with a right checksum line, as a writer would have added it.
+std::string WithChecksum(std::string_view body)
+{
+    const auto crc =
+        ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    char line[32];
+    std::snprintf(line, sizeof line, "crc32 %08lx\n", crc);
+    return std::string(body) + line;
+}
+
+struct Refused
+{
+    const char* name;
+    std::string text;
+    std::string problem;
+
+    friend void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
+};
+
+class TallyFileRefuses : public testing::TestWithParam<Refused>
+{
+};
+
+TEST_P(TallyFileRefuses, SayingWhy)
+{
+    EXPECT_EQ(ProblemOf(GetParam().text), GetParam().problem);
+}
+
+// A small census's text, without its checksum line, to make other files of.
+std::string Body()
+{
+    const std::string text = TextOf(HeaderOf(0, 10, 2), CensusOf(0, 9, 2));
+    return text.substr(0, text.rfind("crc32 "));
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// The row of the generation replaced by another text.
+std::string RowReplaced(const std::string& body, int generation, std::string_view row)
+{
+    std::string start = "\n";
+    start += std::to_string(generation);
+    start += ',';
+    const std::size_t at = body.find(start) + 1;
+    std::string replaced = body.substr(0, at);
+    replaced += row;
+    replaced += body.substr(body.find('\n', at));
+    return replaced;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TallyFileRefuses,
+    testing::Values(
+        Refused{"Empty", "", "is empty, not a census tally"},
+        Refused{"Csv", "generation,runs,at_optimum\n0,1,0\n", "is not a census tally"},
+        Refused{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "is not a census tally"},
+        Refused{"LaterVersion", WithChecksum(Replaced(Body(), "tally 1\n", "tally 2\n")),
+                "is a census tally of format version 2, which this program does not read (it "
+                "reads version 1)"},
+        Refused{"AfterTheChecksum", WithChecksum(Body()) + "0\n",
+                "is damaged: it goes on after its checksum"},
+        // Right checksums over wrong content: what no writer makes.
+        Refused{"PeaksThatDoNotAddUp", WithChecksum(RowReplaced(Body(), 0, "0,0,10,10,0,0,0,0x0")),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+        Refused{"AboveOnePerRun",
+                WithChecksum(RowReplaced(Body(), 1, "1,0,10,0,0,0,0,0x500000000000000000000001")),
+                "is damaged: line 12 holds totals that 10 runs cannot add up to"},
+        Refused{"ARowMissing", WithChecksum(Body().substr(0, Body().rfind("\n2,") + 1)),
+                "is damaged: it ends before its last generation"},
+        Refused{"ARowTooMany", WithChecksum(Body() + Body().substr(Body().rfind("\n2,") + 1)),
+                "is damaged: line 14 is a row after the last generation"},
+        Refused{"RowsOutOfOrder", WithChecksum(Replaced(Body(), "\n1,", "\n7,")),
+                "is damaged: line 12 is not the row of generation 1"},
+        Refused{"SeedsPastTheLast",
+                WithChecksum(Replaced(Body(), "first_seed 0\n", "first_seed 4294967290\n")),
+                "is damaged: line 3 is not 'runs N' with N from 0 to 6"},
+        Refused{"OtherUnit", WithChecksum(Replaced(Body(), "2^-91", "2^-90")),
+                "is damaged: line 9 is not 'fitness_unit 2^-91', this program's unit"}),
+    [](const auto& test) { return test.param.name; });
+
+// Tallies of consecutive seeds, each written and read back as a file.
+std::vector<std::pair<std::string, TallyRead>> Split(std::uint32_t first, std::uint32_t last,
+                                                     std::int32_t generations,
+                                                     const std::vector<std::uint32_t>& cuts)
+{
+    std::vector<std::pair<std::string, TallyRead>> parts;
+    std::uint32_t from = first;
+    std::vector<std::uint32_t> ends = cuts;
+    ends.push_back(last + 1);
+    for (const std::uint32_t end : ends) {
+        const CensusTally tally =
+            end > from ? CensusOf(from, end - 1, generations) : CensusTally(generations);
+        auto read = ReadText(TextOf(HeaderOf(from, end - from, generations), tally));
+        parts.emplace_back(std::to_string(from) + ".tally", std::move(std::get<TallyRead>(read)));
+        from = end;
+    }
+    return parts;
+}
+
+TallyRead Merged(std::vector<std::pair<std::string, TallyRead>> parts)
+{
+    TallyMerge merge;
+    for (auto& [name, read] : parts) {
+        EXPECT_EQ(merge.Add(name, std::move(read)), "");
+    }
+    EXPECT_EQ(merge.CheckSeeds(), "");
+    return std::move(merge).Result();
+}
+
+TEST(TallyMerge, AnySplitInAnyOrderAddsUpToTheWholeCensus)
+{
+    constexpr std::uint32_t First = 70'000;
+    constexpr std::uint32_t Last = 72'999;
+    constexpr std::int32_t Generations = 60;
+    const CensusTally whole = CensusOf(First, Last, Generations);
+    std::mt19937 random(7);
+    for (const auto& cuts : std::vector<std::vector<std::uint32_t>>{
+             {71'000},
+             {70'001, 70'002, 72'999},
+             {70'000, 71'500, 71'500, 72'000}, // tallies of no seeds among them
+         }) {
+        auto parts = Split(First, Last, Generations, cuts);
+        std::shuffle(parts.begin(), parts.end(), random);
+        const TallyRead sum = Merged(std::move(parts));
+        EXPECT_EQ(sum.header, HeaderOf(First, Last - First + 1, Generations));
+        EXPECT_EQ(TotalsOf(sum.tally), TotalsOf(whole));
+        EXPECT_EQ(TableOf(sum.tally), TableOf(whole));
+    }
+
+    // Merges of merges, as a cluster's levels of merging make them.
+    std::vector<std::pair<std::string, TallyRead>> halves;
+    halves.emplace_back("high", Merged(Split(72'000, Last, Generations, {72'500})));
+    halves.emplace_back("low", Merged(Split(First, 71'999, Generations, {70'100})));
+    const TallyRead sum = Merged(std::move(halves));
+    EXPECT_EQ(TableOf(sum.tally), TableOf(whole));
+}
+
+struct BadSet
+{
+    const char* name;
+    std::vector<std::pair<Range, SearchShape>> tallies; // named a.tally, b.tally, ...
+    std::string problem;
+
+    friend void PrintTo(const BadSet& c, std::ostream* out) { *out << c.name; }
+};
+
+class TallyMergeRefuses : public testing::TestWithParam<BadSet>
+{
+};
+
+TEST_P(TallyMergeRefuses, NamingTheFiles)
+{
+    TallyMerge merge;
+    std::string problem;
+    char name = 'a';
+    for (const auto& [range, shape] : GetParam().tallies) {
+        const std::uint64_t runs = std::uint64_t{range.last} + 1 - range.first;
+        TallyHeader header = HeaderOf(range.first, runs, range.generations);
+        header.shape = shape;
+        problem = merge.Add(std::string(1, name++) + ".tally",
+                            {header, CensusTally(range.generations, runs)});
+        if (!problem.empty()) {
+            break;
+        }
+    }
+    if (problem.empty()) {
+        problem = merge.CheckSeeds();
+    }
+    EXPECT_EQ(problem, GetParam().problem);
+}
+
+constexpr SearchShape Window{};
+constexpr SearchShape Wider{60, 25, 1, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, TallyMergeRefuses,
+    testing::Values(
+        BadSet{"Gap",
+               {{{200, 299, 9}, Window}, {{0, 99, 9}, Window}},
+               "no tally holds seeds 100 to 199, between 'b.tally' (seeds 0 to 99) and "
+               "'a.tally' (seeds 200 to 299)"},
+        BadSet{"OneSeedMissing",
+               {{{0, 99, 9}, Window}, {{101, 101, 9}, Window}},
+               "no tally holds seed 100, between 'a.tally' (seeds 0 to 99) and 'b.tally' (seed "
+               "101)"},
+        BadSet{"Overlap",
+               {{{0, 99, 9}, Window}, {{100, 199, 9}, Window}, {{150, 150, 9}, Window}},
+               "'c.tally' (seed 150) overlaps 'b.tally' (seeds 100 to 199): each seed may be "
+               "counted once"},
+        BadSet{"TheSameTwice",
+               {{{0, 99, 9}, Window}, {{0, 99, 9}, Window}},
+               "'b.tally' (seeds 0 to 99) overlaps 'a.tally' (seeds 0 to 99): each seed may be "
+               "counted once"},
+        // More runs than there are seeds, in tallies of every seed.
+        BadSet{"EverySeedTwice",
+               {{{0, 4294967295u, 0}, Window}, {{0, 4294967295u, 0}, Window}},
+               "'b.tally' (seeds 0 to 4294967295) overlaps 'a.tally' (seeds 0 to 4294967295): "
+               "each seed may be counted once"},
+        BadSet{"OtherGenerations",
+               {{{0, 99, 9}, Window}, {{100, 199, 10}, Window}},
+               "'b.tally' has 10 generations, 'a.tally' 9: only tallies of the same generations "
+               "merge"},
+        BadSet{"OtherSearch",
+               {{{0, 99, 9}, Window}, {{100, 199, 9}, Wider}},
+               "'b.tally' is of the search population_size 60, parents 25, elites 1, mutations "
+               "2, 'a.tally' of population_size 50, parents 25, elites 1, mutations 2: only "
+               "tallies of the same search merge"}),
+    [](const auto& test) { return test.param.name; });
+
+} // namespace
+} // namespace gapeaks
