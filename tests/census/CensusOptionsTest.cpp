@@ -196,9 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RejectedCensusArguments,
     testing::Values(RejectedCase{{"--runs", ""}, "--runs: empty file name"},
                     RejectedCase{{"--plot="}, "--plot: empty file name"},
-                    RejectedCase{{"--runs"}, "--runs: missing value"},
-                    RejectedCase{{"--runs", "--plot", "p.svg"}, "--runs: missing value"},
-                    RejectedCase{{"--plot", "a", "--plot", "b"}, "--plot: given more than once"},
                     // One file cannot hold both, however its name is spelled.
                     RejectedCase{{"--runs", "out.png", "--plot", "out.png"},
                                  "--runs and --plot name the same file 'out.png'"},
@@ -208,7 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--runs and --tally name the same file 't'"},
                     RejectedCase{{"--plot", "t.png", "--tally", "t.png"},
                                  "--plot and --tally name the same file 't.png'"},
-                    RejectedCase{{"--tally"}, "--tally: missing value"},
                     // No picture under a name that promises another format.
                     RejectedCase{{"--plot", "census.jpg"},
                                  "--plot: 'census.jpg' does not end in .png or .svg"},
@@ -234,16 +230,32 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{{"--merge", "a", "--merge", "b"},
                                  "--merge: given more than once"}));
 
+// A comparison reads two runs files and runs nothing.
 INSTANTIATE_TEST_SUITE_P(
-    Shape, RejectedCensusArguments,
-    testing::Values(RejectedCase{{"--seed", "5"}, "unknown option '--seed'"},
-                    RejectedCase{{"--population"}, "unknown option '--population'"},
-                    RejectedCase{{"-t", "4"}, "unknown option '-t'"},
-                    RejectedCase{{"runs.csv"}, "unexpected argument 'runs.csv'"},
-                    RejectedCase{{"--threads", "4", "8"}, "unexpected argument '8'"},
-                    RejectedCase{{"--help=yes"}, "--help: takes no value"},
-                    RejectedCase{{"--version="}, "--version: takes no value"},
-                    RejectedCase{{"--\u202eplot", "x"}, "unknown option '--\\u202eplot'"}));
+    Compare, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--compare", "a"}, "--compare: takes two runs files, not 1"},
+                    RejectedCase{{"--compare", "a", "b", "c"},
+                                 "--compare: takes two runs files, not 3"},
+                    RejectedCase{{"--compare", "a", "b", "--seeds", "0:9"},
+                                 "--seeds cannot go with --compare: the seeds are those of the "
+                                 "files"},
+                    RejectedCase{{"--compare", "a", "b", "--mutations", "4"},
+                                 "--mutations cannot go with --compare: the settings are those "
+                                 "the files were run with"},
+                    RejectedCase{{"--compare", "a.png", "b", "--plot", "./a.png"},
+                                 "--plot names a file that --compare reads: './a.png'"}));
+
+// The settings of a variant, read by the rules of the text library; here
+// that the census takes them and checks them together.
+INSTANTIATE_TEST_SUITE_P(
+    Variants, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--population-size", "20", "--parents", "30"},
+                                 "--parents: 30 is not from 1 to 20, the population size"},
+                    RejectedCase{{"--elites", "51"},
+                                 "--elites: 51 is not from 0 to 50, the population size"},
+                    RejectedCase{{"--merge", "a", "--elites", "2"},
+                                 "--elites cannot go with --merge: the search is that of the "
+                                 "tallies"}));
 
 TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
 {

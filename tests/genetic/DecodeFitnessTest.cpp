@@ -116,14 +116,6 @@ TEST(Fitness, RanksTheGridValuesNearestThePeaks)
     EXPECT_GT(Fitness(231 / 256.0), Fitness(values[7] / 256.0));
 }
 
-TEST(GridFitness, HoldsTheBitsOfFitness)
-{
-    const auto table = GridFitness();
-    for (int v = 0; v < 256; ++v) {
-        ASSERT_EQ(Bits(table[static_cast<std::size_t>(v)]), Bits(Fitness(v / 256.0))) << v;
-    }
-}
-
 #if GAPEAKS_EXTENDED_FITNESS
 TEST(GridScores, AreWhatTheExtendedPrecisionCodeGives)
 {

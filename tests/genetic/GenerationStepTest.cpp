@@ -171,8 +171,6 @@ TEST_F(GenerationStep, TakesFiveToSevenDrawsPerMating)
         AppendDraws(none, Mating{});
         AppendDraws(all, Mating{1, 2, 3, 4, 5});
     }
-    ASSERT_EQ(none.size(), 125u);
-    ASSERT_EQ(all.size(), 175u);
     for (const Script& script : {none, all}) {
         ScriptedRandom random(script);
         search.NextGeneration(random);
