@@ -65,13 +65,15 @@ double LiteralRunsPerSecond(std::uint32_t seeds)
     return seeds / seconds;
 }
 
-double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine engine)
+double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine engine,
+                           const SearchShape& shape = {})
 {
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     const auto start = Clock::now();
-    const CensusResult result =
-        RunCensus({0, seeds - 1, Generations, threads, engine}, {}, stop, done);
+    CensusPlan plan{0, seeds - 1, Generations, threads, engine};
+    plan.shape = shape;
+    const CensusResult result = RunCensus(plan, {}, stop, done);
     const double seconds = Seconds(start);
     if (!result.complete) {
         std::fputs("bench_census: the census did not complete\n", stderr);
@@ -142,7 +144,10 @@ int main(int argc, char* argv[])
     // threads and the last batch's wait weigh.
     const std::uint32_t threadSeeds =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{seeds} * 10, 0xFFFFFFFFu));
-    std::vector<double> literal, withoutStop, oneMany, two;
+    // A variant twice the window's size: the README promises its census at
+    // most four times the default's time on the same seeds.
+    const SearchShape doubled{100, 50, 1, 2};
+    std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {
         literal.push_back(LiteralRunsPerSecond(literalSeeds));
@@ -150,6 +155,7 @@ int main(int argc, char* argv[])
         for (std::size_t e = 0; e < engines.size(); ++e) {
             one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
         }
+        bestDoubled.push_back(CensusRunsPerSecond(seeds, 1, best, doubled));
         oneMany.push_back(CensusRunsPerSecond(threadSeeds, 1, best));
         two.push_back(CensusRunsPerSecond(threadSeeds, 2, best));
     }
@@ -197,6 +203,10 @@ int main(int argc, char* argv[])
         }
         std::printf("\n");
     }
+    std::printf("population 100, parents 50, %s, 1 thread: %.0f runs/s\n",
+                std::string(EngineName(best)).c_str(), Median(bestDoubled));
+    std::printf("time of population 100 / the window's = %6.2f (target at most 4)\n",
+                bestOne / Median(bestDoubled));
     std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
     std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
                 "%u)\n",
