@@ -1,7 +1,9 @@
-// How fast the census runs seeds: each engine on one thread in turn, against
-// the one-run-at-a-time engine (the census before its runs went into lockstep)
-// with and without the early stop, against the literal search that the tests
-// keep as their reference, and on one thread against two:
+// How fast the census runs seeds: each engine on one thread in turn (the
+// lanes of each instruction set, and the kernel with one lane, the runs one
+// at a time), against the census before the early stop and the lanes (each
+// seed's SearchRun stepped to fitness 1 or its last generation), against the
+// literal search that the tests keep as their reference, and on one thread
+// against two:
 //
 //   bench_census [seeds]     (default 200000; the literal version runs the first 2 %)
 //
@@ -20,6 +22,7 @@
 #include "Fitness.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
+#include "SearchRun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -95,11 +98,25 @@ std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine)
     return steps;
 }
 
+// The census before the early stop and the lanes: each seed's run stepped
+// by the window's own SearchRun until its best is at fitness 1 or its last
+// generation.
 double WithoutStopRunsPerSecond(std::uint32_t seeds)
 {
     const auto start = Clock::now();
-    RunBatches(seeds, false, CensusEngine::OneByOne);
-    return seeds / Seconds(start);
+    unsigned sink = 0;
+    for (std::uint32_t seed = 0; seed < seeds; ++seed) {
+        SearchRun run(seed);
+        for (std::int32_t g = 1; g <= Generations && run.BestFitness() != 1.0; ++g) {
+            run.Step();
+        }
+        sink += run.Best();
+    }
+    const double seconds = Seconds(start);
+    if (sink == 1) {
+        std::puts(""); // keeps the runs from being optimised away
+    }
+    return seeds / seconds;
 }
 
 // A count of seeds in plain decimal, at least one.
@@ -166,7 +183,7 @@ int main(int argc, char* argv[])
     std::printf("seeds 0 to %u (literal: 0 to %u), %d generations, medians of 5 rounds\n",
                 seeds - 1, literalSeeds - 1, Generations);
     std::printf("literal search:                %12.0f runs/s\n", Median(literal));
-    std::printf("one by one, no early stop:     %12.0f runs/s\n", Median(withoutStop));
+    std::printf("before the early stop & lanes: %12.0f runs/s\n", Median(withoutStop));
     double oneByOne = 0;
     double bestOne = 0;
     for (std::size_t e = 0; e < engines.size(); ++e) {

@@ -144,18 +144,22 @@ inline void DrawRows(int count, typename Lane::Value* rows, RowDraws&& rowDraws)
 // The ranking's blocks hold at most this many rows.
 inline constexpr int MaxRankBlock = 32;
 
-// Stairs[MaxRankBlock - d + k] is 1 for k < d: read from there, the first d
-// rows of a block get 1 and the others 0.
+// Stairs.step[d][k] is 1 for k < d: the rows of a block before its row d,
+// which come before d in the order of rows. One row of the table per d, not
+// one sliding window over a single row, which the compiler would read a
+// byte at a time.
 struct StairsTable
 {
-    std::uint8_t step[2 * MaxRankBlock];
+    std::uint8_t step[MaxRankBlock][MaxRankBlock];
 };
 
 constexpr StairsTable MakeStairs()
 {
     StairsTable stairs{};
-    for (int k = 0; k < MaxRankBlock; ++k) {
-        stairs.step[k] = 1;
+    for (int d = 0; d < MaxRankBlock; ++d) {
+        for (int k = 0; k < d; ++k) {
+            stairs.step[d][k] = 1;
+        }
     }
     return stairs;
 }
@@ -199,7 +203,7 @@ inline void RankPositions(int rows, const typename Lane::Value* place,
             Lane::CountGreater(above, place[m], std::uint8_t{0}, own);
         }
         for (int m = kb + 1; m < kb + Block && m < rows; ++m) {
-            Lane::CountGreater(above, place[m], &Stairs.step[MaxRankBlock - (m - kb)], own);
+            Lane::CountGreater(above, place[m], Stairs.step[m - kb], own);
         }
         for (int m = kb + Block; m < rows; ++m) {
             Lane::CountGreater(above, place[m], std::uint8_t{1}, own);
