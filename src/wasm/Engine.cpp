@@ -114,7 +114,7 @@ std::vector<double> Population()
 {
     const GeneticSearch& search = run->Search();
     std::vector<double> points;
-    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
+    for (ChromosomeNumber k = 1; k <= search.Size(); ++k) {
         const double x = search.Decode(k);
         points.push_back(x);
         points.push_back(Fitness(x));
