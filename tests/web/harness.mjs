@@ -119,3 +119,64 @@ export function pagesForTheseTests(sawPages) {
   });
   return new Proxy({}, { get: (_, name) => web[name] });
 }
+
+// The viewports every page is laid out for: a phone held upright, as a
+// phone's browser lays it out, and a wide screen.
+export const viewports = [
+  ['a phone, 390 px', { width: 390, height: 844, isMobile: true, hasTouch: true,
+    deviceScaleFactor: 3 }],
+  ['a wide screen, 1920 px', { width: 1920, height: 1080 }],
+];
+
+// What a page's layout gets wrong at its viewport: { overflow } is how many
+// pixels the page is wider than the screen (it scrolls sideways), and
+// { small } lists the pieces of visible text set smaller than `minSize` px,
+// leaving out those inside `exempt` (a selector).
+export async function layoutProblems(page, { minSize = 14, exempt = null } = {}) {
+  return page.evaluate((min, exemptSelector) => {
+    const root = document.documentElement;
+    const small = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.parentElement;
+      if (!node.textContent.trim() || !element.checkVisibility() ||
+        (exemptSelector && element.closest(exemptSelector))) {
+        continue;
+      }
+      const size = parseFloat(getComputedStyle(element).fontSize);
+      if (size < min) {
+        small.push(`${element.tagName.toLowerCase()}#${element.id}: ${size}px ` +
+          `'${node.textContent.trim().slice(0, 30)}'`);
+      }
+    }
+    return { overflow: Math.max(0, root.scrollWidth - root.clientWidth), small };
+  }, minSize, exempt);
+}
+
+// The accessible role and name of the element that `selector` finds, as the
+// browser gives them to a screen reader.
+export async function accessible(page, selector) {
+  const node = await page.accessibility.snapshot({ root: await page.$(selector),
+    interestingOnly: false });
+  return { role: node?.role, name: node?.name };
+}
+
+// The server and the browser for the tests of the file that calls this: they
+// start before its first test and stop after its last, and then no request
+// may have left this server, while `sawPages` checks what the watch saw. The
+// handle reaches the running pair (open, browser, origin, requests).
+// `options` are start()'s.
+export function pagesForTheseTests(sawPages, options = {}) {
+  let web;
+  before(async () => {
+    web = await start(options);
+  });
+  after(async () => {
+    const stray = web.strayRequests();
+    const seen = [...web.requests];
+    await web.stop();
+    sawPages(seen);
+    assert.deepEqual(stray, []);
+  });
+  return new Proxy({}, { get: (_, name) => web[name] });
+}
