@@ -46,8 +46,11 @@ export const launchArgs = [
   '--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication',
 ];
 
-// The server and the browser for one test file.
-export async function start() {
+// The server and the browser for one test file. The browser finds no
+// service worker at the site, so that what a test makes the server answer
+// reaches the page as it would without one; `serviceWorkers: true` lets the
+// site's worker install and answer the pages, as in a user's browser.
+export async function start({ serviceWorkers = false } = {}) {
   const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '0', '--quiet'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const [line] = await once(server.stdout, 'data');
@@ -68,6 +71,14 @@ export async function start() {
     await session.send('Network.enable').catch(() => {});
   };
   browser.on('targetcreated', watch);
+  if (!serviceWorkers) {
+    // Every target's request for the worker's script, answered by the
+    // browser itself, before any page can ask.
+    const session = await browser.target().createCDPSession();
+    session.on('Fetch.requestPaused', (event) => session.send('Fetch.fulfillRequest',
+      { requestId: event.requestId, responseCode: 404, body: '' }).catch(() => {}));
+    await session.send('Fetch.enable', { patterns: [{ urlPattern: `${origin}/sw.js*` }] });
+  }
   return {
     origin,
     browser,
@@ -98,6 +109,15 @@ export async function start() {
         server.kill();
       }
     },
+    // Stops the server alone, as when the network is gone: the browser
+    // stays, and a request to the site then finds nobody.
+    async stopServer() {
+      if (server.exitCode === null && server.signalCode === null) {
+        const exited = once(server, 'exit');
+        server.kill();
+        await exited;
+      }
+    },
   };
 }
 
@@ -105,10 +125,11 @@ export async function start() {
 // start before its first test and stop after its last, and then no request
 // may have left this server, while `sawPages` checks what the watch saw. The
 // handle reaches the running pair (open, browser, origin, requests).
-export function pagesForTheseTests(sawPages) {
+// `options` are start()'s.
+export function pagesForTheseTests(sawPages, options = {}) {
   let web;
   before(async () => {
-    web = await start();
+    web = await start(options);
   });
   after(async () => {
     const stray = web.strayRequests();
@@ -159,24 +180,4 @@ export async function accessible(page, selector) {
   const node = await page.accessibility.snapshot({ root: await page.$(selector),
     interestingOnly: false });
   return { role: node?.role, name: node?.name };
-}
-
-// The server and the browser for the tests of the file that calls this: they
-// start before its first test and stop after its last, and then no request
-// may have left this server, while `sawPages` checks what the watch saw. The
-// handle reaches the running pair (open, browser, origin, requests).
-// `options` are start()'s.
-export function pagesForTheseTests(sawPages, options = {}) {
-  let web;
-  before(async () => {
-    web = await start(options);
-  });
-  after(async () => {
-    const stray = web.strayRequests();
-    const seen = [...web.requests];
-    await web.stop();
-    sawPages(seen);
-    assert.deepEqual(stray, []);
-  });
-  return new Proxy({}, { get: (_, name) => web[name] });
 }
