@@ -32,6 +32,42 @@ gapeaks_cross_packages=(
   libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64
 )
 
+# How long the set-up waits for another apt or dpkg (an unattended upgrade,
+# a second set-up, a package manager window) to finish, in seconds.
+gapeaks_apt_lock_wait=${GAPEAKS_APT_LOCK_WAIT:-900}
+
+# apt-get with these arguments, through sudo when not root, waiting for the
+# locks that another apt or dpkg holds instead of failing at once. apt-get
+# waits for dpkg's locks itself when given DPkg::Lock::Timeout, but not for
+# the package lists' lock, which "apt-get update" takes: that one is tried
+# again every few seconds until the same time has passed.
+gapeaks_apt_get() {
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  local deadline=$((SECONDS + gapeaks_apt_lock_wait))
+  local said=no
+  local errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout="$gapeaks_apt_lock_wait" "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" ||
+       [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$said" = no ]; then
+      echo "Waiting for another apt to release its lock ($(grep -m1 '^E: Could not get lock' "$errors" | cut -c4-))" >&2
+      said=yes
+    fi
+    sleep 3
+  done
+}
+
 gapeaks_install_cross_packages() {
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -39,7 +75,7 @@ gapeaks_install_cross_packages() {
   fi
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
     "${sudo[@]}" dpkg --add-architecture arm64
-    "${sudo[@]}" apt-get update -qq
+    gapeaks_apt_get update -qq
   fi
   gapeaks_install_packages "${gapeaks_cross_packages[@]}"
 }
@@ -56,13 +92,8 @@ gapeaks_install_packages() {
     return 0
   fi
   echo "Installing: ${missing[*]}" >&2
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
+  gapeaks_apt_get update -qq
+  gapeaks_apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # What the web pages need besides: the WebAssembly compiler, the browser

@@ -3,10 +3,11 @@
 // what people type, compiled as the tools have them. The pages only draw what
 // comes out of here.
 //
-// The functions marked GAPEAKS_EXPORT below are the whole interface: this
-// file is its one list, which the link exports as it is (emscripten adds
-// only its own runtime) and web/js/engine.mjs wraps. A change to it that a
-// page would notice raises InterfaceVersion, which the pages check before
+// The functions marked GAPEAKS_EXPORT (Export.h) here and in
+// GenerationExports.cpp, which shows one generation being made, are the whole
+// interface: the link exports them as they are (emscripten adds only its own
+// runtime) and web/js/engine.mjs wraps them. A change to it that a page
+// would notice raises InterfaceVersion, which the pages check before
 // anything else.
 //
 // Each module instance (the page, or one web worker) holds one of each
@@ -21,6 +22,7 @@
 #include "CensusCsv.h"
 #include "CensusTally.h"
 #include "Clock.h"
+#include "Export.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "FormatPercent.h"
@@ -44,14 +46,12 @@
 #include <string_view>
 #include <vector>
 
-#define GAPEAKS_EXPORT extern "C" __attribute__((used, visibility("default")))
-
 namespace {
 
 using namespace gapeaks;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 3;
+constexpr std::int32_t InterfaceVersion = 4;
 
 std::vector<std::uint32_t> input; // what the page wrote for the next call
 std::size_t outSize = 0;          // the size of what the last call handed out
@@ -114,7 +114,7 @@ std::vector<double> Population()
 {
     const GeneticSearch& search = run->Search();
     std::vector<double> points;
-    for (ChromosomeNumber k = 1; k <= PopulationSize; ++k) {
+    for (ChromosomeNumber k = 1; k <= search.Size(); ++k) {
         const double x = search.Decode(k);
         points.push_back(x);
         points.push_back(Fitness(x));
@@ -146,6 +146,16 @@ JsonObject Axis(double lo, double hi, double marginBefore, double marginAfter, d
 }
 
 } // namespace
+
+std::string_view gapeaks::EngineInput(std::size_t size)
+{
+    return Input(0, size);
+}
+
+void gapeaks::EngineHandedOut(std::size_t size)
+{
+    outSize = size;
+}
 
 GAPEAKS_EXPORT std::int32_t gp_interface_version()
 {
@@ -229,6 +239,7 @@ GAPEAKS_EXPORT const char* gp_query_values()
                     .Integer("parents", shape.parents)
                     .Integer("elites", shape.elites)
                     .Integer("mutations", shape.mutations)
+                    .Integer("generation", query.Generation())
                     .Close());
 }
 

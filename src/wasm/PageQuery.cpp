@@ -22,18 +22,26 @@ struct Parameter
     std::function<std::string(std::string_view value)> read;
 };
 
-// A plain decimal number from 0 to `max`, as the tools read theirs.
+// A plain decimal number from `min` to `max`, as the tools read theirs.
 template <class Number>
-std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& target)
+std::function<std::string(std::string_view)> Decimal(std::uint64_t min, std::uint64_t max,
+                                                     Number& target)
 {
-    return [max, &target](std::string_view value) {
-        const auto number = ParseDecimal(value, max);
+    return [min, max, &target](std::string_view value) {
+        const auto number = ParseDecimal(value, min, max);
         if (!number) {
-            return NotDecimalMessage(value, max);
+            return NotDecimalMessage(value, min, max);
         }
         target = static_cast<Number>(*number);
         return std::string();
     };
+}
+
+// The same from 0.
+template <class Number>
+std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& target)
+{
+    return Decimal(0, max, target);
 }
 
 } // namespace
@@ -48,6 +56,9 @@ std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
     }
     if (name == "census") {
         return Page::Census;
+    }
+    if (name == "generation") {
+        return Page::Generation;
     }
     return std::nullopt;
 }
@@ -67,6 +78,7 @@ std::string PageQuery::Read(Page page)
     std::optional<std::uint32_t> seed;
     std::uint32_t seedValue = 0;
     std::int32_t generations = DefaultGenerations;
+    std::int32_t generation = 1;
     SeedRange seeds{0, ClockSeeds - 1};
     unsigned workers = 0;
     SearchShape shape;
@@ -94,6 +106,12 @@ std::string PageQuery::Read(Page page)
                        }},
                       {"generations", Decimal(MaxCensusGenerations, generations)},
                       {"workers", Decimal(MaxCensusThreads, workers)}};
+        break;
+    case Page::Generation:
+        // The step that made a generation, up to as far as the trace page
+        // runs; generation 0 was drawn, not made.
+        parameters = {{"seed", Decimal(MaxSeed, seedValue)},
+                      {"generation", Decimal(1, MaxPlottedGenerations, generation)}};
         break;
     }
     // The names are kept as long as the parameters are.
@@ -137,6 +155,7 @@ std::string PageQuery::Read(Page page)
 
     seed_ = seed;
     generations_ = generations;
+    generation_ = generation;
     shape_ = shape;
     seeds_ = seeds;
     workers_ = workers;

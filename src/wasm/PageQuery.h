@@ -24,15 +24,17 @@ class PageQuery
 {
 public:
     enum class Page {
-        Window, // index.html: seed
-        Trace,  // trace.html: seed, generations
-        Census, // census.html: seeds, generations, workers
+        Window,     // index.html: seed
+        Trace,      // trace.html: seed, generations
+        Census,     // census.html: seeds, generations, workers
+        Generation, // generation.html: seed, generation
     };
     // Each page also takes the four settings of a variant of the search,
     // named as the tools' options without their dashes: population-size,
     // parents, elites and mutations.
 
-    // The page of that name ("window", "trace", "census"), if any.
+    // The page of that name ("window", "trace", "census", "generation"), if
+    // any.
     static std::optional<Page> PageNamed(std::string_view name);
 
     // Starts a new address: its parameters come next, in the order given.
@@ -46,6 +48,7 @@ public:
 
     std::optional<std::uint32_t> Seed() const { return seed_; } // none: the clock's
     std::int32_t Generations() const { return generations_; }
+    std::int32_t Generation() const { return generation_; } // the one a page shows
     SeedRange Seeds() const { return seeds_; }
     unsigned Workers() const { return workers_; } // 0: one per core
     const SearchShape& Shape() const { return shape_; }
@@ -54,6 +57,7 @@ private:
     std::vector<std::pair<std::string, std::string>> given_;
     std::optional<std::uint32_t> seed_;
     std::int32_t generations_ = 0;
+    std::int32_t generation_ = 1;
     SeedRange seeds_;
     unsigned workers_ = 0;
     SearchShape shape_;

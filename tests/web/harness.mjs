@@ -46,8 +46,11 @@ export const launchArgs = [
   '--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication',
 ];
 
-// The server and the browser for one test file.
-export async function start() {
+// The server and the browser for one test file. The browser finds no
+// service worker at the site, so that what a test makes the server answer
+// reaches the page as it would without one; `serviceWorkers: true` lets the
+// site's worker install and answer the pages, as in a user's browser.
+export async function start({ serviceWorkers = false } = {}) {
   const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '0', '--quiet'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const [line] = await once(server.stdout, 'data');
@@ -68,6 +71,14 @@ export async function start() {
     await session.send('Network.enable').catch(() => {});
   };
   browser.on('targetcreated', watch);
+  if (!serviceWorkers) {
+    // Every target's request for the worker's script, answered by the
+    // browser itself, before any page can ask.
+    const session = await browser.target().createCDPSession();
+    session.on('Fetch.requestPaused', (event) => session.send('Fetch.fulfillRequest',
+      { requestId: event.requestId, responseCode: 404, body: '' }).catch(() => {}));
+    await session.send('Fetch.enable', { patterns: [{ urlPattern: `${origin}/sw.js*` }] });
+  }
   return {
     origin,
     browser,
@@ -98,6 +109,15 @@ export async function start() {
         server.kill();
       }
     },
+    // Stops the server alone, as when the network is gone: the browser
+    // stays, and a request to the site then finds nobody.
+    async stopServer() {
+      if (server.exitCode === null && server.signalCode === null) {
+        const exited = once(server, 'exit');
+        server.kill();
+        await exited;
+      }
+    },
   };
 }
 
@@ -105,10 +125,11 @@ export async function start() {
 // start before its first test and stop after its last, and then no request
 // may have left this server, while `sawPages` checks what the watch saw. The
 // handle reaches the running pair (open, browser, origin, requests).
-export function pagesForTheseTests(sawPages) {
+// `options` are start()'s.
+export function pagesForTheseTests(sawPages, options = {}) {
   let web;
   before(async () => {
-    web = await start();
+    web = await start(options);
   });
   after(async () => {
     const stray = web.strayRequests();
@@ -118,4 +139,45 @@ export function pagesForTheseTests(sawPages) {
     assert.deepEqual(stray, []);
   });
   return new Proxy({}, { get: (_, name) => web[name] });
+}
+
+// The viewports every page is laid out for: a phone held upright, as a
+// phone's browser lays it out, and a wide screen.
+export const viewports = [
+  ['a phone, 390 px', { width: 390, height: 844, isMobile: true, hasTouch: true,
+    deviceScaleFactor: 3 }],
+  ['a wide screen, 1920 px', { width: 1920, height: 1080 }],
+];
+
+// What a page's layout gets wrong at its viewport: { overflow } is how many
+// pixels the page is wider than the screen (it scrolls sideways), and
+// { small } lists the pieces of visible text set smaller than `minSize` px,
+// leaving out those inside `exempt` (a selector).
+export async function layoutProblems(page, { minSize = 14, exempt = null } = {}) {
+  return page.evaluate((min, exemptSelector) => {
+    const root = document.documentElement;
+    const small = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.parentElement;
+      if (!node.textContent.trim() || !element.checkVisibility() ||
+        (exemptSelector && element.closest(exemptSelector))) {
+        continue;
+      }
+      const size = parseFloat(getComputedStyle(element).fontSize);
+      if (size < min) {
+        small.push(`${element.tagName.toLowerCase()}#${element.id}: ${size}px ` +
+          `'${node.textContent.trim().slice(0, 30)}'`);
+      }
+    }
+    return { overflow: Math.max(0, root.scrollWidth - root.clientWidth), small };
+  }, minSize, exempt);
+}
+
+// The accessible role and name of the element that `selector` finds, as the
+// browser gives them to a screen reader.
+export async function accessible(page, selector) {
+  const node = await page.accessibility.snapshot({ root: await page.$(selector),
+    interestingOnly: false });
+  return { role: node?.role, name: node?.name };
 }

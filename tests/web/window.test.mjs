@@ -1,8 +1,11 @@
 // index.html: the desktop window's labels and button through a run, each
-// generation checked against gapeaks-trace for the same seed.
+// generation checked against gapeaks-trace for the same seed; the controls
+// below the window, a variant, what a screen reader is told, and the layout
+// on a phone and a wide screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { native, pagesForTheseTests, toolRefusal, tracePath } from './harness.mjs';
+import { accessible, layoutProblems, native, pagesForTheseTests, toolRefusal, tracePath,
+  viewports } from './harness.mjs';
 
 const web = pagesForTheseTests((seen) => assert.ok(seen.length > 0, "the watch saw the pages load"));
 
@@ -136,4 +139,174 @@ for (const [query, args, own] of refusedAddresses) {
     assert.equal(await page.$eval('#Chart1', (c) => c.title), '');
     await page.close();
   });
+}
+
+// Each generation's best fitness and population (values in row order) as
+// gapeaks-trace --population writes them.
+async function populations(seed, generations, shape = []) {
+  const csv = await native(tracePath, ['--seed', String(seed), '--generations',
+    String(generations), '--population', ...shape]);
+  return csv.trim().split('\n').slice(1).map((row) => {
+    const [, , best, , population] = row.split(',');
+    return { best: Number(best), population };
+  });
+}
+
+// What the page shows of the run: the window's count and best, and the
+// population's values beside it.
+const runState = (page) => page.evaluate(() => ({
+  generation: Number(document.getElementById('Label2').textContent),
+  best: document.getElementById('Label3').textContent,
+  population: document.getElementById('population-values').textContent,
+}));
+
+async function assertShowsGeneration(page, trace, generation) {
+  const state = await runState(page);
+  assert.equal(state.generation, generation);
+  assert.equal(state.population, trace[generation].population);
+  if (generation === 0) {
+    assert.equal(state.best, '');
+  } else {
+    assertShows(state.best, trace[generation].best, '.');
+  }
+}
+
+async function goTo(page, text) {
+  await page.click('#goto', { clickCount: 3 });
+  await page.keyboard.type(text);
+  await page.click('#goto-button');
+}
+
+test('Step, go to generation and the speed show what gapeaks-trace --population shows',
+  async () => {
+    const trace = await populations(12345, 500);
+    const page = await web.open('index.html?seed=12345');
+    await page.waitForSelector('body[data-ready]');
+    await assertShowsGeneration(page, trace, 0);
+    await page.click('#step');
+    await page.click('#step');
+    await assertShowsGeneration(page, trace, 2);
+    await goTo(page, '500');
+    await assertShowsGeneration(page, trace, 500);
+    await goTo(page, '7');
+    await assertShowsGeneration(page, trace, 7);
+    await goTo(page, '0');
+    await assertShowsGeneration(page, trace, 0);
+    assert.equal(await page.$eval('#goto-error', (e) => e.hidden), true);
+
+    // A number the pages would refuse in their address is refused here too.
+    await goTo(page, '1000001');
+    assert.equal(await page.$eval('#goto-error', (e) => (e.hidden ? null : e.textContent)),
+      "generation: '1000001' is not a decimal integer from 0 to 1000000");
+    assert.equal((await runState(page)).generation, 0);
+
+    // A hundred generations a second: twenty come within a fraction of the
+    // seconds they take at the window's pace. Step waits while it runs.
+    await page.select('#speed', '100');
+    await page.click('#Button1');
+    assert.equal(await page.$eval('#step', (b) => b.disabled), true);
+    await page.waitForFunction(() => Number(document.getElementById('Label2').textContent) >= 20,
+      { timeout: 5000 });
+    await page.click('#Button1');
+    assert.equal(await page.$eval('#step', (b) => b.disabled), false);
+    const held = (await runState(page)).generation;
+    assert.ok(held >= 20 && held < 500, String(held));
+    await assertShowsGeneration(page, trace, held);
+    await page.close();
+  });
+
+test('a variant runs as gapeaks-trace runs it, and the tooltip and links name it', async () => {
+  const shape = ['--population-size', '20', '--parents', '5', '--elites', '2', '--mutations', '4'];
+  const trace = await populations(5, 30, shape);
+  const page = await web.open('index.html?seed=5&population-size=20&parents=5&elites=2&mutations=4');
+  await page.waitForSelector('body[data-ready]');
+  await assertShowsGeneration(page, trace, 0);
+  await goTo(page, '30');
+  await assertShowsGeneration(page, trace, 30);
+  const variant = 'population-size=20&parents=5&elites=2&mutations=4';
+  assert.deepEqual(await page.evaluate(() => [
+    document.getElementById('Chart1').title, document.getElementById('Chart2').title,
+    document.getElementById('trace-link').getAttribute('href'),
+    document.getElementById('generation-link').getAttribute('href'),
+  ]), [
+    'seed 5, population-size 20, parents 5, elites 2, mutations 4',
+    'seed 5, population-size 20, parents 5, elites 2, mutations 4',
+    `trace.html?seed=5&${variant}`, `generation.html?seed=5&generation=30&${variant}`,
+  ]);
+  await page.close();
+});
+
+test('a screen reader hears the labels with their values and the charts in words', async () => {
+  const page = await web.open('index.html?seed=12345');
+  await page.waitForSelector('body[data-ready]');
+  assert.deepEqual(await accessible(page, '#Label2'), { role: 'status', name: 'Эпоха' });
+  assert.deepEqual(await accessible(page, '#Label3'), { role: 'status', name: 'maximum' });
+  const begin = await accessible(page, '#Chart1');
+  assert.equal(begin.role, 'image');
+  assert.match(begin.name, /^Begin: the first population, 50 chromosomes .* best fitness 0\.\d+\.$/);
+  assert.deepEqual(await accessible(page, '#Chart2'), { role: 'image',
+    name: 'Finish: empty until the run has made its first generation.' });
+  await page.click('#step');
+  const best = await page.$eval('#Label3', (e) => e.textContent);
+  assert.equal((await accessible(page, '#Chart2')).name, 'Finish: generation 1, 50 chromosomes ' +
+    `as red dots on the fitness curve, in green, for x from 0 to 1; best fitness ${best}.`);
+  await page.close();
+});
+
+test('while the run plays, the generation and the best are announced politely, at most once ' +
+  'a second', async () => {
+  const page = await web.open('index.html?seed=12345');
+  await page.waitForSelector('body[data-ready]');
+  assert.deepEqual(await page.$eval('#run-announcer', (e) => [e.getAttribute('role'),
+    e.getAttribute('aria-live')]), ['status', 'polite']);
+  await page.evaluate(() => {
+    window.heard = [];
+    new MutationObserver(() => window.heard.push([performance.now(),
+      document.getElementById('run-announcer').textContent]))
+      .observe(document.getElementById('run-announcer'), { childList: true, characterData: true,
+        subtree: true });
+  });
+  await page.select('#speed', '100');
+  await page.click('#Button1');
+  await page.waitForFunction(() => window.heard.length >= 3, { timeout: 10000 });
+  await page.click('#Button1');
+  const heard = await page.evaluate(() => window.heard.slice(0, 3));
+  const generations = heard.map(([, text]) => {
+    assert.match(text, /^Generation \d+, best fitness [01](\.\d+)?$/);
+    return Number(text.split(' ')[1].slice(0, -1));
+  });
+  for (let i = 1; i < heard.length; ++i) {
+    // Timers fire no sooner than asked; a millisecond covers the clocks'
+    // rounding.
+    assert.ok(heard[i][0] - heard[i - 1][0] >= 999, `${heard[i][0] - heard[i - 1][0]} ms`);
+    // Many generations pass between two announcements: each is not told.
+    assert.ok(generations[i] - generations[i - 1] > 10, generations.join());
+  }
+  await page.close();
+});
+
+for (const [name, viewport] of viewports) {
+  test(`index.html fits ${name}, the window scaled to fit and the rest at least 14 px`,
+    async () => {
+      const page = await web.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${web.origin}/index.html?seed=12345`);
+      await page.waitForSelector('body[data-ready]');
+      // The window keeps its own look, scaled as a whole; its state is told
+      // beside it at a readable size.
+      assert.deepEqual(await layoutProblems(page, { exempt: '.frame' }), { overflow: 0,
+        small: [] });
+      const frame = await page.$eval('.frame', (e) => {
+        const box = e.getBoundingClientRect();
+        return { left: box.left, right: box.right, width: e.offsetWidth };
+      });
+      assert.equal(frame.width, 696);
+      assert.ok(frame.left >= 0 && frame.right <= viewport.width, JSON.stringify(frame));
+      if (viewport.width > 712) {
+        assert.equal(frame.right - frame.left, 696);
+      }
+      assert.match(await page.$eval('#run-status', (e) => e.textContent),
+        /^Generation 0, best fitness 0\.\d+$/);
+      await page.close();
+    });
 }

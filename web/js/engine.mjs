@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 3;
+const InterfaceVersion = 4;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -117,6 +117,64 @@ export class Engine {
   // `values` (from readQuery), kept for its picture.
   trace(seed, generations, values) {
     return this.#text(this.#fn.gp_trace(seed >>> 0, generations, ...Engine.#shape(values)));
+  }
+
+  // The step of the run of that seed and variant (`values`, from readQuery)
+  // that made generation `generation` (1 or more): { before, after,
+  // matings }. `before` and `after` are the population ranked, best first,
+  // as [{ row, value }]; each mating is { row, a, b, parentA, parentB, cut,
+  // first, second, chances }, where a and b are the parents' rank
+  // positions, parentA and parentB their { row, value }, second is null when
+  // the mating fills one row, and chances holds each mutation chance's
+  // { coin, gene } (gene null when it did not fire).
+  viewGeneration(seed, generation, values) {
+    const packed = this.#int32s(this.#fn.gp_view_generation(seed >>> 0, generation,
+      ...Engine.#shape(values)));
+    const size = values.populationSize;
+    let at = 0;
+    const ranking = () => {
+      const rows = [];
+      for (let p = 0; p < size; ++p, at += 2) {
+        rows.push({ row: packed[at], value: packed[at + 1] });
+      }
+      return rows;
+    };
+    const before = ranking();
+    const after = ranking();
+    const matings = [];
+    while (at < packed.length) {
+      const [row, a, b, rowA, valueA, rowB, valueB, cut, first, second] =
+        packed.subarray(at, at + 10);
+      at += 10;
+      const chances = [];
+      for (let c = 0; c < values.mutations; ++c, at += 2) {
+        chances.push({ coin: packed[at], gene: packed[at + 1] || null });
+      }
+      matings.push({ row, a, b, parentA: { row: rowA, value: valueA },
+        parentB: { row: rowB, value: valueB }, cut, first,
+        second: second < 0 ? null : second, chances });
+    }
+    return { before, after, matings };
+  }
+  // The rows of gapeaks-trace --matings of the generation viewed last, with
+  // the header.
+  viewMatingsCsv() { return this.#text(this.#fn.gp_view_matings_csv()); }
+  // The x and the fitness of each value 0 to 255 as gapeaks-trace writes
+  // them: [{ x, fitness }] of texts.
+  valueTexts() {
+    return this.#text(this.#fn.gp_view_value_texts()).trimEnd().split('\n').map((line) => {
+      const [x, fitness] = line.split(',');
+      return { x, fitness };
+    });
+  }
+  // How generation.html draws a population on the fitness curve, as the
+  // window's "Finish" does: { points, curve, pointer, minTickSpacingX,
+  // minTickSpacingY }.
+  viewLook() { return this.#json(this.#fn.gp_view_look()); }
+  // A generation number as typed, from `min` to the trace page's limit:
+  // { value } or { problem } in the tools' words.
+  readGeneration(text, min) {
+    return this.#json(this.#fn.gp_read_generation(...this.#input(encoder.encode(text)), min));
   }
 
   // The census in workers: the seeds of a batch; the runs of one, packed for

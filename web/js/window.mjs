@@ -1,10 +1,28 @@
 // The desktop window in a page: the same run for the same seed, one
 // generation a second while it runs. Every number comes from the engine.
+// Below the window, what a lesson needs besides: a step at a time, another
+// speed, a jump to any generation, the run's state in words, and a link to
+// how the generation shown was made.
+import { Announcer } from './announce.mjs';
 import { decimalSeparator } from './engine.mjs';
 import { addressPairs, startPage } from './page.mjs';
 import { WindowChart } from './window-chart.mjs';
 
-const error = document.getElementById('window-error');
+const $ = (id) => document.getElementById(id);
+const error = $('window-error');
+const ShapeNames = ['population-size', 'parents', 'elites', 'mutations'];
+
+// On a screen narrower than the window, the window is scaled down as a
+// whole, so that it keeps its look and the page never scrolls sideways.
+const fit = $('window-fit');
+const frame = fit.firstElementChild;
+function fitWindow() {
+  const scale = Math.min(1, fit.clientWidth / frame.offsetWidth);
+  frame.style.transform = scale < 1 ? `scale(${scale})` : '';
+  fit.style.height = scale < 1 ? `${frame.offsetHeight * scale}px` : '';
+}
+new ResizeObserver(fitWindow).observe(fit);
+fitWindow();
 
 startPage(error, (engine) => {
   // The address as typed: a bad seed is said, and nothing runs.
@@ -15,7 +33,8 @@ startPage(error, (engine) => {
     document.body.dataset.state = 'refused';
     return;
   }
-  let seed = read.values.seed;
+  const { values } = read;
+  let seed = values.seed;
   if (seed === null) {
     seed = engine.clockSeed();
     // The address names the run, so that it can be shared and repeated.
@@ -23,55 +42,146 @@ startPage(error, (engine) => {
     address.searchParams.set('seed', String(seed));
     history.replaceState(null, '', address);
   }
+  // The variant's settings as the address gave them, for the links.
+  const variant = addressPairs().filter(([name]) => ShapeNames.includes(name));
+  const query = (pairs) => new URLSearchParams([...pairs, ...variant]).toString();
 
-  const button = document.getElementById('Button1');
-  const label2 = document.getElementById('Label2');
-  const label3 = document.getElementById('Label3');
-  const chart1 = new WindowChart(engine, document.getElementById('Chart1'), 1, 'Begin');
-  const chart2 = new WindowChart(engine, document.getElementById('Chart2'), 2, 'Finish');
+  const button = $('Button1');
+  const label2 = $('Label2');
+  const label3 = $('Label3');
+  const step = $('step');
+  const speed = $('speed');
+  const gotoField = $('goto');
+  const gotoError = $('goto-error');
+  const chart1 = new WindowChart(engine, $('Chart1'), 1, 'Begin');
+  const chart2 = new WindowChart(engine, $('Chart2'), 2, 'Finish');
   for (const chart of [chart1, chart2]) {
-    chart.canvas.title = engine.seedLine(seed, read.values);
+    chart.canvas.title = engine.seedLine(seed, values);
   }
-  document.getElementById('trace-link').href = `trace.html?seed=${seed}`;
+  $('trace-link').href = `trace.html?${query([['seed', seed]])}`;
   document.body.dataset.seed = String(seed);
+  const tick = engine.settings.windowTickMilliseconds;
+  for (const option of speed.options) {
+    const perSecond = Number(option.value) * 1000 / tick;
+    option.textContent = `${perSecond} ${perSecond === 1 ? 'generation' : 'generations'} a second`;
+  }
+  const announcer = new Announcer($('run-announcer'));
+  const size = values.populationSize;
 
   // Activation: the first population on the curve, the count at 0.
-  engine.runStart(seed, read.values);
+  engine.runStart(seed, values);
   const curve = engine.curve();
   chart1.show(engine.runPopulation(), curve, decimalSeparator());
+  const beginBest = engine.runBestText(decimalSeparator());
+
+  // The charts in words, and the link to how the generation shown was made.
+  const describe = (generation, best) => {
+    chart1.canvas.setAttribute('aria-label', `Begin: the first population, ${size} ` +
+      'chromosomes as red dots on the fitness curve, in green, for x from 0 to 1; best ' +
+      `fitness ${beginBest}.`);
+    chart2.canvas.setAttribute('aria-label', generation === 0
+      ? 'Finish: empty until the run has made its first generation.'
+      : `Finish: generation ${generation}, ${size} chromosomes as red dots on the fitness ` +
+        `curve, in green, for x from 0 to 1; best fitness ${best}.`);
+    const link = $('generation-link');
+    link.href = `generation.html?${query([['seed', seed], ['generation', Math.max(1, generation)]])}`;
+    link.textContent = generation === 0 ? 'How generation 1 is made'
+      : `How generation ${generation} was made`;
+  };
+
+  // The run's state in words beside the window, readable on any screen: the
+  // generation, the best fitness, and the population's values row by row,
+  // as gapeaks-trace --population writes them (x is the value / 256).
+  const tell = (generation, best, population) => {
+    $('run-status').textContent = `Generation ${generation}, best fitness ${best}`;
+    $('population-summary').textContent = `The values of generation ${generation}, ` +
+      `rows 1 to ${size}`;
+    $('population-values').textContent = population.filter((_, i) => i % 2 === 0)
+      .map((x) => x * 256).join(' ');
+    describe(generation, best);
+  };
+
+  // What the window shows of the run as it is now.
+  const showRun = ({ announce }) => {
+    const separator = decimalSeparator();
+    const generation = engine.runGeneration();
+    const best = engine.runBestText(separator);
+    const population = engine.runPopulation();
+    if (generation === 0) {
+      label3.textContent = '';
+      chart2.clear(separator);
+    } else {
+      label3.textContent = best;
+      chart2.show(population, curve, separator);
+    }
+    label2.textContent = String(generation);
+    tell(generation, best, population);
+    if (announce) {
+      announcer.say(`Generation ${generation}, best fitness ${best}`);
+    }
+  };
   chart2.clear(decimalSeparator());
   label2.textContent = '0';
+  tell(0, beginBest, engine.runPopulation());
 
   let running = false;
   let timer = 0;
-  const tick = () => {
+  const interval = () => tick / Number(speed.value);
+  const advance = () => {
     timer = 0;
     engine.runStep();
-    const separator = decimalSeparator();
-    label3.textContent = engine.runBestText(separator);
-    chart2.show(engine.runPopulation(), curve, separator);
-    label2.textContent = String(engine.runGeneration());
-    timer = setTimeout(tick, engine.settings.windowTickMilliseconds);
+    showRun({ announce: true });
+    timer = setTimeout(advance, interval());
   };
   button.addEventListener('click', () => {
     running = !running;
     button.textContent = running ? 'Pause' : 'START';
+    step.disabled = running;
     if (running) {
-      timer = setTimeout(tick, engine.settings.windowTickMilliseconds);
+      timer = setTimeout(advance, interval());
     } else {
       clearTimeout(timer);
       timer = 0;
     }
   });
+  step.addEventListener('click', () => {
+    engine.runStep();
+    showRun({ announce: true });
+  });
+  // A new speed takes effect at once, from the generation shown.
+  speed.addEventListener('change', () => {
+    if (running) {
+      clearTimeout(timer);
+      timer = setTimeout(advance, interval());
+    }
+  });
+  // Any generation, computed at once: onwards from the one shown, or from
+  // the start again for an earlier one. The number is read as the pages read
+  // theirs.
+  $('goto-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const asked = engine.readGeneration(gotoField.value, 0);
+    gotoError.textContent = asked.problem ?? '';
+    gotoError.hidden = !asked.problem;
+    if (asked.problem) {
+      gotoField.focus();
+      return;
+    }
+    if (asked.value < engine.runGeneration()) {
+      engine.runStart(seed, values);
+    }
+    while (engine.runGeneration() < asked.value) {
+      engine.runStep();
+    }
+    showRun({ announce: true });
+  });
   // A change of language shows the numbers with its separator.
   window.addEventListener('languagechange', () => {
-    const separator = decimalSeparator();
-    if (engine.runGeneration() > 0) {
-      label3.textContent = engine.runBestText(separator);
-    }
-    chart1.draw(separator);
-    chart2.draw(separator);
+    chart1.draw(decimalSeparator());
+    showRun({ announce: false });
   });
-  button.disabled = false;
+  for (const control of [button, step, speed, gotoField, $('goto-button')]) {
+    control.disabled = false;
+  }
   document.body.dataset.ready = 'true';
 });

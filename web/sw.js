@@ -1,0 +1,55 @@
+// The site's service worker. It keeps every file of one build of the site in
+// a cache of that build, and answers from there a request that the server
+// cannot answer (no network, the server stopped), so that the pages, the
+// engine and the census's workers run offline once a page has been opened.
+// While the server answers, the pages get its files as it serves them: a
+// rebuilt site is seen at the next load, and a page never mixes the files
+// of two builds, online (all from the server) or offline (all from one
+// build's cache).
+//
+// scripts/web.sh writes the build's files and a digest of them into the two
+// lines below. Any change to the site changes the digest and so this file,
+// which browsers then install anew, with the new build's cache; the old one
+// is removed once the new one is complete.
+const SiteFiles = [];
+const SiteVersion = 'unbuilt';
+
+const CachePrefix = 'gapeaks-site-';
+const CacheName = CachePrefix + SiteVersion;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CacheName);
+    // The folder's own address serves index.html.
+    await cache.addAll(['./', ...SiteFiles]);
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith(CachePrefix) && name !== CacheName) {
+        await caches.delete(name);
+      }
+    }
+    await self.clients.claim();
+  })());
+});
+
+// The server's answer, whatever it is; the build's copy only when there is
+// no answer at all. A page's address is looked up without its query, which
+// only the page reads.
+self.addEventListener('fetch', (event) => {
+  const { request } = event;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+    return;
+  }
+  event.respondWith(fetch(request).catch(async (failure) => {
+    const kept = await caches.match(request, { cacheName: CacheName, ignoreSearch: true });
+    if (kept) {
+      return kept;
+    }
+    throw failure;
+  }));
+});
