@@ -17,7 +17,11 @@ void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
     const ScoreUnits& units = ScoreUnits::Get();
     change.atOptimum += sign * (GridFitness()[value] == 1.0 ? 1 : 0);
     change.peaks[static_cast<std::size_t>(PeakOf(value))] += sign;
-    change.fitness += sign * static_cast<Int128>(units.Of(value));
+    if (sign > 0) {
+        change.fitness += units.Of(value);
+    } else {
+        change.fitness -= units.Of(value);
+    }
 }
 
 void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
@@ -54,7 +58,7 @@ void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit)
             running.peaks[p] += change.peaks[p];
             row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
         }
-        row.meanBestFitness = ScoreUnits::Get().Mean(static_cast<UInt128>(running.fitness), runs_);
+        row.meanBestFitness = ScoreUnits::Get().Mean(running.fitness, runs_);
         visit(row);
     }
 }
