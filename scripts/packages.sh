@@ -24,23 +24,45 @@ gapeaks_packages=(
   clang-format                            # the formatting check
 )
 
-# The arm64 cross build: Debian's cross compiler, qemu to run what it makes,
-# and the arm64 libraries from Debian's multiarch packages.
+# The cross builds: Debian's cross compilers, qemu to run what they make for
+# arm64 and riscv64 (i386 programs run here as they are), and the libraries
+# of the target from Debian's multiarch packages. Debian 12 has none for
+# riscv64: its build takes the C and C++ libraries of the cross compiler and
+# builds GoogleTest from the sources in /usr/src/googletest.
 gapeaks_cross_packages=(
   g++-aarch64-linux-gnu qemu-user
   libtbb-dev:arm64 libgtest-dev:arm64
 )
+gapeaks_i386_packages=(
+  g++-i686-linux-gnu
+  libtbb-dev:i386 libgtest-dev:i386
+)
+gapeaks_riscv64_packages=(
+  g++-riscv64-linux-gnu qemu-user
+  googletest
+)
 
+# Installs the packages of one cross build: arm64 (the default), i386 or
+# riscv64, adding the architecture to dpkg first when they name it.
 gapeaks_install_cross_packages() {
+  local architecture=${1:-arm64} list
+  case "$architecture" in
+    arm64) list=gapeaks_cross_packages ;;
+    i386) list=gapeaks_i386_packages ;;
+    riscv64) list=gapeaks_riscv64_packages ;;
+    *) echo "gapeaks_install_cross_packages: no such build: $architecture" >&2; return 2 ;;
+  esac
+  local -n packages=$list
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
   fi
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    "${sudo[@]}" dpkg --add-architecture arm64
+  if printf '%s\n' "${packages[@]}" | grep -q ":$architecture\$" &&
+    ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+    "${sudo[@]}" dpkg --add-architecture "$architecture"
     "${sudo[@]}" apt-get update -qq
   fi
-  gapeaks_install_packages "${gapeaks_cross_packages[@]}"
+  gapeaks_install_packages "${packages[@]}"
 }
 
 gapeaks_install_packages() {
