@@ -67,7 +67,7 @@ double ScoreUnits::Mean(UInt128 total, std::uint64_t count) const
         --exponent;
     }
     bool sticky = remainder != 0;
-    while (quotient >> 64 != 0) {
+    while (quotient.High() != 0) {
         sticky = sticky || (quotient & 1) != 0;
         quotient >>= 1;
         ++exponent;
