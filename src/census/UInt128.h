@@ -18,7 +18,7 @@ class UInt128
 public:
     constexpr UInt128() = default;
     // Converts implicitly, as a narrower built-in unsigned integer would.
-    constexpr UInt128(std::uint64_t low) : low_(low) {} // NOLINT(google-explicit-constructor)
+    constexpr UInt128(std::uint64_t low) : low_(low) {}
 
     // The whole number `value`, which must lie in [0, 2^128): exactly.
     static UInt128 FromWhole(double value)
