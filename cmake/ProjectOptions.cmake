@@ -26,6 +26,20 @@ endif()
 add_library(gapeaks_options INTERFACE)
 target_compile_options(gapeaks_options INTERFACE -fno-fast-math -ffp-contract=off)
 
+# 32-bit x86 computes doubles on the x87 unit by default, in 80-bit registers
+# rounded only when stored, so that a sum of several terms can round
+# differently than on every other target (the trace's mean fitness does, in
+# most rows). SSE2 rounds every operation to double, as x86-64 does; the
+# search refuses to compile with excess precision. Processors without SSE2
+# (before the Pentium 4) cannot run such a build.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(gapeaks_options INTERFACE -msse2 -mfpmath=sse)
+endif()
+
+# Files past 2 GiB, such as the runs of every seed of a day, on 32-bit
+# targets too; 64-bit ones have them anyway.
+target_compile_definitions(gapeaks_options INTERFACE _FILE_OFFSET_BITS=64)
+
 # The hardening that Debian builds its own packages with.
 target_compile_options(gapeaks_options INTERFACE
   -fstack-protector-strong # a canary in every function with a local array

@@ -25,11 +25,24 @@ gapeaks_packages=(
   clang-format                            # the formatting check
 )
 
-# The arm64 cross build: Debian's cross compiler, qemu to run what it makes,
-# and the arm64 libraries from Debian's multiarch packages.
+# The cross builds: Debian's cross compilers, qemu to run what they make for
+# arm64 and riscv64 (i386 programs run here as they are), and the libraries
+# of the target from Debian's multiarch packages. Debian 12 has none for
+# riscv64: its build takes the C and C++ libraries of the cross compiler and
+# builds GoogleTest from the sources in /usr/src/googletest; it has no
+# libattr there either, so that build copies a replaced file's access ACL
+# but not its other extended attributes.
 gapeaks_cross_packages=(
   g++-aarch64-linux-gnu qemu-user
   libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64
+)
+gapeaks_i386_packages=(
+  g++-i686-linux-gnu
+  libtbb-dev:i386 libgtest-dev:i386 libattr1-dev:i386
+)
+gapeaks_riscv64_packages=(
+  g++-riscv64-linux-gnu qemu-user
+  googletest
 )
 
 # How long the set-up waits for another apt or dpkg (an unattended upgrade,
@@ -68,16 +81,27 @@ gapeaks_apt_get() {
   done
 }
 
+# Installs the packages of one cross build: arm64 (the default), i386 or
+# riscv64, adding the architecture to dpkg first when they name it.
 gapeaks_install_cross_packages() {
+  local architecture=${1:-arm64} list
+  case "$architecture" in
+    arm64) list=gapeaks_cross_packages ;;
+    i386) list=gapeaks_i386_packages ;;
+    riscv64) list=gapeaks_riscv64_packages ;;
+    *) echo "gapeaks_install_cross_packages: no such build: $architecture" >&2; return 2 ;;
+  esac
+  local -n packages=$list
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
   fi
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    "${sudo[@]}" dpkg --add-architecture arm64
+  if printf '%s\n' "${packages[@]}" | grep -q ":$architecture\$" &&
+    ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+    "${sudo[@]}" dpkg --add-architecture "$architecture"
     gapeaks_apt_get update -qq
   fi
-  gapeaks_install_packages "${gapeaks_cross_packages[@]}"
+  gapeaks_install_packages "${packages[@]}"
 }
 
 gapeaks_install_packages() {
@@ -111,5 +135,6 @@ gapeaks_web_packages=(
 # the script on (scripts/test-slurm-census.sh).
 gapeaks_packages+=(zlib1g-dev)
 gapeaks_cross_packages+=(zlib1g-dev:arm64)
+gapeaks_i386_packages+=(zlib1g-dev:i386)
 gapeaks_slurm_packages=(slurm-wlm munge)
 # --- end of the census's tallies and its Slurm script ---

@@ -47,7 +47,11 @@ void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
     const ScoreUnits& units = ScoreUnits::Get();
     change.atOptimum += sign * (GridFitness()[value] == 1.0 ? 1 : 0);
     change.peaks[static_cast<std::size_t>(PeakOf(value))] += sign;
-    change.fitness += sign * static_cast<Int128>(units.Of(value));
+    if (sign > 0) {
+        change.fitness += units.Of(value);
+    } else {
+        change.fitness -= units.Of(value);
+    }
 }
 
 void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
@@ -102,8 +106,8 @@ bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
         from.peaks[p] += count;
         until.peaks[p] -= count;
     }
-    from.fitness += static_cast<Int128>(fitness);
-    until.fitness -= static_cast<Int128>(fitness);
+    from.fitness += fitness;
+    until.fitness -= fitness;
     return true;
 }
 
@@ -149,7 +153,7 @@ void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit)
         for (std::size_t p = 0; p < row.peaks.size(); ++p) {
             row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
         }
-        row.meanBestFitness = ScoreUnits::Get().Mean(static_cast<UInt128>(running.fitness), runs_);
+        row.meanBestFitness = ScoreUnits::Get().Mean(running.fitness, runs_);
         visit(row);
     });
 }
@@ -163,7 +167,7 @@ void CensusTally::ForEachTotal(
         for (std::size_t p = 0; p < totals.peaks.size(); ++p) {
             totals.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
         }
-        SplitFitness(static_cast<UInt128>(running.fitness), totals);
+        SplitFitness(running.fitness, totals);
         visit(g, totals);
     });
 }

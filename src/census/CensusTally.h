@@ -92,7 +92,9 @@ private:
     {
         std::int64_t atOptimum = 0;
         std::array<std::int64_t, 5> peaks{};
-        Int128 fitness = 0;
+        // Modulo 2^128: a change may take away more than it adds, the
+        // running sums of the changes never do.
+        UInt128 fitness = 0;
     };
 
     void AddSpan(std::int32_t from, Chromosome value, int sign);

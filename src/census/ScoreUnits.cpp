@@ -33,14 +33,14 @@ ScoreUnits::ScoreUnits()
         }
         exponent_ = std::max(exponent_, bits - e);
     }
-    // A census sums at most 2^32 scores of at most 2^exponent_ units each, in
-    // a signed 128-bit integer: (2^32 - 1) * 2^95 is still below 2^127.
+    // A census sums at most 2^32 scores of at most 2^exponent_ units each:
+    // (2^32 - 1) * 2^95 stays below 2^127, a bit to spare in 128.
     constexpr int MaxRunBits = 32;
     if (exponent_ > 127 - MaxRunBits) {
         throw std::logic_error("score units too small for exact sums");
     }
     for (std::size_t v = 0; v < scores.size(); ++v) {
-        units_[v] = static_cast<UInt128>(std::ldexp(scores[v], exponent_));
+        units_[v] = UInt128::FromWhole(std::ldexp(scores[v], exponent_));
     }
 }
 
@@ -67,7 +67,7 @@ double ScoreUnits::Mean(UInt128 total, std::uint64_t count) const
         --exponent;
     }
     bool sticky = remainder != 0;
-    while (quotient >> 64 != 0) {
+    while (quotient.High() != 0) {
         sticky = sticky || (quotient & 1) != 0;
         quotient >>= 1;
         ++exponent;

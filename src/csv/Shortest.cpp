@@ -1,5 +1,7 @@
 #include "Shortest.h"
 
+#include "UInt128.h"
+
 #include <dragonbox/dragonbox.h>
 
 #include <algorithm>
@@ -26,7 +28,7 @@ int DigitCount(std::uint64_t value)
 template <class Unsigned> char* DigitsBackwards(char* end, Unsigned value)
 {
     do {
-        *--end = static_cast<char>('0' + static_cast<int>(value % 10));
+        *--end = static_cast<char>('0' + static_cast<int>(static_cast<std::uint64_t>(value % 10)));
         value /= 10;
     } while (value != 0);
     return end;
@@ -106,8 +108,7 @@ char* WriteShortest(char* out, double value)
     if (exponent >= 0) {
         // A whole number below 10^22 or so (longer ones are scientific):
         // exact in 128 bits.
-        __extension__ using UInt128 = unsigned __int128;
-        const char* first = DigitsBackwards(end, static_cast<UInt128>(value));
+        const char* first = DigitsBackwards(end, UInt128::FromWhole(value));
         return std::copy(first, static_cast<const char*>(end), out);
     }
     const char* first = DigitsBackwards(end, significand);

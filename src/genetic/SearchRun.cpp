@@ -2,7 +2,16 @@
 
 #include "Fitness.h"
 
+#include <cfloat>
+
 namespace gapeaks {
+
+// The mean fitness sums the rows' doubles in order: only if each addition
+// rounds to double, as on x86-64, arm64 and WebAssembly, are its bits the
+// same everywhere. x87 arithmetic (32-bit x86 without -mfpmath=sse -msse2,
+// which the build chooses there) keeps the sum in 80 bits instead.
+static_assert(FLT_EVAL_METHOD == 0,
+              "the mean fitness needs double arithmetic without excess precision");
 
 SearchRun::SearchRun(std::uint32_t seed, const SearchShape& shape)
     : seed_(seed), random_(seed), search_(shape)

@@ -4,8 +4,10 @@
 #include "QuoteArgument.h"
 #include "StopSignals.h"
 
+#if GAPEAKS_COPY_XATTRS
 #include <attr/error_context.h>
 #include <attr/libattr.h>
+#endif
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -78,6 +80,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
 // Where the kernel keeps a file's access ACL, as an extended attribute.
 constexpr const char* AccessAcl = "system.posix_acl_access";
 
+#if GAPEAKS_COPY_XATTRS
 // The first failure to copy an attribute, other than of one the process may
 // not set (a capability, another security label): that one is left out.
 struct AttributeErrors
@@ -103,6 +106,7 @@ int CopiedAttribute(const char* name, error_context* context)
                ? 1
                : 0;
 }
+#endif
 
 } // namespace
 
@@ -281,12 +285,14 @@ bool OutputFile::CopyAttributes(int target)
             return false;
         }
     }
+#if GAPEAKS_COPY_XATTRS
     AttributeErrors errors;
     if (::attr_copy_fd("", target, "", fd_, CopiedAttribute, &errors.context) != 0 &&
         errors.error != 0) {
         Fail("cannot replace ", errors.error);
         return false;
     }
+#endif
     return true;
 }
 

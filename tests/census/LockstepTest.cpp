@@ -3,6 +3,10 @@
 // each on 1, 2 and 3 threads and for 0, 1, 7 and 300 generations, over
 // 100,000 seeds spread over the clock's range and the ends of the 32-bit
 // range. GAPEAKS_LOCKSTEP_SEEDS sets fewer for the sanitizer build.
+//
+// The literal runs cost far more than the census runs they check, so they
+// are made once, on every core, and every engine's test reads them: the
+// program is one test for ctest, all its cases in one process.
 #include "Census.h"
 #include "CensusBatch.h"
 #include "Fitness.h"
@@ -21,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace gapeaks {
@@ -105,71 +110,112 @@ std::string RunText(std::uint32_t seed, const BestChange* begin, const BestChang
     return text;
 }
 
-struct Reference
+// What the census must give for one range of seeds and one number of
+// generations: the runs' text and the rows.
+struct Case
 {
-    std::vector<SeedRange> ranges;
-    std::vector<std::vector<Chromosome>> bests; // by seed, in range order
-
-    // The runs' text and the census's rows for `generations`.
-    std::string Runs(const SeedRange& range, std::size_t from, std::int32_t generations) const
-    {
-        std::string text;
-        for (std::uint32_t i = 0; i < range.count; ++i) {
-            const std::vector<Chromosome>& best = bests[from + i];
-            const auto last =
-                std::min<std::size_t>(best.size() - 1, static_cast<std::size_t>(generations));
-            std::vector<BestChange> changes;
-            std::int32_t optimum = CensusBatch::NoOptimum;
-            for (std::size_t g = 0; g <= last; ++g) {
-                if (g == 0 || best[g] != best[g - 1]) {
-                    changes.push_back({static_cast<std::int32_t>(g), best[g]});
-                    if (GridFitness()[best[g]] == 1.0) {
-                        optimum = static_cast<std::int32_t>(g);
-                    }
-                }
-            }
-            text +=
-                RunText(range.first + i, changes.data(), changes.data() + changes.size(), optimum);
-        }
-        return text;
-    }
-
-    std::vector<CensusRow> Rows(const SeedRange& range, std::size_t from,
-                                std::int32_t generations) const
-    {
-        std::vector<CensusRow> rows(static_cast<std::size_t>(generations) + 1);
-        std::vector<UInt128> sums(rows.size());
-        for (std::uint32_t i = 0; i < range.count; ++i) {
-            const std::vector<Chromosome>& best = bests[from + i];
-            for (std::size_t g = 0; g < rows.size(); ++g) {
-                const Chromosome value = best[std::min(g, best.size() - 1)];
-                rows[g].generation = static_cast<std::int32_t>(g);
-                ++rows[g].runs;
-                rows[g].atOptimum += GridFitness()[value] == 1.0 ? 1u : 0u;
-                ++rows[g].peaks[static_cast<std::size_t>(PeakOf(value))];
-                sums[g] += ScoreUnits::Get().Of(value);
-            }
-        }
-        for (std::size_t g = 0; g < rows.size(); ++g) {
-            rows[g].meanBestFitness = ScoreUnits::Get().Mean(sums[g], rows[g].runs);
-        }
-        return rows;
-    }
+    SeedRange range;
+    std::int32_t generations = 0;
+    std::string runs;
+    std::vector<CensusRow> rows;
 };
 
-const Reference& LiteralReference()
+// The runs' text, written from the bests of each seed of the range.
+std::string ExpectedRuns(const SeedRange& range, const std::vector<Chromosome>* bests,
+                         std::int32_t generations)
 {
-    static const Reference reference = [] {
-        Reference r;
-        r.ranges = Ranges();
-        for (const SeedRange& range : r.ranges) {
-            for (std::uint32_t i = 0; i < range.count; ++i) {
-                r.bests.push_back(LiteralBests(range.first + i));
+    std::string text;
+    for (std::uint32_t i = 0; i < range.count; ++i) {
+        const std::vector<Chromosome>& best = bests[i];
+        const auto last =
+            std::min<std::size_t>(best.size() - 1, static_cast<std::size_t>(generations));
+        std::vector<BestChange> changes;
+        std::int32_t optimum = CensusBatch::NoOptimum;
+        for (std::size_t g = 0; g <= last; ++g) {
+            if (g == 0 || best[g] != best[g - 1]) {
+                changes.push_back({static_cast<std::int32_t>(g), best[g]});
+                if (GridFitness()[best[g]] == 1.0) {
+                    optimum = static_cast<std::int32_t>(g);
+                }
             }
         }
-        return r;
+        text += RunText(range.first + i, changes.data(), changes.data() + changes.size(), optimum);
+    }
+    return text;
+}
+
+std::vector<CensusRow> ExpectedRows(const SeedRange& range, const std::vector<Chromosome>* bests,
+                                    std::int32_t generations)
+{
+    std::vector<CensusRow> rows(static_cast<std::size_t>(generations) + 1);
+    std::vector<UInt128> sums(rows.size());
+    for (std::uint32_t i = 0; i < range.count; ++i) {
+        const std::vector<Chromosome>& best = bests[i];
+        for (std::size_t g = 0; g < rows.size(); ++g) {
+            const Chromosome value = best[std::min(g, best.size() - 1)];
+            rows[g].generation = static_cast<std::int32_t>(g);
+            ++rows[g].runs;
+            rows[g].atOptimum += GridFitness()[value] == 1.0 ? 1u : 0u;
+            ++rows[g].peaks[static_cast<std::size_t>(PeakOf(value))];
+            sums[g] += ScoreUnits::Get().Of(value);
+        }
+    }
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        rows[g].meanBestFitness = ScoreUnits::Get().Mean(sums[g], rows[g].runs);
+    }
+    return rows;
+}
+
+// The literal runs of every seed, in range order, shared out among the
+// cores in small blocks; each run is written by the thread that made it.
+std::vector<std::vector<Chromosome>> LiteralRuns(const std::vector<SeedRange>& ranges)
+{
+    std::vector<std::uint32_t> seeds;
+    for (const SeedRange& range : ranges) {
+        for (std::uint32_t i = 0; i < range.count; ++i) {
+            seeds.push_back(range.first + i);
+        }
+    }
+    std::vector<std::vector<Chromosome>> bests(seeds.size());
+    std::atomic<std::size_t> next = 0;
+    constexpr std::size_t Block = 64;
+    auto work = [&] {
+        for (std::size_t from = next.fetch_add(Block); from < seeds.size();
+             from = next.fetch_add(Block)) {
+            for (std::size_t i = from; i < std::min(from + Block, seeds.size()); ++i) {
+                bests[i] = LiteralBests(seeds[i]);
+            }
+        }
+    };
+    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    for (std::thread& thread : threads) {
+        thread = std::thread(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return bests;
+}
+
+const std::vector<Case>& LiteralReference()
+{
+    static const std::vector<Case> cases = [] {
+        const std::vector<SeedRange> ranges = Ranges();
+        const std::vector<std::vector<Chromosome>> bests = LiteralRuns(ranges);
+        std::vector<Case> made;
+        std::size_t from = 0;
+        for (const SeedRange& range : ranges) {
+            for (const std::int32_t generations : {0, 1, 7, MostGenerations}) {
+                made.push_back({range, generations,
+                                ExpectedRuns(range, bests.data() + from, generations),
+                                ExpectedRows(range, bests.data() + from, generations)});
+            }
+            from += range.count;
+        }
+        return made;
     }();
-    return reference;
+    return cases;
 }
 
 class EveryEngine : public testing::TestWithParam<CensusEngine>
@@ -182,48 +228,42 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
     if (!EngineAvailable(engine)) {
         GTEST_SKIP() << "this processor lacks " << EngineName(engine);
     }
-    const Reference& reference = LiteralReference();
     const std::atomic<bool> stop = false;
-    std::size_t from = 0;
-    for (const SeedRange& range : reference.ranges) {
-        for (const std::int32_t generations : {0, 1, 7, MostGenerations}) {
-            const std::string expectedRuns = reference.Runs(range, from, generations);
-            const std::vector<CensusRow> expectedRows = reference.Rows(range, from, generations);
-            for (const unsigned threads : {1u, 2u, 3u}) {
-                SCOPED_TRACE("seeds from " + std::to_string(range.first) + ", " +
-                             std::to_string(generations) + " generations, " +
-                             std::to_string(threads) + " threads");
-                std::string runs;
-                RunsSink sink;
-                sink.format = [](const CensusBatch& batch, std::string& out) {
-                    for (std::size_t i = 0; i < batch.Completed(); ++i) {
-                        out += RunText(batch.FirstSeed() + static_cast<std::uint32_t>(i),
-                                       batch.ChangesBegin(i), batch.ChangesEnd(i),
-                                       batch.OptimumGeneration(i));
-                    }
-                };
-                sink.write = [&runs](std::string_view text) {
-                    runs += text;
-                    return true;
-                };
-                std::atomic<std::uint64_t> done = 0;
-                const CensusResult result = RunCensus(
-                    {range.first, range.first + range.count - 1, generations, threads, engine},
-                    sink, stop, done);
-                ASSERT_TRUE(result.complete);
-                ASSERT_EQ(runs, expectedRuns);
-                std::vector<CensusRow> rows;
-                result.tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
-                ASSERT_EQ(rows.size(), expectedRows.size());
-                for (std::size_t g = 0; g < rows.size(); ++g) {
-                    ASSERT_EQ(rows[g].runs, expectedRows[g].runs) << g;
-                    ASSERT_EQ(rows[g].atOptimum, expectedRows[g].atOptimum) << g;
-                    ASSERT_EQ(rows[g].peaks, expectedRows[g].peaks) << g;
-                    ASSERT_EQ(rows[g].meanBestFitness, expectedRows[g].meanBestFitness) << g;
+    for (const Case& expected : LiteralReference()) {
+        const SeedRange& range = expected.range;
+        for (const unsigned threads : {1u, 2u, 3u}) {
+            SCOPED_TRACE("seeds from " + std::to_string(range.first) + ", " +
+                         std::to_string(expected.generations) + " generations, " +
+                         std::to_string(threads) + " threads");
+            std::string runs;
+            RunsSink sink;
+            sink.format = [](const CensusBatch& batch, std::string& out) {
+                for (std::size_t i = 0; i < batch.Completed(); ++i) {
+                    out += RunText(batch.FirstSeed() + static_cast<std::uint32_t>(i),
+                                   batch.ChangesBegin(i), batch.ChangesEnd(i),
+                                   batch.OptimumGeneration(i));
                 }
+            };
+            sink.write = [&runs](std::string_view text) {
+                runs += text;
+                return true;
+            };
+            std::atomic<std::uint64_t> done = 0;
+            const CensusResult result = RunCensus(
+                {range.first, range.first + range.count - 1, expected.generations, threads, engine},
+                sink, stop, done);
+            ASSERT_TRUE(result.complete);
+            ASSERT_EQ(runs, expected.runs);
+            std::vector<CensusRow> rows;
+            result.tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
+            ASSERT_EQ(rows.size(), expected.rows.size());
+            for (std::size_t g = 0; g < rows.size(); ++g) {
+                ASSERT_EQ(rows[g].runs, expected.rows[g].runs) << g;
+                ASSERT_EQ(rows[g].atOptimum, expected.rows[g].atOptimum) << g;
+                ASSERT_EQ(rows[g].peaks, expected.rows[g].peaks) << g;
+                ASSERT_EQ(rows[g].meanBestFitness, expected.rows[g].meanBestFitness) << g;
             }
         }
-        from += range.count;
     }
 }
 

@@ -274,7 +274,9 @@ TEST_P(OutputFileKinds, KeepsTheAclAndAttributesOfTheFileItReplaces)
     ASSERT_TRUE(file.Commit()) << file.Message();
     EXPECT_EQ(Contents(path), "new\n");
     EXPECT_TRUE(Attribute(path, AccessAcl) == acl) << "the ACL is lost or changed";
-    EXPECT_EQ(Attribute(path, "user.origin"), "census");
+    if (GAPEAKS_COPY_XATTRS) {
+        EXPECT_EQ(Attribute(path, "user.origin"), "census");
+    }
     EXPECT_EQ(Mode(path), 0660u);
 }
 

@@ -276,7 +276,7 @@ CoreFilesAllowed::~CoreFilesAllowed()
 {
     struct rlimit limit = {};
     ::getrlimit(RLIMIT_CORE, &limit);
-    limit.rlim_cur = soft_;
+    limit.rlim_cur = static_cast<rlim_t>(soft_); // it came from an rlim_t
     ::setrlimit(RLIMIT_CORE, &limit);
 }
 
