@@ -1,6 +1,8 @@
 # Cross-compiles for riscv64 with Debian's g++-riscv64-linux-gnu. Debian 12
 # has no riscv64 multiarch libraries, so the C and C++ libraries are the cross
-# compiler's own (/usr/riscv64-linux-gnu), which qemu-riscv64 is pointed at.
+# compiler's own (/usr/riscv64-linux-gnu), linked statically: qemu-riscv64
+# then needs no prefix to find a dynamic loader, and a prefix (-L) would also
+# send every absolute path the programs open, /dev/null included, into it.
 # Without oneTBB there is no parallel census, and GoogleTest comes from its
 # sources (/usr/src/googletest), built with this file and named by
 # CMAKE_PREFIX_PATH; scripts/test.sh does both:
@@ -16,7 +18,8 @@ set(CMAKE_C_COMPILER riscv64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER riscv64-linux-gnu-g++)
 
 find_program(GAPEAKS_QEMU_RISCV64 qemu-riscv64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${GAPEAKS_QEMU_RISCV64} -L /usr/riscv64-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${GAPEAKS_QEMU_RISCV64})
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Programs (cmake, pkg-config) from the build machine; headers, libraries and
 # CMake packages from the cross compiler's directories, the given prefixes and

@@ -76,7 +76,7 @@ stage_riscv64() {
     -DGAPEAKS_BUILD_CENSUS=OFF -DGAPEAKS_COPY_XATTRS=OFF -DCMAKE_PREFIX_PATH="$googletest"
   cmake --build build-riscv64/gapeaks --parallel "$jobs"
   ctest --test-dir build-riscv64/gapeaks --output-on-failure --parallel "$jobs"
-  bash scripts/compare-platforms.sh build build-riscv64/gapeaks qemu-riscv64 -L /usr/riscv64-linux-gnu
+  bash scripts/compare-platforms.sh build build-riscv64/gapeaks qemu-riscv64
 }
 
 # The web pages: the engine built to WebAssembly with emscripten, the site in

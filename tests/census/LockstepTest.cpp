@@ -296,11 +296,24 @@ TEST_P(EveryEngine, AStopWithinLongRunsKeepsAWholePrefix)
     EXPECT_EQ(result.nextSeed, First + written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EveryEngine,
-                         testing::Values(CensusEngine::OneByOne, CensusEngine::Baseline,
-                                         CensusEngine::Avx2, CensusEngine::Avx512),
+// Every engine this build has, by its name in GAPEAKS_CENSUS_ENGINE.
+std::vector<CensusEngine> BuiltEngines()
+{
+    std::vector<CensusEngine> engines;
+    for (const CensusEngineInfo& engine : CensusEngines()) {
+        engines.push_back(engine.engine);
+    }
+    return engines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EveryEngine, testing::ValuesIn(BuiltEngines()),
                          [](const auto& test) {
-                             std::string name(EngineName(test.param));
+                             std::string name;
+                             for (const CensusEngineInfo& engine : CensusEngines()) {
+                                 if (engine.engine == test.param) {
+                                     name = engine.key;
+                                 }
+                             }
                              name.erase(std::remove_if(name.begin(), name.end(),
                                                        [](char c) {
                                                            return !std::isalnum(
