@@ -36,6 +36,9 @@ std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& 
     };
 }
 
+// The census's parameters of the settings to compare with begin so.
+constexpr std::string_view ComparePrefix = "compare-";
+
 } // namespace
 
 std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
@@ -70,6 +73,9 @@ std::string PageQuery::Read(Page page)
     SeedRange seeds{0, ClockSeeds - 1};
     unsigned workers = 0;
     SearchShape shape;
+    // The settings to compare with, as given; each unset (-1) takes the
+    // first's.
+    SearchShape compare{-1, -1, -1, -1};
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -101,6 +107,18 @@ std::string PageQuery::Read(Page page)
         parameters.push_back({setting.option.substr(2), [&setting, &shape](std::string_view value) {
                                   return ReadShapeSetting(setting, value, shape);
                               }});
+    }
+    std::vector<std::string> compareNames;
+    if (page == Page::Census) {
+        compareNames.reserve(ShapeSettings().size());
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            compareNames.push_back(std::string(ComparePrefix) +
+                                   std::string(setting.option.substr(2)));
+            parameters.push_back(
+                {compareNames.back(), [&setting, &compare](std::string_view value) {
+                     return ReadShapeSetting(setting, value, compare);
+                 }});
+        }
     }
 
     for (const Parameter& parameter : parameters) {
@@ -134,10 +152,23 @@ std::string PageQuery::Read(Page page)
     if (const std::string problem = ShapeProblem(shape); !problem.empty()) {
         return problem.substr(2);
     }
+    std::optional<SearchShape> compared;
+    if (compare != SearchShape{-1, -1, -1, -1}) {
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (compare.*setting.field < 0) {
+                compare.*setting.field = shape.*setting.field;
+            }
+        }
+        if (const std::string problem = ShapeProblem(compare); !problem.empty()) {
+            return std::string(ComparePrefix) + problem.substr(2);
+        }
+        compared = compare;
+    }
 
     seed_ = seed;
     generations_ = generations;
     shape_ = shape;
+    compare_ = compared;
     seeds_ = seeds;
     workers_ = workers;
     return {};

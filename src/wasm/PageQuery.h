@@ -26,11 +26,13 @@ public:
     enum class Page {
         Window, // index.html: seed
         Trace,  // trace.html: seed, generations
-        Census, // census.html: seeds, generations, workers
+        Census, // census.html: seeds, generations, workers, and compare-...
     };
     // Each page also takes the four settings of a variant of the search,
     // named as the tools' options without their dashes: population-size,
-    // parents, elites and mutations.
+    // parents, elites and mutations. The census also takes them as
+    // compare-population-size and so on: the settings of a second census
+    // of the same seeds to compare with, each the first's where not given.
 
     // The page of that name ("window", "trace", "census"), if any.
     static std::optional<Page> PageNamed(std::string_view name);
@@ -49,6 +51,8 @@ public:
     SeedRange Seeds() const { return seeds_; }
     unsigned Workers() const { return workers_; } // 0: one per core
     const SearchShape& Shape() const { return shape_; }
+    // The settings to compare with; none when no compare-... was given.
+    const std::optional<SearchShape>& CompareShape() const { return compare_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
@@ -57,6 +61,7 @@ private:
     SeedRange seeds_;
     unsigned workers_ = 0;
     SearchShape shape_;
+    std::optional<SearchShape> compare_;
 };
 
 } // namespace gapeaks
