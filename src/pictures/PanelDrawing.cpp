@@ -167,7 +167,7 @@ void AddCurve(const PlotPanel& panel, const PlotCurve& curve, const std::vector<
         if (std::find(edge.begin(), edge.end(), top) == edge.end()) {
             return; // nothing to show: no band, and no legend entry
         }
-        Points upper = ThinnedSteps(x, edge, columns, x.back());
+        Points upper = ThinnedSteps(x, edge, columns, XSpan(panel).last);
         Points lower = {upper.front(), panel.yMin, upper[upper.size() - 2], panel.yMin};
         pieces.push_back(
             {DrawnPiece::Kind::Area, curve.rgb, curve.name, std::move(upper), std::move(lower)});
@@ -175,11 +175,13 @@ void AddCurve(const PlotPanel& panel, const PlotCurve& curve, const std::vector<
     }
     std::string legend = curve.name;
     for (const Stretch& stretch : Stretches(x, curve.y, columns)) {
-        // Steps go on to the x of the gap that ends them.
-        Points points = curve.shape == PlotCurve::Shape::Steps
-                            ? ThinnedSteps(stretch.x, stretch.y, columns,
-                                           stretch.end < x.size() ? x[stretch.end] : x.back())
-                            : ThinnedLine(stretch.x, stretch.y, columns);
+        // Steps go on to the x of the gap that ends them, or to the end of
+        // the axis, which a single x gets some length of.
+        Points points =
+            curve.shape == PlotCurve::Shape::Steps
+                ? ThinnedSteps(stretch.x, stretch.y, columns,
+                               stretch.end < x.size() ? x[stretch.end] : XSpan(panel).last)
+                : ThinnedLine(stretch.x, stretch.y, columns);
         pieces.push_back({DrawnPiece::Kind::Line,
                           curve.rgb,
                           std::move(legend),

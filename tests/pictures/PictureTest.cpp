@@ -61,6 +61,10 @@ TEST(PanelDrawing, StepsHoldEachValueUntilTheNextX)
     // through them.
     EXPECT_EQ(Pairs(pieces[0].upper),
               (PointList{{0, 0.9}, {1, 0.9}, {1, 0.1}, {5, 0.1}, {5, 0.5}}));
+
+    // A single x gets an axis of length 1, across which its value is held.
+    const PlotPanel single = LinesOver({0}, {{"x", 0x222222, {0.9}, PlotCurve::Shape::Steps}});
+    EXPECT_EQ(Pairs(DrawPanel(single, 1000)[0].upper), (PointList{{0, 0.9}, {1, 0.9}}));
 }
 
 TEST(PanelDrawing, AGapSplitsALineAndItsLegendStaysWithTheFirstPiece)
