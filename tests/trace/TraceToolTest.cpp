@@ -487,6 +487,20 @@ TEST_F(TraceToolPlot, DrawsTheBestAsSteps)
     }
 }
 
+// Qt cuts an axis label that is wider than an even share of the axis short
+// ("2000..."); the labels of a million generations stand apart and whole.
+TEST_F(TraceToolPlot, LabelsAMillionGenerationsInFull)
+{
+    const std::string plot = scratch_.PathOf("run.svg");
+    const auto run = RunTraceTool({"--seed", "135", "--generations", "1000000", "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string svg = ScratchDirectory::Contents(plot);
+    for (const char* label : {">200000<", ">500000<"}) {
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    }
+    EXPECT_EQ(svg.find("...<"), std::string::npos);
+}
+
 TEST_F(TraceToolPlot, ThatCannotBeCreatedStopsTheToolBeforeTheRun)
 {
     const std::string plot = scratch_.PathOf("missing/run.svg");
