@@ -3,6 +3,11 @@
 
 namespace gapeaks {
 
+std::string WritePlot(int, PlotFormat, const Picture&)
+{
+    return "this build has no pictures";
+}
+
 std::string WritePlot(int, PlotFormat, const std::vector<PlotPanel>&)
 {
     return "this build has no pictures";

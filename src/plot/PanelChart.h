@@ -1,20 +1,19 @@
 #pragma once
 
+#include "PanelDrawing.h"
 #include "Plot.h"
 
 #include <QChart>
 
 QT_BEGIN_NAMESPACE
 class QAbstractAxis;
-class QCategoryAxis;
-class QValueAxis;
 QT_END_NAMESPACE
 
 namespace gapeaks {
 
-// One panel as a chart: its curves as lines or as stacked bands, over fixed
-// axes, thinned to what `columns` pixel columns can show, with its markers
-// drawn over them.
+// One panel as a chart: what DrawPanel makes of it for `columns` pixel
+// columns (markers, lines and bands) over fixed axes, which get their ticks
+// by the pictures' rules once the chart is laid out.
 class PanelChart : public QChart
 {
 public:
@@ -24,20 +23,13 @@ public:
     void FitTicks();
 
 private:
-    // Where a value of x lies on the x axis: itself, or log10(1 + x).
-    double AxisX(double x) const;
-
-    void AddLines(const PlotPanel& panel, const std::vector<double>& x, int columns);
-    void AddStackedAreas(const PlotPanel& panel, const std::vector<double>& x, int columns);
-    void AddMarkers(const PlotPanel& panel, double xFirst, double xLast);
+    void Add(const DrawnPiece& piece);
     void FitLogTicksX();
     void Attach(QAbstractSeries* series);
 
-    bool logX_ = false;
-    double xMax_ = 1; // the largest x, in the panel's own values
+    PlotPanel axes_; // the panel without its curves: what its ticks depend on
     QAbstractAxis* axisX_;
     QAbstractAxis* axisY_;
-    bool wholeX_ = false;
 };
 
 } // namespace gapeaks

@@ -28,49 +28,6 @@ namespace gapeaks {
 
 namespace {
 
-// The reason a panel cannot be drawn, or "" when it can.
-std::string ProblemWith(const PlotPanel& panel)
-{
-    const std::string name = "panel \"" + panel.title + "\"";
-    if (!std::isfinite(panel.yMin) || !std::isfinite(panel.yMax) || !(panel.yMin < panel.yMax)) {
-        return name + ": the y range is empty";
-    }
-    if (panel.yScale == PlotPanel::Scale::Log && !(panel.yMin > 0)) {
-        return name + ": a logarithmic y range must lie above 0";
-    }
-    if (panel.xScale == PlotPanel::Scale::Log &&
-        !std::all_of(panel.x.begin(), panel.x.end(), [](double x) { return x >= 0; })) {
-        return name + ": a logarithmic x axis needs x of at least 0";
-    }
-    for (const auto* markers : {&panel.xMarkers, &panel.yMarkers}) {
-        if (!std::all_of(markers->begin(), markers->end(),
-                         [](const PlotMarker& marker) { return std::isfinite(marker.at); })) {
-            return name + ": a marker is not at a finite number";
-        }
-    }
-    for (std::size_t k = 0; k < panel.x.size(); ++k) {
-        if (!std::isfinite(panel.x[k])) {
-            return name + ": an x is not a finite number";
-        }
-        if (k > 0 && panel.x[k] < panel.x[k - 1]) {
-            return name + ": the x values are not ascending";
-        }
-    }
-    for (const PlotCurve& curve : panel.curves) {
-        const std::string curveName = name + ", curve \"" + curve.name + "\"";
-        if (curve.y.size() != panel.x.size()) {
-            return curveName + ": " + std::to_string(curve.y.size()) + " values for " +
-                   std::to_string(panel.x.size()) + " x";
-        }
-        // A line has no gaps, and leaving a point out would draw what is not there.
-        if (!std::all_of(curve.y.begin(), curve.y.end(),
-                         [](double y) { return std::isfinite(y); })) {
-            return curveName + ": a value is not a finite number";
-        }
-    }
-    return {};
-}
-
 // File descriptors that Qt may hold at once as it starts offscreen and draws:
 // 4 were measured, most of them fontconfig's, whose configuration files
 // include one another.
@@ -139,7 +96,7 @@ bool EncodePng(PlotPicture& picture, QByteArray& bytes)
     return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
 }
 
-bool EncodeSvg(PlotPicture& picture, const std::vector<PlotPanel>& panels, QByteArray& bytes)
+bool EncodeSvg(PlotPicture& picture, const std::string& title, QByteArray& bytes)
 {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
@@ -152,7 +109,7 @@ bool EncodeSvg(PlotPicture& picture, const std::vector<PlotPanel>& panels, QByte
     // At 96 dots per inch a viewer shows the picture at its pixel size.
     generator.setResolution(96);
     // The generator copies the title into the XML as it is.
-    generator.setTitle(QString::fromStdString(panels.front().title).toHtmlEscaped());
+    generator.setTitle(QString::fromStdString(title).toHtmlEscaped());
     QPainter painter;
     if (!painter.begin(&generator)) {
         return false;
@@ -183,13 +140,13 @@ std::string WriteAll(int fd, const QByteArray& bytes)
     return {};
 }
 
-std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
+std::string Write(int fd, PlotFormat format, const Picture& description)
 {
-    if (panels.empty()) {
+    if (description.panels.empty()) {
         return "nothing to plot: no panels";
     }
-    for (const PlotPanel& panel : panels) {
-        if (std::string problem = ProblemWith(panel); !problem.empty()) {
+    for (const PlotPanel& panel : description.panels) {
+        if (std::string problem = PanelProblem(panel); !problem.empty()) {
             return "cannot draw the plot: " + problem;
         }
     }
@@ -205,10 +162,10 @@ std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panel
         return problem;
     }
 
-    PlotPicture picture(panels);
+    PlotPicture picture(description.panels);
     QByteArray bytes;
-    const bool encoded =
-        format == PlotFormat::Svg ? EncodeSvg(picture, panels, bytes) : EncodePng(picture, bytes);
+    const bool encoded = format == PlotFormat::Svg ? EncodeSvg(picture, description.title, bytes)
+                                                   : EncodePng(picture, bytes);
     if (!encoded) {
         return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
                                          : "cannot draw the plot as PNG";
@@ -218,15 +175,25 @@ std::string Write(int fd, PlotFormat format, const std::vector<PlotPanel>& panel
 
 } // namespace
 
-std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
+std::string WritePlot(int fd, PlotFormat format, const Picture& picture)
 {
     try {
-        return Write(fd, format, panels);
+        return Write(fd, format, picture);
     } catch (const std::exception& e) {
         return std::string("cannot draw the plot: ") + e.what();
     } catch (...) {
         return "cannot draw the plot: an unknown error";
     }
+}
+
+std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels)
+{
+    Picture picture;
+    picture.panels = panels;
+    if (!panels.empty()) {
+        picture.title = panels.front().title;
+    }
+    return WritePlot(fd, format, picture);
 }
 
 } // namespace gapeaks

@@ -1,58 +1,18 @@
 #pragma once
 
-// Line and stacked-area charts drawn into one PNG or SVG picture, with no
+// Pictures described in Picture.h drawn into one PNG or SVG file, with no
 // display and no Qt in sight of the caller.
 
+#include "Picture.h"
 #include "PlotFileName.h"
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace gapeaks {
 
-struct PlotCurve
-{
-    std::string name;      // legend entry
-    std::uint32_t rgb;     // 0xRRGGBB
-    std::vector<double> y; // one value per x of its panel
-};
-
-// A straight line across a panel at one x (upright) or one y (level), drawn
-// dashed under the curves; named in the legend unless its name is empty.
-struct PlotMarker
-{
-    double at = 0;
-    std::string name;
-    std::uint32_t rgb = 0; // 0xRRGGBB
-};
-
-struct PlotPanel
-{
-    enum class Style { Lines, StackedAreas };
-    enum class Scale {
-        Linear,
-        // On x: the axis runs over log(1 + x), x at least 0, so that 0 stays
-        // at its left end and every tenfold stretch of generations past the
-        // first few gets the same width. On y: log(y), with yMin above 0.
-        Log,
-    };
-    std::string title;
-    std::string xTitle;
-    std::string yTitle;
-    Style style = Style::Lines;
-    Scale xScale = Scale::Linear;
-    Scale yScale = Scale::Linear;
-    double yMin = 0; // fixed y range: the plots are read against it
-    double yMax = 1;
-    std::vector<double> x; // ascending, shared by the curves
-    std::vector<PlotCurve> curves;
-    std::vector<PlotMarker> xMarkers; // upright lines
-    std::vector<PlotMarker> yMarkers; // level lines
-};
-
-// Draws the panels one above the other into one picture and writes it to the
+// Draws the panels one above the other into one picture, an SVG titled by the
+// picture's title, and writes it to the
 // open, writable file descriptor `fd`, which stays open: the caller owns it,
 // creates it and renames the file into place. Returns "" on success, else a
 // one-line reason (a panel that cannot be drawn, or the strerror text of a
@@ -69,6 +29,9 @@ struct PlotPanel
 // at once; a program that draws while other threads of its own read or set
 // the C locale draws its first picture before starting them or after they
 // have ended.
+std::string WritePlot(int fd, PlotFormat format, const Picture& picture);
+
+// The same for panels alone, titled by the first.
 std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels);
 
 } // namespace gapeaks

@@ -3,12 +3,11 @@
 // what people type, compiled as the tools have them. The pages only draw what
 // comes out of here.
 //
-// The functions marked GAPEAKS_EXPORT (Export.h) here and in
-// GenerationExports.cpp, which shows one generation being made, are the whole
-// interface: the link exports them as they are (emscripten adds only its own
-// runtime) and web/js/engine.mjs wraps them. A change to it that a page
-// would notice raises InterfaceVersion, which the pages check before
-// anything else.
+// The functions marked GAPEAKS_EXPORT below and in the files beside it
+// (PictureExports.cpp, CensusExports.cpp) are the whole interface, which
+// the link exports as it is (emscripten adds only its own runtime) and
+// web/js/engine.mjs wraps. A change to it that a page would notice raises
+// InterfaceVersion, which the pages check before anything else.
 //
 // Each module instance (the page, or one web worker) holds one of each
 // object below. Text and numbers handed out point into the instance's memory
@@ -22,7 +21,8 @@
 #include "CensusCsv.h"
 #include "CensusTally.h"
 #include "Clock.h"
-#include "Export.h"
+#include "EngineExport.h"
+#include "EngineState.h"
 #include "Fitness.h"
 #include "FormatGeneral.h"
 #include "FormatPercent.h"
@@ -30,7 +30,6 @@
 #include "JsonObject.h"
 #include "Limits.h"
 #include "PageQuery.h"
-#include "PageSeries.h"
 #include "SearchRun.h"
 #include "ShapeText.h"
 #include "TraceCsv.h"
@@ -48,33 +47,24 @@
 
 namespace {
 
-using namespace gapeaks;
-
-// The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 4;
-
 std::vector<std::uint32_t> input; // what the page wrote for the next call
 std::size_t outSize = 0;          // the size of what the last call handed out
 std::string text;                 // the last text handed out
 std::vector<double> doubles;      // the last numbers handed out
-std::vector<std::uint32_t> seeds; // the last seeds handed out
-std::vector<std::int32_t> packed; // the last batch, packed for the page
+std::vector<std::int32_t> words;  // the last integers handed out
 
-PageQuery query;
-std::optional<SearchRun> run;
-std::optional<CensusBatch> batch;
-std::optional<CensusTally> tally;
-std::vector<PageSeries> series;
+} // namespace
 
-// The last trace, for its picture.
-std::vector<double> traceGenerations;
-std::vector<double> traceBest;
-std::vector<double> traceMean;
+namespace gapeaks::engine {
 
-// The first `size` bytes of the input, from byte `at`.
 std::string_view Input(std::size_t at, std::size_t size)
 {
     return {reinterpret_cast<const char*>(input.data()) + at, size};
+}
+
+const std::int32_t* InputWords()
+{
+    return reinterpret_cast<const std::int32_t*>(input.data());
 }
 
 const char* Hand(std::string value)
@@ -90,6 +80,44 @@ const double* Hand(std::vector<double> values)
     outSize = doubles.size();
     return doubles.data();
 }
+
+const std::int32_t* Hand(std::vector<std::int32_t> values)
+{
+    words = std::move(values);
+    outSize = words.size();
+    return words.data();
+}
+
+std::optional<CensusBatch>& Batch()
+{
+    static std::optional<CensusBatch> batch;
+    return batch;
+}
+
+std::optional<CensusTally>& Tally()
+{
+    static std::optional<CensusTally> tally;
+    return tally;
+}
+
+std::optional<TracePicture>& Trace()
+{
+    static std::optional<TracePicture> trace;
+    return trace;
+}
+
+} // namespace gapeaks::engine
+
+namespace {
+
+using namespace gapeaks;
+using namespace gapeaks::engine;
+
+// The version of this interface; the pages refuse an engine of another.
+constexpr std::int32_t InterfaceVersion = 5;
+
+PageQuery query;
+std::optional<SearchRun> run;
 
 // The extent of the points given as x and y in turn, and of more to come.
 struct Extent
@@ -147,16 +175,6 @@ JsonObject Axis(double lo, double hi, double marginBefore, double marginAfter, d
 
 } // namespace
 
-std::string_view gapeaks::EngineInput(std::size_t size)
-{
-    return Input(0, size);
-}
-
-void gapeaks::EngineHandedOut(std::size_t size)
-{
-    outSize = size;
-}
-
 GAPEAKS_EXPORT std::int32_t gp_interface_version()
 {
     return InterfaceVersion;
@@ -176,9 +194,22 @@ GAPEAKS_EXPORT std::uint8_t* gp_input(std::uint32_t bytes)
 }
 
 // What the pages take and show, as JSON: the limits of their fields, the
-// defaults of what is not given, the pace of the window's run.
+// defaults of what is not given (the window's search among them), the pace
+// of the window's run.
 GAPEAKS_EXPORT const char* gp_page_settings()
 {
+    const SearchShape window;
+    // The settings of a variant as the addresses name them, with what the
+    // tools' help says of each.
+    std::vector<JsonObject> settings;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        std::string help(setting.help);
+        std::replace(help.begin(), help.end(), '\n', ' ');
+        settings.push_back(JsonObject()
+                               .Text("name", setting.option.substr(2))
+                               .Integer("default", window.*setting.field)
+                               .Text("help", help));
+    }
     return Hand(JsonObject()
                     .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))
                     .Integer("maxTraceGenerations", MaxPlottedGenerations)
@@ -186,6 +217,12 @@ GAPEAKS_EXPORT const char* gp_page_settings()
                     .Integer("maxWorkers", MaxCensusThreads)
                     .Integer("defaultGenerations", DefaultGenerations)
                     .Integer("windowTickMilliseconds", WindowCharts::TickMilliseconds)
+                    .Object("defaultShape", JsonObject()
+                                                .Integer("populationSize", window.populationSize)
+                                                .Integer("parents", window.parents)
+                                                .Integer("elites", window.elites)
+                                                .Integer("mutations", window.mutations))
+                    .Objects("shapeSettings", settings)
                     .Close());
 }
 
@@ -221,7 +258,8 @@ GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
 }
 
 // The values of the last good read, as JSON; the seed is null when the
-// clock is to give it.
+// clock is to give it, and the settings to compare with are null when the
+// census compares nothing.
 GAPEAKS_EXPORT const char* gp_query_values()
 {
     JsonObject values;
@@ -231,6 +269,18 @@ GAPEAKS_EXPORT const char* gp_query_values()
         values.Null("seed");
     }
     const SearchShape& shape = query.Shape();
+    const auto shapeOf = [](const SearchShape& one) {
+        return JsonObject()
+            .Integer("populationSize", one.populationSize)
+            .Integer("parents", one.parents)
+            .Integer("elites", one.elites)
+            .Integer("mutations", one.mutations);
+    };
+    if (const auto compare = query.CompareShape()) {
+        values.Object("compare", shapeOf(*compare));
+    } else {
+        values.Null("compare");
+    }
     return Hand(values.Integer("generations", query.Generations())
                     .Integer("firstSeed", query.Seeds().first)
                     .Integer("lastSeed", query.Seeds().last)
@@ -327,24 +377,22 @@ GAPEAKS_EXPORT const char* gp_fit_axis(double lo, double hi, double marginBefore
     return Hand(Axis(lo, hi, marginBefore, marginAfter, length, minTickSpacing).Close());
 }
 
-// --- One run as gapeaks-trace writes it, kept for its picture.
+// --- One run as gapeaks-trace writes it, kept for its picture
+// (gp_trace_picture).
 
 GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations,
                                     std::int32_t populationSize, std::int32_t parents,
                                     std::int32_t elites, std::int32_t mutations)
 {
-    SearchRun traced(seed, {populationSize, parents, elites, mutations});
+    const SearchShape shape{populationSize, parents, elites, mutations};
+    SearchRun traced(seed, shape);
     std::string out(TraceHeader(false));
-    traceGenerations.clear();
-    traceBest.clear();
-    traceMean.clear();
+    TracePicture& picture = Trace().emplace(seed, shape);
     char row[MaxTraceRow];
     for (std::int32_t step = 0;; ++step) {
         const GenerationRecord record = traced.Record();
         out.append(row, WriteTraceRow(row, record));
-        traceGenerations.push_back(record.generation);
-        traceBest.push_back(record.bestFitness);
-        traceMean.push_back(record.meanFitness);
+        picture.Add(record);
         if (step == generations) {
             break;
         }
@@ -368,12 +416,13 @@ GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32
                                                 std::int32_t elites, std::int32_t mutations)
 {
     const std::atomic<bool> never = false;
+    std::optional<CensusBatch>& batch = Batch();
     batch.emplace();
     batch->Run(first, count, generations, never, true, CensusEngine::Automatic,
                {populationSize, parents, elites, mutations});
-    // Run after run: the optimum generation, the number n of changes of the
-    // best, then n pairs of generation and best value.
-    packed.clear();
+    // Run after run: the number n of changes of the best, then n pairs of
+    // generation and best value.
+    std::vector<std::int32_t> packed;
     for (std::size_t i = 0; i < batch->Completed(); ++i) {
         packed.push_back(static_cast<std::int32_t>(batch->ChangesEnd(i) - batch->ChangesBegin(i)));
         for (const BestChange* change = batch->ChangesBegin(i); change != batch->ChangesEnd(i);
@@ -382,34 +431,19 @@ GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32
             packed.push_back(change->value);
         }
     }
-    outSize = packed.size();
-    return packed.data();
-}
-
-// The first seeds, at most `limit`, of the last batch whose runs never reach
-// fitness 1.
-GAPEAKS_EXPORT const std::uint32_t* gp_batch_never(std::uint32_t limit)
-{
-    seeds.clear();
-    for (std::uint32_t i = 0; i < batch->Completed() && seeds.size() < limit; ++i) {
-        if (batch->OptimumGeneration(i) == CensusBatch::NoOptimum) {
-            seeds.push_back(batch->FirstSeed() + i);
-        }
-    }
-    outSize = seeds.size();
-    return seeds.data();
+    return Hand(std::move(packed));
 }
 
 GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations)
 {
-    tally.emplace(generations);
+    Tally().emplace(generations);
 }
 
 // Adds the runs of a batch, packed as gp_batch_run packs them, `size` values
 // in the input.
 GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 {
-    const auto* data = reinterpret_cast<const std::int32_t*>(input.data());
+    const std::int32_t* data = InputWords();
     std::vector<BestChange> changes;
     for (std::uint32_t at = 0; at < size;) {
         const auto count = static_cast<std::uint32_t>(data[at++]);
@@ -417,7 +451,7 @@ GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
         for (std::uint32_t c = 0; c < count; ++c, at += 2) {
             changes.push_back({data[at], static_cast<Chromosome>(data[at + 1])});
         }
-        tally->AddRun(changes.data(), changes.data() + changes.size());
+        Tally()->AddRun(changes.data(), changes.data() + changes.size());
     }
 }
 
@@ -427,8 +461,8 @@ GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 GAPEAKS_EXPORT const char* gp_tally_summary()
 {
     std::uint64_t atOptimum = 0;
-    tally->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.atOptimum; });
-    const std::uint64_t runs = tally->Runs();
+    Tally()->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.atOptimum; });
+    const std::uint64_t runs = Tally()->Runs();
     return Hand(JsonObject()
                     .Integer("runs", static_cast<std::int64_t>(runs))
                     .Integer("atOptimum", static_cast<std::int64_t>(atOptimum))
@@ -440,41 +474,6 @@ GAPEAKS_EXPORT const char* gp_tally_summary()
 GAPEAKS_EXPORT const char* gp_tally_csv()
 {
     std::string out(CensusHeader());
-    tally->ForEachRow([&out](const CensusRow& row) { AppendCensusRow(row, out); });
+    Tally()->ForEachRow([&out](const CensusRow& row) { AppendCensusRow(row, out); });
     return Hand(std::move(out));
-}
-
-// --- The pictures: the series of one panel, `columns` pixels wide, of the
-// last trace or of the census so far. Each gives the number of its series,
-// which gp_series and gp_series_points then describe.
-
-GAPEAKS_EXPORT std::uint32_t gp_trace_picture(std::uint32_t columns)
-{
-    series = TraceSeries(traceGenerations, traceBest, traceMean, columns);
-    return static_cast<std::uint32_t>(series.size());
-}
-
-GAPEAKS_EXPORT std::uint32_t gp_census_picture(std::int32_t panel, std::uint32_t columns)
-{
-    series = CensusSeries(*tally, panel, columns);
-    return static_cast<std::uint32_t>(series.size());
-}
-
-// Series i as JSON: its name, its colour, and whether it is a band.
-GAPEAKS_EXPORT const char* gp_series(std::uint32_t i)
-{
-    const PageSeries& one = series.at(i);
-    return Hand(JsonObject()
-                    .Text("name", one.name)
-                    .Color("color", one.rgb)
-                    .Text("kind", one.lower.empty() ? "line" : "band")
-                    .Close());
-}
-
-// The points of series i, x and y in turn: its line or upper edge (edge 0),
-// or its lower edge (edge 1).
-GAPEAKS_EXPORT const double* gp_series_points(std::uint32_t i, std::int32_t edge)
-{
-    const PageSeries& one = series.at(i);
-    return Hand(edge == 0 ? one.upper : one.lower);
 }

@@ -10,7 +10,8 @@
 // how many bytes of text, or how many numbers, the last one holds.
 
 #include "Decimal.h"
-#include "Export.h"
+#include "EngineExport.h"
+#include "EngineState.h"
 #include "Fitness.h"
 #include "JsonObject.h"
 #include "Limits.h"
@@ -34,7 +35,7 @@ using namespace gapeaks;
 std::optional<SearchRun> viewed;
 std::vector<std::int32_t> packed; // the last view, packed for the page
 std::string matingsCsv;           // the last view's rows of gapeaks-trace --matings
-std::string text;                 // the last text handed out
+std::string text;                 // the text being made
 
 // The rows of the population in rank order, best first: for each rank
 // position its row number and the value its genes encode.
@@ -109,16 +110,14 @@ GAPEAKS_EXPORT const std::int32_t* gp_view_generation(std::uint32_t seed, std::i
     });
     PackRanking(run.Search());
     packed.insert(packed.end(), matings.begin(), matings.end());
-    EngineHandedOut(packed.size());
-    return packed.data();
+    return engine::Hand(std::move(packed));
 }
 
 // The rows of gapeaks-trace --matings of the generation last viewed, its
 // header first.
 GAPEAKS_EXPORT const char* gp_view_matings_csv()
 {
-    EngineHandedOut(matingsCsv.size());
-    return matingsCsv.c_str();
+    return engine::Hand(matingsCsv);
 }
 
 // x and the fitness of each of the 256 values a chromosome encodes, as
@@ -134,8 +133,7 @@ GAPEAKS_EXPORT const char* gp_view_value_texts()
         text.append(number, WriteShortest(number, GridFitness()[static_cast<std::size_t>(v)]));
         text += '\n';
     }
-    EngineHandedOut(text.size());
-    return text.c_str();
+    return engine::Hand(std::move(text));
 }
 
 // How the page draws the population on the fitness curve, as the window's
@@ -152,8 +150,7 @@ GAPEAKS_EXPORT const char* gp_view_look()
                .Number("minTickSpacingX", WindowCharts::MinTickSpacingX)
                .Number("minTickSpacingY", WindowCharts::MinTickSpacingY)
                .Close();
-    EngineHandedOut(text.size());
-    return text.c_str();
+    return engine::Hand(std::move(text));
 }
 
 // A generation number as typed, `size` bytes in the input, read as the
@@ -161,7 +158,7 @@ GAPEAKS_EXPORT const char* gp_view_look()
 // value, or the problem in the tools' words after the name "generation".
 GAPEAKS_EXPORT const char* gp_read_generation(std::uint32_t size, std::int32_t min)
 {
-    const std::string_view typed = EngineInput(size);
+    const std::string_view typed = engine::Input(0, size);
     const auto low = static_cast<std::uint64_t>(min);
     const auto high = static_cast<std::uint64_t>(MaxPlottedGenerations);
     const auto value = ParseDecimal(typed, low, high);
@@ -169,6 +166,5 @@ GAPEAKS_EXPORT const char* gp_read_generation(std::uint32_t size, std::int32_t m
                  : JsonObject()
                        .Text("problem", "generation: " + NotDecimalMessage(typed, low, high))
                        .Close();
-    EngineHandedOut(text.size());
-    return text.c_str();
+    return engine::Hand(std::move(text));
 }

@@ -44,6 +44,9 @@ std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& 
     return Decimal(0, max, target);
 }
 
+// The census's parameters of the settings to compare with begin so.
+constexpr std::string_view ComparePrefix = "compare-";
+
 } // namespace
 
 std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
@@ -78,10 +81,13 @@ std::string PageQuery::Read(Page page)
     std::optional<std::uint32_t> seed;
     std::uint32_t seedValue = 0;
     std::int32_t generations = DefaultGenerations;
-    std::int32_t generation = 1;
     SeedRange seeds{0, ClockSeeds - 1};
     unsigned workers = 0;
     SearchShape shape;
+    std::int32_t generation = 1;
+    // The settings to compare with, as given; each unset (-1) takes the
+    // first's.
+    SearchShape compare{-1, -1, -1, -1};
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -120,6 +126,18 @@ std::string PageQuery::Read(Page page)
                                   return ReadShapeSetting(setting, value, shape);
                               }});
     }
+    std::vector<std::string> compareNames;
+    if (page == Page::Census) {
+        compareNames.reserve(ShapeSettings().size());
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            compareNames.push_back(std::string(ComparePrefix) +
+                                   std::string(setting.option.substr(2)));
+            parameters.push_back(
+                {compareNames.back(), [&setting, &compare](std::string_view value) {
+                     return ReadShapeSetting(setting, value, compare);
+                 }});
+        }
+    }
 
     for (const Parameter& parameter : parameters) {
         const auto named = [&parameter](const auto& pair) { return pair.first == parameter.name; };
@@ -152,11 +170,24 @@ std::string PageQuery::Read(Page page)
     if (const std::string problem = ShapeProblem(shape); !problem.empty()) {
         return problem.substr(2);
     }
+    std::optional<SearchShape> compared;
+    if (compare != SearchShape{-1, -1, -1, -1}) {
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (compare.*setting.field < 0) {
+                compare.*setting.field = shape.*setting.field;
+            }
+        }
+        if (const std::string problem = ShapeProblem(compare); !problem.empty()) {
+            return std::string(ComparePrefix) + problem.substr(2);
+        }
+        compared = compare;
+    }
 
     seed_ = seed;
     generations_ = generations;
-    generation_ = generation;
     shape_ = shape;
+    compare_ = compared;
+    generation_ = generation;
     seeds_ = seeds;
     workers_ = workers;
     return {};

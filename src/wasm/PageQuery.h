@@ -26,12 +26,14 @@ public:
     enum class Page {
         Window,     // index.html: seed
         Trace,      // trace.html: seed, generations
-        Census,     // census.html: seeds, generations, workers
+        Census,     // census.html: seeds, generations, workers, and compare-...
         Generation, // generation.html: seed, generation
     };
     // Each page also takes the four settings of a variant of the search,
     // named as the tools' options without their dashes: population-size,
-    // parents, elites and mutations.
+    // parents, elites and mutations. The census also takes them as
+    // compare-population-size and so on: the settings of a second census
+    // of the same seeds to compare with, each the first's where not given.
 
     // The page of that name ("window", "trace", "census", "generation"), if
     // any.
@@ -48,19 +50,22 @@ public:
 
     std::optional<std::uint32_t> Seed() const { return seed_; } // none: the clock's
     std::int32_t Generations() const { return generations_; }
-    std::int32_t Generation() const { return generation_; } // the one a page shows
     SeedRange Seeds() const { return seeds_; }
     unsigned Workers() const { return workers_; } // 0: one per core
     const SearchShape& Shape() const { return shape_; }
+    std::int32_t Generation() const { return generation_; } // the one a page shows
+    // The settings to compare with; none when no compare-... was given.
+    const std::optional<SearchShape>& CompareShape() const { return compare_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
     std::optional<std::uint32_t> seed_;
     std::int32_t generations_ = 0;
-    std::int32_t generation_ = 1;
     SeedRange seeds_;
     unsigned workers_ = 0;
     SearchShape shape_;
+    std::optional<SearchShape> compare_;
+    std::int32_t generation_ = 1;
 };
 
 } // namespace gapeaks

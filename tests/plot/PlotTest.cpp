@@ -571,8 +571,14 @@ private slots:
             << with([](PlotPanel& p) { p.x[50] = 10; }) << "not ascending";
         QTest::newRow("x not a number")
             << with([=](PlotPanel& p) { p.x[100] = inf; }) << "x is not a finite number";
-        QTest::newRow("y not a number")
-            << with([=](PlotPanel& p) { p.curves[0].y[3] = nan; }) << "\"best\": a value is not";
+        QTest::newRow("y infinite")
+            << with([=](PlotPanel& p) { p.curves[0].y[3] = -inf; }) << "\"best\": a value is not";
+        // NaN is a gap in a line, but a band has none: those above it would
+        // lose their lower edge.
+        PlotPanel gapInBand = StackedPanel();
+        gapInBand.curves[1].y[5] = nan;
+        QTest::newRow("a gap in a stacked band")
+            << std::vector<PlotPanel>{gapInBand} << "\"peak 2\": a value is not";
         QTest::newRow("empty y range")
             << with([](PlotPanel& p) { p.yMax = p.yMin; }) << "y range is empty";
         QTest::newRow("y range upside down")

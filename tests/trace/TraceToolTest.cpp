@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -415,7 +416,7 @@ TEST_F(TraceToolPlot, AppearsAfterASuccessfulRun)
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.svg"});
 }
 
-TEST_F(TraceToolPlot, DrawsTheBestAboveTheMeanFitness)
+TEST_F(TraceToolPlot, DrawsHowFarBelowOneTheBestAndTheMeanStay)
 {
     const std::string plot = scratch_.PathOf("run.png");
     const auto run = RunTraceTool({"--seed", "12345", "--generations", "300", "--plot", plot});
@@ -423,8 +424,9 @@ TEST_F(TraceToolPlot, DrawsTheBestAboveTheMeanFitness)
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(plot), "PNG"));
 
-    // The best fitness in red, near 1 from the first generations on; the
-    // mean in blue, clearly below it.
+    // 1 - best fitness in red, a thousandth or less; 1 - mean fitness in
+    // blue, near 1: on the logarithmic scale the best lies well below the
+    // mean, in the upper panel only.
     const QColor best(0xd6, 0x27, 0x28);
     const QColor mean(0x1f, 0x77, 0xb4);
     long long bestRows = 0;
@@ -445,7 +447,58 @@ TEST_F(TraceToolPlot, DrawsTheBestAboveTheMeanFitness)
     }
     ASSERT_GT(bestCount, 200);
     ASSERT_GT(meanCount, 200);
-    EXPECT_LT(bestRows / bestCount + 20, meanRows / meanCount);
+    EXPECT_GT(bestRows / bestCount, meanRows / meanCount + 100);
+    EXPECT_LT(bestRows / bestCount, image.height() / 2);
+}
+
+// What a best holds from one generation to the next is drawn as steps: every
+// segment of the x of the best (near black) and of 1 - best fitness (red) in
+// the SVG runs level or upright, none slanted through values never held.
+TEST_F(TraceToolPlot, DrawsTheBestAsSteps)
+{
+    for (const char* generations : {"100", "100000"}) {
+        const std::string plot = scratch_.PathOf("run.svg");
+        const auto run =
+            RunTraceTool({"--seed", "99805", "--generations", generations, "--plot", plot});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const std::string svg = ScratchDirectory::Contents(plot);
+        for (const std::string colour : {"#222222", "#d62728"}) {
+            int segments = 0;
+            // Each stroke group of the colour, up to the end of the group.
+            for (std::size_t at = svg.find("stroke=\"" + colour + "\""); at != std::string::npos;
+                 at = svg.find("stroke=\"" + colour + "\"", at + 1)) {
+                const std::size_t end = svg.find("</g>", at);
+                for (std::size_t line = svg.find("points=\"", at); line < end;
+                     line = svg.find("points=\"", line + 1)) {
+                    double x0 = 0;
+                    double y0 = 0;
+                    double x1 = 0;
+                    double y1 = 0;
+                    ASSERT_EQ(std::sscanf(svg.c_str() + line, "points=\"%lf,%lf %lf,%lf", &x0, &y0,
+                                          &x1, &y1),
+                              4);
+                    EXPECT_TRUE(x0 == x1 || y0 == y1)
+                        << colour << ": " << svg.substr(line, 60) << ", " << generations;
+                    ++segments;
+                }
+            }
+            EXPECT_GE(segments, 3) << colour << ", " << generations;
+        }
+    }
+}
+
+// Qt cuts an axis label that is wider than an even share of the axis short
+// ("2000..."); the labels of a million generations stand apart and whole.
+TEST_F(TraceToolPlot, LabelsAMillionGenerationsInFull)
+{
+    const std::string plot = scratch_.PathOf("run.svg");
+    const auto run = RunTraceTool({"--seed", "135", "--generations", "1000000", "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string svg = ScratchDirectory::Contents(plot);
+    for (const char* label : {">200000<", ">500000<"}) {
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    }
+    EXPECT_EQ(svg.find("...<"), std::string::npos);
 }
 
 TEST_F(TraceToolPlot, ThatCannotBeCreatedStopsTheToolBeforeTheRun)
@@ -487,8 +540,9 @@ TEST_F(TraceToolPlot, IsNotCreatedWhenTheArgumentsAreBad)
     }
 }
 
-// What the picture says of a run: whether and when it reaches fitness 1, and
-// a logarithmic generation axis for a long run.
+// What the picture says of a run: whether and when it reaches fitness 1, or
+// on which peak it is stuck, and a logarithmic generation axis for a long
+// run.
 struct PlotOutcome
 {
     std::string seed;
@@ -526,10 +580,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Seed 64 stays on the peak at 0.1; seed 99805 gets to 0.5 late.
         PlotOutcome{"64", "100",
-                    "The run from seed 64 does not reach fitness 1 within 100 generations"},
+                    "The run from seed 64 does not reach fitness 1 within 100 generations; stuck "
+                    "at the peak near 0.1, fitness 0.9981942722836109"},
         PlotOutcome{"99805", "100", "The run from seed 99805 reaches fitness 1 at generation 96"},
         PlotOutcome{"99805", "95",
-                    "The run from seed 99805 does not reach fitness 1 within 95 generations"},
+                    "The run from seed 99805 does not reach fitness 1 within 95 generations; "
+                    "stuck at the peak near 0.7, fitness 0.9995482960735246"},
         PlotOutcome{"135", "300", "The run from seed 135 reaches fitness 1 at generation 8"},
         PlotOutcome{"135", "301", "The run from seed 135 reaches fitness 1 at generation 8", true}),
     [](const testing::TestParamInfo<PlotOutcome>& run) {

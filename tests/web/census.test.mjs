@@ -1,5 +1,7 @@
 // census.html: the table of gapeaks-census, byte for byte, computed in web
-// workers; a stop keeping a whole prefix; bad input running nothing.
+// workers, for variants too; the paired comparison of --compare; the
+// tool's picture; the seeds worth watching; a stop keeping a whole prefix;
+// bad input running nothing; the page on a phone and for a screen reader.
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -7,7 +9,10 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { censusPath, native, pagesForTheseTests, toolRefusal } from './harness.mjs';
+import {
+  accessibleName, assertSamePicture, censusPath, layoutProblems, native, pagesForTheseTests,
+  toolRefusal, tracePath,
+} from './harness.mjs';
 
 const web = pagesForTheseTests((seen) =>
   assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched'));
@@ -62,19 +67,195 @@ for (const { seeds, generations, workers } of ranges) {
     });
 }
 
-test('the links lead to the first seeds that never reach fitness 1', async () => {
-  const page = await web.open('census.html?seeds=0:1999&generations=100');
+// The four settings of a variant as the tools take them, and as the address
+// and the native picture helper do.
+const variants = [
+  { seeds: '0:4999', generations: 100, query: 'population-size=20&parents=5',
+    args: ['--population-size', '20', '--parents', '5'], shape: [20, 5, 1, 2],
+    note: 'population-size 20, parents 5' },
+  { seeds: '100:2099', generations: 50, query: 'elites=0&mutations=4',
+    args: ['--elites', '0', '--mutations', '4'], shape: [50, 25, 0, 4],
+    note: 'elites 0, mutations 4' },
+];
+
+for (const { seeds, generations, query, args, shape, note } of variants) {
+  test(`seeds ${seeds} with ${query}: the tool's table and picture`, async () => {
+    const expected = await native(censusPath,
+      ['--seeds', seeds, '--generations', String(generations), ...args]);
+    const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}&${query}`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await censusText(page), expected);
+    const [first, last] = seeds.split(':');
+    const description = await assertSamePicture(page, 'census-picture', 'census',
+      [first, last, generations, ...shape]);
+    // The title names the variant, as the tool's does.
+    assert.match(description.title, new RegExp(`, ${note}$`));
+    // The form shows the settings the census ran with.
+    const fields = await page.$$eval('#census-settings input', (all) => all.map((f) => f.value));
+    assert.deepEqual(fields, shape.map(String));
+    await page.close();
+  });
+}
+
+test('the picture is the tool\'s, three panels with a logarithmic generation axis', async () => {
+  const page = await web.open('census.html?seeds=0:9999&generations=100');
   await page.waitForSelector('body[data-state="done"]');
-  const links = await page.$$eval('#census-never a', (all) => all.map((a) => a.getAttribute('href')));
-  const directory = await mkdtemp(path.join(tmpdir(), 'gapeaks-web-'));
-  const runsFile = path.join(directory, 'runs.csv');
-  await native(censusPath, ['--seeds', '0:1999', '--generations', '100', '--runs', runsFile]);
-  const runs = await readFile(runsFile, 'utf8');
-  await rm(directory, { recursive: true });
-  const never = runs.split('\n').filter((row) => /^\d+,,/.test(row)).slice(0, 20)
-    .map((row) => `index.html?seed=${row.split(',')[0]}`);
-  assert.equal(links.length, 20);
-  assert.deepEqual(links, never);
+  const description = await assertSamePicture(page, 'census-picture', 'census',
+    [0, 9999, 100, 50, 25, 1, 2]);
+  assert.deepEqual(description.panels.map((panel) => [panel.x.scale, panel.y.scale,
+    panel.y.title]), [['log', 'linear', '% of runs'], ['log', 'log', '1 − mean best fitness'],
+    ['log', 'linear', '% of runs']]);
+  // The picture stands above the table.
+  const [picture, table] = await page.$$eval('#census-picture, #census-csv',
+    (all) => all.map((e) => e.getBoundingClientRect().top));
+  assert.ok(picture < table, `${picture} ${table}`);
+  // In words, for a screen reader and under the picture.
+  const text = await page.$eval('#census-picture-text', (e) => e.textContent);
+  assert.match(text, /^10,000 runs, seeds 0 to 9,999, 100 generations each\. At fitness 1: /);
+  assert.equal(await accessibleName(page, '#census-picture'), text);
+  await page.close();
+});
+
+// Two settings over the same seeds, as gapeaks-census --compare counts them
+// from the runs files of the two censuses.
+const comparisons = [
+  { seeds: '0:4999', generations: 100, query: 'compare-mutations=4',
+    first: [], second: ['--mutations', '4'], shapes: [[50, 25, 1, 2], [50, 25, 1, 4]] },
+  { seeds: '300:1799', generations: 40, query: 'population-size=30&compare-parents=5',
+    first: ['--population-size', '30'], second: ['--population-size', '30', '--parents', '5'],
+    shapes: [[30, 25, 1, 2], [30, 5, 1, 2]] },
+];
+
+for (const { seeds, generations, query, first, second, shapes } of comparisons) {
+  test(`seeds ${seeds} with ${query}: the table and picture of --compare`, async () => {
+    const directory = await mkdtemp(path.join(tmpdir(), 'gapeaks-web-'));
+    const runs = [path.join(directory, 'first.csv'), path.join(directory, 'second.csv')];
+    try {
+      for (const [file, args] of [[runs[0], first], [runs[1], second]]) {
+        await native(censusPath, ['--seeds', seeds, '--generations', String(generations),
+          '--runs', file, ...args]);
+      }
+      const expected = await native(censusPath, ['--compare', ...runs, '--generations',
+        String(generations)]);
+      const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}&${query}`);
+      await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
+      assert.equal(await censusText(page), expected);
+      await assertSamePicture(page, 'census-picture', 'compare',
+        [...runs, generations, ...shapes[0], ...shapes[1]]);
+      assert.equal(await page.$eval('#census-watch', (e) => e.hidden), true);
+      await page.close();
+    } finally {
+      await rm(directory, { recursive: true });
+    }
+  });
+}
+
+// The generation at which the best of a run last changed, from its trace.
+async function lastChange(seed, generations) {
+  const rows = (await native(tracePath, ['--seed', String(seed), '--generations',
+    String(generations)])).trim().split('\n').slice(1).map((row) => row.split(','));
+  let last = 0;
+  for (let g = 1; g < rows.length; ++g) {
+    if (rows[g][1] !== rows[g - 1][1]) {
+      last = g;
+    }
+  }
+  return last;
+}
+
+test('the seeds worth watching: stuck on each peak, and the latest to reach fitness 1',
+  async () => {
+    const page = await web.open('census.html?seeds=0:4999&generations=100');
+    await page.waitForSelector('body[data-state="done"]');
+    const groups = await page.$$eval('#census-watch-list dt', (terms) => terms.map((term) => ({
+      title: term.textContent,
+      runs: [...term.nextElementSibling.querySelectorAll('li')].map((item) => ({
+        seed: Number(item.dataset.seed),
+        links: [...item.querySelectorAll('a')].map((a) => a.getAttribute('href')),
+      })),
+    })));
+    const directory = await mkdtemp(path.join(tmpdir(), 'gapeaks-web-'));
+    const runsFile = path.join(directory, 'runs.csv');
+    await native(censusPath, ['--seeds', '0:4999', '--generations', '100', '--runs', runsFile]);
+    const rows = (await readFile(runsFile, 'utf8')).trim().split('\n').slice(1)
+      .map((row) => row.split(','));
+    await rm(directory, { recursive: true });
+
+    // From the runs file: the first five runs ending on each peak below
+    // fitness 1, and the five latest to reach it, the lower seed first.
+    const expected = [];
+    for (const [peak, title] of [[0, 'Stuck on the peak near 0.1'],
+      [1, 'Stuck on the peak near 0.3'], [2, 'Near the optimum at 0.5, below fitness 1'],
+      [3, 'Stuck on the peak near 0.7'], [4, 'Stuck on the peak near 0.9']]) {
+      const seeds = rows.filter((row) => row[1] === '' && Math.floor(Number(row[2]) * 5) === peak)
+        .slice(0, 5).map((row) => Number(row[0]));
+      if (seeds.length > 0) {
+        expected.push({ title, seeds });
+      }
+    }
+    const late = rows.filter((row) => row[1] !== '')
+      .sort((a, b) => Number(b[1]) - Number(a[1]) || Number(a[0]) - Number(b[0])).slice(0, 5);
+    expected.push({ title: 'The latest to reach fitness 1', seeds: late.map((row) => Number(row[0])) });
+    assert.deepEqual(groups.map(({ title, runs }) => ({ title, seeds: runs.map((r) => r.seed) })),
+      expected);
+
+    // Each links to its trace, the generation to look at (where the best
+    // last changed, or where it reached fitness 1) and the window.
+    for (const { title, runs } of groups) {
+      for (const { seed, links } of runs) {
+        const generation = title.startsWith('The latest')
+          ? Number(rows[seed][1]) : await lastChange(seed, 100);
+        assert.deepEqual(links, [`trace.html?seed=${seed}&generations=100`,
+          `generation.html?seed=${seed}&generation=${generation}`, `index.html?seed=${seed}`]);
+      }
+    }
+    await page.close();
+  });
+
+test('the links of a variant carry its settings', async () => {
+  const page = await web.open('census.html?seeds=0:999&generations=30&parents=10');
+  await page.waitForSelector('body[data-state="done"]');
+  const links = await page.$$eval('#census-watch-list li:first-child a',
+    (all) => all.map((a) => a.getAttribute('href')));
+  assert.ok(links.length > 0);
+  for (const link of links) {
+    assert.match(link, /^(trace|generation|index)\.html\?seed=\d+(&generations?=\d+)?&parents=10$/);
+  }
+  await page.close();
+});
+
+for (const width of [390, 1920]) {
+  test(`at ${width} px the page fits its width, in text of 14 px or more`, async () => {
+    const page = await web.browser.newPage();
+    await page.setViewport({ width, height: 900 });
+    await page.goto(`${web.origin}/census.html?seeds=0:999&generations=1000&population-size=20&parents=10`);
+    await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
+    assert.deepEqual(await layoutProblems(page), { overflow: 0, small: [], beyond: [] });
+    assert.equal(await accessibleName(page, '#census-progress'), 'Census progress');
+    assert.equal(await accessibleName(page, '#census-parents'), 'parents');
+    await page.close();
+  });
+}
+
+test('the form runs a comparison with the settings it is given', async () => {
+  const page = await web.open('census.html');
+  await page.waitForSelector('body[data-state="idle"]');
+  await page.$eval('#census-seeds', (field) => { field.value = '0:1999'; });
+  await page.$eval('#census-population-size', (field) => { field.value = '40'; });
+  await page.click('#census-compare-box summary');
+  assert.equal(await accessibleName(page, '#census-compare-elites'), 'elites');
+  await page.type('#census-compare-elites', '0');
+  await page.click('#census-start');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(new URL(page.url()).search,
+    '?seeds=0%3A1999&generations=100&population-size=40&compare-elites=0');
+  assert.match(await censusText(page), /^generation,runs,both,first_only,second_only,neither\n/);
+  // A setting to compare with that does not fit the first's population.
+  await page.$eval('#census-compare-elites', (field) => { field.value = '41'; });
+  await page.click('#census-start');
+  await page.waitForSelector('body[data-state="refused"]');
+  const refusal = await toolRefusal(censusPath, ['--population-size', '40', '--elites', '41']);
+  assert.equal(await page.$eval('#census-error', (e) => e.textContent), `compare-${refusal}`);
   await page.close();
 });
 
@@ -155,6 +336,13 @@ const refusedAddresses = [
   ['workers=x', ['--threads=x']],
   ['workers=1&workers=1', ['--threads=1', '--threads=1']],
   ['seeds=0:10&Seeds=0:10', null, "unknown parameter 'Seeds'"],
+  ['seeds=0:10&compare-mutations=9', null,
+    "compare-mutations: '9' is not a decimal integer from 0 to 8"],
+  ['seeds=0:10&compare-parents=1&compare-parents=2', null, 'compare-parents: given more than once'],
+  ['seeds=0:10&population-size=20&parents=10&compare-parents=30', null,
+    'compare-parents: 30 is not from 1 to 20, the population size'],
+  ['seeds=0:10&compare-population-size=2&parents=3', null,
+    'compare-parents: 3 is not from 1 to 2, the population size'],
 ];
 
 for (const [query, args, own] of refusedAddresses) {

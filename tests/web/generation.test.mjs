@@ -238,7 +238,7 @@ for (const [name, viewport] of viewports) {
       await page.goto(`${web.origin}/generation.html?seed=5&generation=2&population-size=256&` +
         'mutations=8');
       await page.waitForSelector('body[data-state="done"]');
-      assert.deepEqual(await layoutProblems(page), { overflow: 0, small: [] });
+      assert.deepEqual(await layoutProblems(page), { overflow: 0, small: [], beyond: [] });
       const chart = await accessible(page, '#generation-chart');
       assert.equal(chart.role, 'image');
       assert.match(chart.name, /^The fitness curve, .* the 256 chromosomes of generation 2 .* fitness [01](\.\d+)?\.$/);

@@ -150,13 +150,15 @@ export const viewports = [
 ];
 
 // What a page's layout gets wrong at its viewport: { overflow } is how many
-// pixels the page is wider than the screen (it scrolls sideways), and
-// { small } lists the pieces of visible text set smaller than `minSize` px,
-// leaving out those inside `exempt` (a selector).
+// pixels the page is wider than the screen (it scrolls sideways), { small }
+// lists the pieces of visible text set smaller than `minSize` px and
+// { beyond } those that reach past the screen's right edge, leaving out
+// those inside `exempt` (a selector).
 export async function layoutProblems(page, { minSize = 14, exempt = null } = {}) {
   return page.evaluate((min, exemptSelector) => {
     const root = document.documentElement;
     const small = [];
+    const beyond = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const element = node.parentElement;
@@ -164,13 +166,17 @@ export async function layoutProblems(page, { minSize = 14, exempt = null } = {})
         (exemptSelector && element.closest(exemptSelector))) {
         continue;
       }
+      const text = `${element.tagName.toLowerCase()}#${element.id}: ` +
+        `'${node.textContent.trim().slice(0, 30)}'`;
       const size = parseFloat(getComputedStyle(element).fontSize);
       if (size < min) {
-        small.push(`${element.tagName.toLowerCase()}#${element.id}: ${size}px ` +
-          `'${node.textContent.trim().slice(0, 30)}'`);
+        small.push(`${size}px ${text}`);
+      }
+      if (element.getBoundingClientRect().right > root.clientWidth + 0.5) {
+        beyond.push(text);
       }
     }
-    return { overflow: Math.max(0, root.scrollWidth - root.clientWidth), small };
+    return { overflow: Math.max(0, root.scrollWidth - root.clientWidth), small, beyond };
   }, minSize, exempt);
 }
 
@@ -180,4 +186,77 @@ export async function accessible(page, selector) {
   const node = await page.accessibility.snapshot({ root: await page.$(selector),
     interestingOnly: false });
   return { role: node?.role, name: node?.name };
+}
+
+// The native helper that prints a picture's description as the engine hands
+// it to a page (tests/pictures/PictureJson.cpp).
+export const picturePath = path.join(build, 'tests/pictures/picture_json');
+
+// What a page drew on a canvas (picture.mjs keeps it there): the description
+// as JSON, the columns it was thinned to, each panel's plot area, ticks and
+// points (as plain arrays).
+export function drawnPicture(page, canvasId) {
+  return page.$eval(`#${canvasId}`, (canvas) => {
+    const { json, columns, layout, ticks, points } = canvas.picture;
+    return { json, columns, layout, ticks,
+      points: points.map((panel) => panel.map(([upper, lower]) => [[...upper], [...lower]])) };
+  });
+}
+
+// The same picture from the native helper, given its kind and arguments
+// before the columns, for the columns and plot areas the page used.
+export async function nativePicture(kind, args, drawn) {
+  const ticks = ['14', ...drawn.layout.flatMap(({ plotWidth, plotHeight }) =>
+    [String(plotWidth), String(plotHeight)])];
+  return JSON.parse(await native(picturePath, [kind, ...args.map(String), String(drawn.columns),
+    ...ticks]));
+}
+
+// Whether two descriptions are the same, their numbers equal up to the last
+// bits of a logarithm: the engine's C library and the native one may round
+// log10 apart by a unit in the last place, which moves a point by a
+// billionth of a pixel.
+function assertAlike(actual, expected, where) {
+  if (typeof expected === 'number') {
+    assert.equal(typeof actual, 'number', where);
+    assert.ok(Math.abs(actual - expected) <= 1e-12 * Math.max(1, Math.abs(expected)),
+      `${where}: ${actual} for ${expected}`);
+  } else if (Array.isArray(expected)) {
+    assert.ok(Array.isArray(actual), where);
+    assert.equal(actual.length, expected.length, `${where}: its length`);
+    expected.forEach((item, i) => assertAlike(actual[i], item, `${where}[${i}]`));
+  } else if (expected !== null && typeof expected === 'object') {
+    assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort(), where);
+    for (const key of Object.keys(expected)) {
+      assertAlike(actual[key], expected[key], `${where}.${key}`);
+    }
+  } else {
+    assert.equal(actual, expected, where);
+  }
+}
+
+// Checks what a page drew against the native helper: the same description,
+// points and ticks.
+export async function assertSamePicture(page, canvasId, kind, args) {
+  const drawn = await drawnPicture(page, canvasId);
+  const expected = await nativePicture(kind, args, drawn);
+  assertAlike(JSON.parse(drawn.json), expected.description, 'description');
+  assertAlike(drawn.points, expected.points, 'points');
+  assertAlike(drawn.ticks, expected.ticks, 'ticks');
+  return expected.description;
+}
+
+// The name a screen reader gives an element, from the browser's
+// accessibility tree around it.
+export async function accessibleName(page, selector) {
+  const session = await page.createCDPSession();
+  try {
+    const { root } = await session.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { nodes } = await session.send('Accessibility.getPartialAXTree',
+      { nodeId, fetchRelatives: false });
+    return nodes[0]?.name?.value ?? '';
+  } finally {
+    await session.detach();
+  }
 }

@@ -1,7 +1,12 @@
-// trace.html: the text of gapeaks-trace, byte for byte, for several runs.
+// trace.html: the text of gapeaks-trace, byte for byte, for several runs and
+// variants; its picture, the tool's own description; and the page on a
+// phone and for a screen reader.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { native, pagesForTheseTests, toolRefusal, tracePath } from './harness.mjs';
+import {
+  accessibleName, assertSamePicture, drawnPicture, layoutProblems, native, pagesForTheseTests,
+  toolRefusal, tracePath,
+} from './harness.mjs';
 
 const web = pagesForTheseTests((seen) => assert.ok(seen.length > 0, "the watch saw the pages load"));
 
@@ -26,6 +31,100 @@ for (const { seed, generations } of runs) {
     assert.equal(downloaded, expected);
     assert.equal(await page.$eval('#trace-watch', (link) => link.getAttribute('href')),
       `index.html?seed=${seed}`);
+    await page.close();
+  });
+}
+
+// Variants of the search, in the address as the tool takes them on its
+// command line; the link to the window carries them.
+const variants = [
+  { seed: 135, generations: 100, query: 'population-size=20&parents=5',
+    args: ['--population-size', '20', '--parents', '5'], shape: [20, 5, 1, 2] },
+  { seed: 64, generations: 2000, query: 'elites=0&mutations=4',
+    args: ['--elites', '0', '--mutations', '4'], shape: [50, 25, 0, 4] },
+];
+
+for (const { seed, generations, query, args, shape } of variants) {
+  test(`seed ${seed} with ${query}: the tool's text and picture`, async () => {
+    const expected = await native(tracePath,
+      ['--seed', String(seed), '--generations', String(generations), ...args]);
+    const page = await web.open(`trace.html?seed=${seed}&generations=${generations}&${query}`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await page.$eval('#csv', (pre) => pre.textContent), expected);
+    assert.equal(await page.$eval('#trace-watch', (link) => link.getAttribute('href')),
+      `index.html?seed=${seed}&${query}`);
+    const description = await assertSamePicture(page, 'trace-picture', 'trace',
+      [seed, generations, ...shape]);
+    // The title names the variant, as the tool's does.
+    const note = args.join(' ').replace(/--/g, '').replace(/ (\d+) /g, ' $1, ');
+    assert.match(description.title, new RegExp(`^The run from seed ${seed} \\(${note}\\) `));
+    // The form keeps the variant for the next run.
+    await page.$eval('#trace-seed', (field) => { field.value = '7'; });
+    await page.click('#trace-run');
+    await page.waitForFunction(() => location.search.startsWith('?seed=7&'));
+    assert.equal(await page.$eval('#csv', (pre) => pre.textContent),
+      await native(tracePath, ['--seed', '7', '--generations', String(generations), ...args]));
+    await page.close();
+  });
+}
+
+// The picture on the page is the tool's: the description that gapeaks-trace
+// --plot draws, thinned and ticked alike, for short and long runs.
+for (const [seed, generations] of [[135, 100], [99805, 300], [12345, 100000]]) {
+  test(`the picture of seed ${seed}, ${generations} generations, is the tool's`, async () => {
+    const page = await web.open(`trace.html?seed=${seed}&generations=${generations}`);
+    await page.waitForSelector('body[data-state="done"]');
+    const description = await assertSamePicture(page, 'trace-picture', 'trace',
+      [seed, generations, 50, 25, 1, 2]);
+    assert.deepEqual(description.panels.map((panel) => [panel.x.scale, panel.y.scale]),
+      [[generations > 300 ? 'log' : 'linear', 'log'], [generations > 300 ? 'log' : 'linear',
+        'linear']]);
+    // Its points are the run's own: 1 - mean fitness of the generation at
+    // each point of that line.
+    const rows = (await page.$eval('#csv', (pre) => pre.textContent)).trim().split('\n').slice(1)
+      .map((row) => row.split(',').map(Number));
+    const drawn = await drawnPicture(page, 'trace-picture');
+    const meanPiece = description.panels[0].pieces.findIndex((p) => p.legend === '1 − mean fitness');
+    const [points] = drawn.points[0][meanPiece];
+    assert.ok(points.length > 10 && points.length < 2 * 4 * drawn.columns, `${points.length}`);
+    for (let i = 0; i < points.length; i += 2) {
+      const generation = description.panels[0].x.scale === 'log'
+        ? Math.round(10 ** points[i] - 1) : points[i];
+      assert.equal(points[i + 1], 1 - rows[generation][3], `generation ${generation}`);
+    }
+    await page.close();
+  });
+}
+
+// What the picture shows, in words, for a screen reader and under the
+// picture: the tool's title, with where the best stands.
+const outcomes = [
+  [64, 'The run from seed 64 does not reach fitness 1 within 100 generations; stuck at the ' +
+    'peak near 0.1, fitness 0.9981942722836109. Its best stands near 0.1 throughout.'],
+  [135, 'The run from seed 135 reaches fitness 1 at generation 8. Its best stands near 0.9 at ' +
+    'generation 0, near 0.1 from generation 1, near 0.9 from 2, near 0.3 from 3 and near 0.5 ' +
+    'from 8.'],
+];
+
+for (const [seed, text] of outcomes) {
+  test(`the picture of seed ${seed} says what it shows`, async () => {
+    const page = await web.open(`trace.html?seed=${seed}&generations=100`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent), text);
+    assert.equal(await accessibleName(page, '#trace-picture'), text);
+    await page.close();
+  });
+}
+
+for (const width of [390, 1920]) {
+  test(`at ${width} px the page fits its width, in text of 14 px or more`, async () => {
+    const page = await web.browser.newPage();
+    await page.setViewport({ width, height: 900 });
+    await page.goto(`${web.origin}/trace.html?seed=135&generations=100000`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.deepEqual(await layoutProblems(page), { overflow: 0, small: [], beyond: [] });
+    // The fields are named by their labels.
+    assert.equal(await accessibleName(page, '#trace-seed'), 'seed (0 to 4294967295)');
     await page.close();
   });
 }
@@ -89,55 +188,5 @@ test('the fields show the limits that the engine sets', async () => {
   await page.waitForSelector('body[data-state="done"]');
   assert.deepEqual(await page.$$eval('#trace-form label', (all) => all.map((l) => l.textContent)),
     ['seed (0 to 4294967295)', 'generations (0 to 1000000)']);
-  await page.close();
-});
-
-// The picture's lines are thinned to its pixel columns, and must keep in
-// each column the highest and the lowest value there, as the tools'
-// pictures do: a mean that dips for one generation in thousands shows.
-test('the picture keeps the peaks and dips of every pixel column', async () => {
-  const seed = 12345;
-  const generations = 100000;
-  const rows = (await native(tracePath, ['--seed', String(seed), '--generations',
-    String(generations)])).trim().split('\n').slice(1).map((row) => row.split(',').map(Number));
-  const page = await web.open(`trace.html?seed=${seed}&generations=${generations}`);
-  await page.waitForSelector('body[data-state="done"]');
-  const columns = 600;
-  const series = await page.evaluate(async (s, g, c) => {
-    const { loadEngine } = await import('./js/engine.mjs');
-    const engine = await loadEngine();
-    engine.trace(s, g, engine.readQuery('trace', []).values);
-    return engine.tracePicture(c).map((one) => ({ ...one, upper: [...one.upper] }));
-  }, seed, generations, columns);
-  assert.deepEqual(series.map(({ name, color, kind }) => [name, color, kind]),
-    [['best fitness', '#d62728', 'line'], ['mean fitness', '#1f77b4', 'line']]);
-  for (const [index, column] of [[2, 'best'], [3, 'mean']]) {
-    const points = series[index - 2].upper;
-    assert.ok(points.length < 2 * 4 * columns, `${column}: ${points.length / 2} points`);
-    for (let i = 0; i < points.length; i += 2) {
-      assert.equal(points[i + 1], rows[points[i]][index], `${column} at ${points[i]}`);
-    }
-    // In each pixel column the line, as drawn through the points, reaches
-    // the highest and the lowest value of the column, and goes no further.
-    const drawn = [];
-    for (let i = 0, k = 0; i < rows.length; ++i) {
-      while (points[k + 2] < i) {
-        k += 2;
-      }
-      const [x0, y0, x1, y1] = points.slice(k, k + 4);
-      drawn.push(i === x0 ? y0 : y0 + (y1 - y0) * (i - x0) / (x1 - x0));
-    }
-    const pixelOf = (g) => Math.min(columns - 1, Math.floor(g * columns / generations));
-    const extremes = new Map();
-    for (const row of rows) {
-      const [lo, hi, drawnLo, drawnHi] = extremes.get(pixelOf(row[0])) ??
-        [Infinity, -Infinity, Infinity, -Infinity];
-      extremes.set(pixelOf(row[0]), [Math.min(lo, row[index]), Math.max(hi, row[index]),
-        Math.min(drawnLo, drawn[row[0]]), Math.max(drawnHi, drawn[row[0]])]);
-    }
-    for (const [pixel, [lo, hi, drawnLo, drawnHi]] of extremes) {
-      assert.deepEqual([drawnLo, drawnHi], [lo, hi], `${column}, pixel column ${pixel}`);
-    }
-  }
   await page.close();
 });

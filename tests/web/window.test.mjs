@@ -295,7 +295,7 @@ for (const [name, viewport] of viewports) {
       // The window keeps its own look, scaled as a whole; its state is told
       // beside it at a readable size.
       assert.deepEqual(await layoutProblems(page, { exempt: '.frame' }), { overflow: 0,
-        small: [] });
+        small: [], beyond: [] });
       const frame = await page.$eval('.frame', (e) => {
         const box = e.getBoundingClientRect();
         return { left: box.left, right: box.right, width: e.offsetWidth };

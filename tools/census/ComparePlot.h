@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ComparePicture.h"
 #include "CompareTally.h"
 #include "Plot.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace gapeaks {
 
-// Draws a paired comparison of two settings over the same seeds: above, the
-// share of runs at fitness 1 under each, generation by generation; below,
-// the runs that changed sides, at fitness 1 under one setting and not under
-// the other. It holds the curves being drawn and nothing more.
+// The picture of a paired comparison (ComparePicture), gathered row by row
+// and drawn into a file.
 class ComparePlot
 {
 public:
@@ -19,17 +19,18 @@ public:
     // (at least one) ran from the seeds firstSeed onwards, each for
     // `generations`.
     ComparePlot(std::string first, std::string second, std::uint64_t runs, std::uint32_t firstSeed,
-                std::int32_t generations);
+                std::int32_t generations)
+        : picture_(std::move(first), std::move(second), runs, firstSeed, generations)
+    {
+    }
 
-    void Add(const CompareRow& row);
+    void Add(const CompareRow& row) { picture_.Add(row); }
 
-    // "" when the picture was written, else why not. Hands the curves over.
+    // "" when the picture was written, else why not.
     std::string Write(int fd, PlotFormat format) &&;
 
 private:
-    double runs_;
-    PlotPanel found_;
-    PlotPanel changed_;
+    ComparePicture picture_;
 };
 
 } // namespace gapeaks

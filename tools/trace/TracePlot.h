@@ -2,47 +2,28 @@
 
 #include "Plot.h"
 #include "SearchShape.h"
+#include "TracePicture.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace gapeaks {
 
-struct GenerationRecord;
-
-// Gathers a run generation by generation and draws it: the best and the mean
-// fitness above, and below them where the best chromosome stands, its x
-// among the five peaks, so that its hops from peak to peak show. The
-// generation that first reaches fitness 1 is marked in both; the title says
-// when it comes, or that it does not within the run.
+// The picture of a run (TracePicture), gathered generation by generation
+// and drawn into a file.
 class TracePlot
 {
 public:
-    // Past this many generations the generation axis is logarithmic, so
-    // that the early search, where nearly everything happens, keeps its
-    // width.
-    static constexpr std::int32_t MaxLinearGenerations = 300;
-
     // The title names the variant of the search when it is not the window's.
-    TracePlot(std::uint32_t seed, const SearchShape& shape);
+    TracePlot(std::uint32_t seed, const SearchShape& shape) : picture_(seed, shape) {}
 
-    void Add(const GenerationRecord& row);
+    void Add(const GenerationRecord& row) { picture_.Add(row); }
 
-    // "" when the picture was written, else why not. Hands the curves over.
+    // "" when the picture was written, else why not.
     std::string Write(int fd, PlotFormat format) &&;
 
 private:
-    // The two panels, taking the curves over.
-    std::vector<PlotPanel> TakePanels();
-
-    std::uint32_t seed_;
-    SearchShape shape_;
-    std::vector<double> generations_;
-    std::vector<double> best_;
-    std::vector<double> mean_;
-    std::vector<double> bestX_;
-    std::optional<std::int32_t> optimumAt_; // first generation at fitness 1
+    TracePicture picture_;
 };
 
 } // namespace gapeaks

@@ -2,12 +2,15 @@
 // one per core the browser reports, and are added to the tally strictly in
 // seed order, so the table is gapeaks-census's byte for byte and a stop
 // keeps a whole prefix of the seeds. A worker that stops answering is ended
-// and its batch run by another.
-import { decimalSeparator } from './engine.mjs';
+// and its batch run by another. With settings to compare with, each batch
+// runs under both, and the page shows the paired comparison that
+// gapeaks-census --compare makes of the two censuses' runs files.
 import { addressPairs, duration, startPage } from './page.mjs';
-import { drawPicture } from './picture.mjs';
+import { generationLink, traceLink, windowLink } from './links.mjs';
+import { clearPicture, drawPicture } from './picture.mjs';
 
-const NeverShown = 20; // links to the first seeds that never reach fitness 1
+// Seeds worth watching shown of each kind.
+const WatchLimit = 5;
 
 // A worker that has not answered for this long, and for twenty times the
 // longest batch so far, has stopped answering. A batch takes about a tenth
@@ -25,15 +28,23 @@ const generationsField = $('census-generations');
 const stopButton = $('census-stop');
 const startButton = $('census-start');
 const error = $('census-error');
+const canvas = $('census-picture');
+const caption = $('census-picture-text');
 let census = null;
+let redraw = null;
+
+// The fields of the four settings, and of the four to compare with, by the
+// name the address gives them.
+const settingFields = new Map();
 
 class Census {
   constructor(engine, values) {
     const { firstSeed, lastSeed, generations, workers } = values;
     this.engine = engine;
-    // The variant of the search, as the address gives it: handed to every
-    // worker with its batches.
+    // The variant of the search, as the address gives it, and the one to
+    // compare with: handed to every worker with its batches.
     this.shape = values;
+    this.compare = values.compare;
     this.first = firstSeed;
     this.last = lastSeed;
     this.generations = generations;
@@ -50,9 +61,12 @@ class Census {
     this.slowest = 0;            // milliseconds of the longest batch so far
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
-    this.never = [];
     this.finished = false;
     engine.tallyStart(generations);
+    engine.watchStart(WatchLimit);
+    if (this.compare) {
+      engine.compareStart(generations);
+    }
   }
 
   start() {
@@ -125,7 +139,8 @@ class Census {
     slot.batch = batch;
     slot.since = batch.sent;
     slot.worker.postMessage({ index: batch.index, first: batch.first, count: batch.count,
-      generations: this.generations, shape: this.shape, neverLimit: NeverShown });
+      generations: this.generations, shape: this.shape, compare: this.compare,
+      watchLimit: WatchLimit });
   }
 
   // Ends each worker that has stopped answering and starts another in its
@@ -169,14 +184,19 @@ class Census {
 
   addInOrder() {
     while (this.waiting.has(this.addIndex)) {
-      const { packed, count, never } = this.waiting.get(this.addIndex);
+      const { packed, count, watch, optima, compareOptima } = this.waiting.get(this.addIndex);
       this.waiting.delete(this.addIndex);
-      for (const seed of never) {
-        if (this.never.length < NeverShown) {
-          this.never.push(seed);
-        }
-      }
       this.engine.tallyAdd(packed);
+      this.engine.watchAdd(watch);
+      if (this.compare) {
+        // Seed by seed, the first generation at fitness 1 under each.
+        const pairs = new Int32Array(2 * count);
+        for (let i = 0; i < count; ++i) {
+          pairs[2 * i] = optima[i];
+          pairs[2 * i + 1] = compareOptima[i];
+        }
+        this.engine.compareAdd(pairs);
+      }
       this.added += count;
       ++this.addIndex;
     }
@@ -220,12 +240,27 @@ class Census {
     }
     this.seconds = (performance.now() - this.started) / 1000;
     this.showProgress();
-    $('census-csv').textContent = this.engine.tallyCsv();
-    drawCensus(this.engine, this.added, this.generations);
-    const { percentAtOptimum } = this.engine.tallySummary();
-    let summary = `${this.added} runs`;
-    if (this.added > 0) {
-      summary += `, ${percentAtOptimum} at fitness 1 by generation ${this.generations}`;
+    const { engine } = this;
+    const stopped = this.added < this.total;
+    $('census-csv').textContent = this.compare ? engine.compareCsv() : engine.tallyCsv();
+    if (this.added === 0) {
+      clearPicture(canvas, caption);
+      redraw = null;
+    } else {
+      const picture = this.compare ? engine.comparePicture(this.first, this.shape, this.compare)
+        : engine.censusPicture(this.first, stopped, this.shape);
+      redraw = () => drawPicture(canvas, caption, picture);
+      redraw();
+    }
+    let summary;
+    if (this.compare) {
+      summary = `${this.added} runs of the same seeds under each setting`;
+    } else {
+      const { percentAtOptimum } = engine.tallySummary();
+      summary = `${this.added} runs`;
+      if (this.added > 0) {
+        summary += `, ${percentAtOptimum} at fitness 1 by generation ${this.generations}`;
+      }
     }
     summary += `, in ${duration(this.seconds)} on ${this.workerCount} workers`;
     if (this.replaced > 0) {
@@ -233,40 +268,60 @@ class Census {
       summary += `; ${this.replaced} ${one ? 'worker' : 'workers'} stopped answering and ` +
         `${one ? 'was' : 'were'} replaced`;
     }
-    if (this.added < this.total) {
+    if (stopped) {
       const ran = this.added > 0 ? `seeds ${this.first} to ${this.first + this.added - 1} ran`
         : 'no seed ran';
       summary = `Stopped: ${ran}, stopped before seed ${this.first + this.added}; ${summary}`;
     }
     $('census-summary').textContent = summary;
-    $('census-never').replaceChildren(...this.never.flatMap((seed, i) => {
-      const link = document.createElement('a');
-      link.href = `index.html?seed=${seed}`;
-      link.textContent = String(seed);
-      return i === 0 ? [link] : [document.createTextNode(' '), link];
-    }));
-    $('census-never-line').hidden = this.never.length === 0;
+    showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.shape);
     stopButton.disabled = true;
     startButton.disabled = false;
-    document.body.dataset.state = this.added < this.total ? 'stopped' : 'done';
+    document.body.dataset.state = stopped ? 'stopped' : 'done';
     document.body.dataset.runsPerSecond = String(this.added / this.seconds);
   }
 }
 
-function drawCensus(engine, runs, generations) {
-  const panels = runs === 0 ? [] : [{
-    title: `How many runs have found fitness 1 (x = 0.5), of ${runs} runs`,
-    xName: 'generation', yName: 'share of runs',
-    xRange: [0, Math.max(1, generations)], yRange: [0, 1],
-    series: (columns) => engine.censusPicture(0, columns),
-  }, {
-    title: "Where the runs' best chromosomes stand",
-    xName: 'generation', yName: 'share of runs',
-    xRange: [0, Math.max(1, generations)], yRange: [0, 1],
-    series: (columns) => engine.censusPicture(1, columns),
-  }];
-  drawPicture($('census-picture'), panels, (...axis) => engine.fitAxis(...axis),
-    decimalSeparator());
+// The seeds worth watching, kind by kind, each with links to its trace, to
+// the generation to look at and to the window.
+function showWatchList(engine, list, generations, values) {
+  const section = $('census-watch');
+  const defaults = engine.settings.defaultShape;
+  const groups = [];
+  if (list) {
+    for (const { peak, runs } of list.stuck) {
+      groups.push([peak === '0.5' ? 'Near the optimum at 0.5, below fitness 1'
+        : `Stuck on the peak near ${peak}`, runs, 'where its best last changed']);
+    }
+    groups.push(['The latest to reach fitness 1', list.late, 'where it reaches fitness 1']);
+  }
+  const link = (href, text) => {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = text;
+    return a;
+  };
+  const entries = [];
+  for (const [title, runs, where] of groups.filter(([, runs]) => runs.length > 0)) {
+    const term = document.createElement('dt');
+    term.textContent = title;
+    const items = document.createElement('ul');
+    for (const { seed, generation } of runs) {
+      const item = document.createElement('li');
+      item.dataset.seed = String(seed);
+      item.append(`seed ${seed}: `,
+        link(traceLink(seed, generations, values, defaults), 'its trace'), ' · ',
+        link(generationLink(seed, generation, values, defaults), `generation ${generation}`),
+        ` (${where}) · `,
+        link(windowLink(seed, values, defaults), 'the window'));
+      items.append(item);
+    }
+    const definition = document.createElement('dd');
+    definition.append(items);
+    entries.push(term, definition);
+  }
+  $('census-watch-list').replaceChildren(...entries);
+  section.hidden = entries.length === 0;
 }
 
 // Runs the census the pairs ask for, or says what is wrong with them and
@@ -279,7 +334,9 @@ function begin(engine, pairs) {
   error.textContent = read.problem ?? '';
   $('census-csv').textContent = '';
   $('census-summary').textContent = '';
-  $('census-never-line').hidden = true;
+  $('census-watch').hidden = true;
+  clearPicture(canvas, caption);
+  redraw = null;
   if (read.problem) {
     $('census-status').textContent = '';
     $('census-progress').value = 0;
@@ -293,17 +350,56 @@ function begin(engine, pairs) {
   census.start();
 }
 
+// A labelled field for each setting of the search, in both sets, with what
+// the tools' help says of it.
+function addSettingFields(settings) {
+  for (const [set, prefix] of [[$('census-settings'), ''], [$('census-compare'), 'compare-']]) {
+    for (const { name, help } of settings) {
+      const id = `census-${prefix}${name}`;
+      const box = document.createElement('div');
+      box.className = 'field';
+      const label = document.createElement('label');
+      label.htmlFor = id;
+      label.textContent = name;
+      const field = document.createElement('input');
+      field.id = id;
+      field.name = `${prefix}${name}`;
+      field.inputMode = 'numeric';
+      const hint = document.createElement('span');
+      hint.className = 'hint';
+      hint.id = `${id}-hint`;
+      hint.textContent = help;
+      field.setAttribute('aria-describedby', hint.id);
+      box.append(label, field, hint);
+      set.append(box);
+      settingFields.set(`${prefix}${name}`, field);
+    }
+  }
+}
+
 startPage(error, (engine) => {
-  const { maxSeed, maxCensusGenerations, defaultGenerations } = engine.settings;
+  const { maxSeed, maxCensusGenerations, defaultGenerations, shapeSettings } = engine.settings;
   $('census-seeds-limits').textContent = `(each 0 to ${maxSeed})`;
   $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
   generationsField.value = String(defaultGenerations);
+  addSettingFields(shapeSettings);
+  const defaults = new Map(shapeSettings.map(({ name, default: value }) => [name, String(value)]));
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    // The form's two fields in place of the address's, the rest kept.
-    const pairs = [['seeds', seedsField.value], ['generations', generationsField.value],
-      ...addressPairs().filter(([name]) => name !== 'seeds' && name !== 'generations')];
+    // The form's fields in place of the address's, the rest kept; of the
+    // settings only those that are not the window's, and of those to compare
+    // with only those given.
+    const fields = [['seeds', seedsField.value], ['generations', generationsField.value]];
+    for (const [name, field] of settingFields) {
+      const value = field.value;
+      const given = name.startsWith('compare-') ? value !== '' : value !== defaults.get(name);
+      if (given) {
+        fields.push([name, value]);
+      }
+    }
+    const named = new Set(['seeds', 'generations', ...settingFields.keys()]);
+    const pairs = [...fields, ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
     history.pushState(null, '', address);
@@ -311,13 +407,26 @@ startPage(error, (engine) => {
   });
   stopButton.addEventListener('click', () => census && census.stop());
 
+  // The picture follows the page's width.
+  let width = window.innerWidth;
+  window.addEventListener('resize', () => {
+    if (redraw && window.innerWidth !== width) {
+      width = window.innerWidth;
+      redraw();
+    }
+  });
+
   // From the address as typed when it names a census; otherwise the form
   // waits. The fields show what was asked for, a repeat's first value.
   const pairs = addressPairs();
   const read = engine.readQuery('census', pairs);
+  const first = (name) => pairs.find(([n]) => n === name)?.[1];
+  for (const [name, field] of settingFields) {
+    field.value = first(name) ?? (name.startsWith('compare-') ? '' : defaults.get(name));
+  }
+  $('census-compare-box').open = pairs.some(([name]) => name.startsWith('compare-'));
   const named = pairs.some(([name]) => name === 'seeds' || name === 'generations');
   if (read.problem || named) {
-    const first = (name) => pairs.find(([n]) => n === name)?.[1];
     const values = read.values;
     seedsField.value = first('seeds') ??
       (values ? `${values.firstSeed}:${values.lastSeed}` : seedsField.value);

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 4;
+const InterfaceVersion = 5;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -46,10 +46,6 @@ export class Engine {
   #int32s(pointer) {
     const size = this.#fn.gp_out_size();
     return this.#m.HEAP32.slice(pointer / 4, pointer / 4 + size);
-  }
-  #uint32s(pointer) {
-    const size = this.#fn.gp_out_size();
-    return this.#m.HEAPU32.slice(pointer / 4, pointer / 4 + size);
   }
   // Writes byte arrays one after the other into the engine's input; returns
   // their sizes. (The memory may grow on the way, so the heap is taken after.)
@@ -178,14 +174,16 @@ export class Engine {
   }
 
   // The census in workers: the seeds of a batch; the runs of one, packed for
-  // tallyAdd; the first seeds of that batch (at most `limit`) that never
-  // reach fitness 1.
+  // tallyAdd; of that batch, each run's first generation at fitness 1 (-1
+  // for none), and the runs worth watching (at most `limit` of each kind),
+  // packed for watchAdd.
   batchSeeds(generations) { return this.#fn.gp_batch_seeds(generations); }
   batch(first, count, generations, values) {
     return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
       ...Engine.#shape(values)));
   }
-  batchNever(limit) { return this.#uint32s(this.#fn.gp_batch_never(limit)); }
+  batchOptima() { return this.#int32s(this.#fn.gp_batch_optima()); }
+  batchWatch(limit) { return this.#int32s(this.#fn.gp_batch_watch(limit)); }
 
   tallyStart(generations) { this.#fn.gp_tally_start(generations); }
   tallyAdd(packed) { this.#fn.gp_tally_add(this.#input(packed)[0] / 4); }
@@ -194,22 +192,43 @@ export class Engine {
   // { runs, atOptimum, percentAtOptimum } of the last generation.
   tallySummary() { return this.#json(this.#fn.gp_tally_summary()); }
 
-  // The series of a picture `columns` pixels wide: [{ name, color, kind,
-  // upper, lower }], the points as Float64Arrays of x and y in turn.
-  tracePicture(columns) { return this.#series(this.#fn.gp_trace_picture(columns)); }
-  censusPicture(panel, columns) {
-    return this.#series(this.#fn.gp_census_picture(panel, columns));
+  // The seeds worth watching, from the batches' runs added in seed order:
+  // { stuck: [{ peak, runs }], late: runs }, each run { seed, generation }.
+  watchStart(limit) { this.#fn.gp_watch_start(limit); }
+  watchAdd(packed) { this.#fn.gp_watch_add(this.#input(packed)[0] / 4); }
+  watchList() { return this.#json(this.#fn.gp_watch_list()); }
+
+  // A paired comparison of two settings over the same seeds, from each
+  // seed's first generations at fitness 1 under both (Int32Array pairs);
+  // its table as gapeaks-census --compare writes it.
+  compareStart(generations) { this.#fn.gp_compare_start(generations); }
+  compareAdd(pairs) { this.#fn.gp_compare_add(this.#input(pairs)[0] / 4); }
+  compareCsv() { return this.#text(this.#fn.gp_compare_csv()); }
+
+  // The pictures, each a source for drawPicture (picture.mjs): make(columns)
+  // gives its description as JSON, thinned to `columns` pixel columns, which
+  // ticks(panel, axis, length, labelPixels) and points(panel, piece, lower)
+  // then read. Of the last trace; of the census so far, from `firstSeed`,
+  // stopped before its last seed or not; of the comparison so far.
+  tracePicture() {
+    return this.#picture((columns) => this.#fn.gp_trace_picture(columns));
   }
-  #series(count) {
-    const all = [];
-    for (let i = 0; i < count; ++i) {
-      all.push({
-        ...this.#json(this.#fn.gp_series(i)),
-        upper: this.#doubles(this.#fn.gp_series_points(i, 0)),
-        lower: this.#doubles(this.#fn.gp_series_points(i, 1)),
-      });
-    }
-    return all;
+  censusPicture(firstSeed, stopped, values) {
+    return this.#picture((columns) => this.#fn.gp_census_picture(firstSeed >>> 0,
+      stopped ? 1 : 0, ...Engine.#shape(values), columns));
+  }
+  comparePicture(firstSeed, values, compare) {
+    return this.#picture((columns) => this.#fn.gp_compare_picture(firstSeed >>> 0,
+      ...Engine.#shape(values), ...Engine.#shape(compare), columns));
+  }
+  #picture(make) {
+    return {
+      make: (columns) => this.#text(make(columns)),
+      ticks: (panel, axis, length, labelPixels) =>
+        this.#json(this.#fn.gp_picture_ticks(panel, axis, length, labelPixels)),
+      points: (panel, piece, lower) =>
+        this.#doubles(this.#fn.gp_picture_points(panel, piece, lower ? 1 : 0)),
+    };
   }
 }
 

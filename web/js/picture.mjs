@@ -1,94 +1,255 @@
-// The pictures of the trace and census pages: panels one above the other,
-// each a title, a legend, two axes and its series, lines or stacked bands.
+// The pictures of the trace and census pages, drawn on a canvas from the
+// description the engine hands over: the same panels, titles, curves,
+// colours, scales, ticks and thinned points as the tools' pictures
+// (src/pictures). Only the layout on the page is worked out here: the
+// panels one above the other, their titles and legends wrapped to the
+// canvas's width, the plot areas in what is left.
 //
-// A panel is described as data, { title, xName, yName, xRange: [lo, hi],
-// yRange: [lo, hi], series(columns) }, where series gives, for the plot
-// area's width in pixel columns, the engine's series thinned to it:
-// [{ name, color, kind: 'line' | 'band', upper, lower }], their points as x
-// and y in turn. The first series is drawn on top.
-import { drawAxes, LabelFont, prepare } from './axes.mjs';
+// A picture's source is { make(columns), ticks(panel, axis, length,
+// labelPixels), points(panel, piece, lower) }, the engine's calls for one
+// picture (Engine.tracePicture and the like): make gives the description
+// thinned to `columns` pixel columns, after which ticks and points read it.
+import { prepare } from './axes.mjs';
 
-// Ticks of the pictures at least this far apart, in pixels.
-const MinTickSpacingX = 60;
-const MinTickSpacingY = 30;
+const Font = '"Liberation Sans", Arial, Helvetica, sans-serif';
+const TitleFont = `bold 16px ${Font}`;
+const TextFont = `14px ${Font}`;
+const LabelPixels = 14;
+const LineHeight = 19;
 
-// Draws the panels into the canvas, each as high as the others; `fitAxis` is
-// the engine's (Engine.fitAxis).
-export function drawPicture(canvas, panels, fitAxis, separator) {
-  const { context, width, height, ratio } = prepare(canvas);
-  context.fillStyle = '#fff';
-  context.fillRect(0, 0, width, height);
-  const panelHeight = height / panels.length;
-  panels.forEach((panel, i) => {
-    drawPanel(context, { left: 0, top: i * panelHeight, width, height: panelHeight }, panel,
-      fitAxis, separator, ratio);
-  });
+// The panels' heights, on a wide canvas and on a narrow one.
+const PanelHeight = 360;
+const NarrowPanelHeight = 320;
+const NarrowWidth = 600;
+
+// Words laid out in lines no wider than `width`.
+function wrap(context, text, width) {
+  const lines = [];
+  let line = '';
+  for (const word of text.split(' ')) {
+    const longer = line ? `${line} ${word}` : word;
+    if (line && context.measureText(longer).width > width) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (line) {
+    lines.push(line);
+  }
+  return lines;
 }
 
-function drawPanel(context, box, panel, fitAxis, separator, ratio) {
-  const area = { left: box.left + 62, top: box.top + 50, width: box.width - 62 - 24,
-    height: box.height - 50 - 40 };
-  const series = panel.series(Math.max(1, Math.round(area.width * ratio)));
+// The legend's entries in rows no wider than `width`: [{ width, entries:
+// [{ name, color, width }] }].
+function legendRows(context, pieces, width) {
+  const rows = [];
+  let row = { width: 0, entries: [] };
+  for (const piece of pieces.filter((p) => p.legend)) {
+    const entryWidth = 16 + context.measureText(piece.legend).width + 14;
+    if (row.entries.length > 0 && row.width + entryWidth > width) {
+      rows.push(row);
+      row = { width: 0, entries: [] };
+    }
+    row.entries.push({ name: piece.legend, color: piece.color, width: entryWidth });
+    row.width += entryWidth;
+  }
+  if (row.entries.length > 0) {
+    rows.push(row);
+  }
+  return rows;
+}
 
-  context.fillStyle = '#000';
-  context.font = 'bold 15px "Liberation Sans", Arial, Helvetica, sans-serif';
-  context.textAlign = 'center';
+// Maps a panel's x (as its axis has it) and y (a value) to pixels.
+function mapping(panel, area) {
+  const { x, y } = panel;
+  const toX = (v) => area.left + (v - x.lo) / (x.hi - x.lo) * area.width;
+  const toY = y.scale === 'log'
+    ? (v) => area.top + area.height -
+      (Math.log10(v) - Math.log10(y.lo)) / (Math.log10(y.hi) - Math.log10(y.lo)) * area.height
+    : (v) => area.top + area.height - (v - y.lo) / (y.hi - y.lo) * area.height;
+  return { toX, toY };
+}
+
+function drawPanel(context, box, panel, index, source, drawn) {
   context.textBaseline = 'top';
-  context.fillText(panel.title, box.left + box.width / 2, box.top + 4);
-
-  // The legend, one row under the title.
-  context.font = LabelFont;
-  const widths = series.map((one) => context.measureText(one.name).width + 22);
-  let x = box.left + (box.width - widths.reduce((a, b) => a + b, 0)) / 2;
-  context.textAlign = 'left';
-  context.textBaseline = 'middle';
-  series.forEach((one, i) => {
-    context.fillStyle = one.color;
-    context.fillRect(x, box.top + 30, 9, 9);
-    context.fillStyle = '#000';
-    context.fillText(one.name, x + 13, box.top + 35);
-    x += widths[i];
-  });
-
-  const xAxis = fitAxis(panel.xRange[0], panel.xRange[1], 0, 0, area.width, MinTickSpacingX);
-  const yAxis = fitAxis(panel.yRange[0], panel.yRange[1], 0, 0, area.height, MinTickSpacingY);
-  const { toX, toY } = drawAxes(context, area, xAxis, yAxis, separator);
-  context.fillStyle = '#000';
-  context.font = '12px "Liberation Sans", Arial, Helvetica, sans-serif';
   context.textAlign = 'center';
-  context.textBaseline = 'bottom';
-  context.fillText(panel.xName, area.left + area.width / 2, box.top + box.height - 2);
-  context.save();
-  context.translate(box.left + 14, area.top + area.height / 2);
-  context.rotate(-Math.PI / 2);
-  context.textBaseline = 'middle';
-  context.fillText(panel.yName, 0, 0);
-  context.restore();
+  context.fillStyle = '#000';
+  // The title, wrapped, and its second line under it.
+  context.font = TitleFont;
+  let top = box.top + 6;
+  for (const text of [panel.title, panel.subtitle].filter(Boolean)) {
+    for (const line of wrap(context, text, box.width - 16)) {
+      context.fillText(line, box.left + box.width / 2, top);
+      top += LineHeight + 1;
+    }
+  }
+  // The legend, a square of each colour before its name.
+  context.font = TextFont;
+  top += 6;
+  for (const row of legendRows(context, panel.pieces, box.width - 16)) {
+    let x = box.left + (box.width - row.width) / 2;
+    for (const entry of row.entries) {
+      context.fillStyle = entry.color;
+      context.fillRect(x + 0.5, top + 4.5, 10, 10);
+      context.strokeStyle = '#444';
+      context.lineWidth = 1;
+      context.strokeRect(x + 0.5, top + 4.5, 10, 10);
+      context.fillStyle = '#000';
+      context.textAlign = 'left';
+      context.fillText(entry.name, x + 16, top + 2);
+      x += entry.width;
+    }
+    top += LineHeight;
+  }
 
+  // The plot area: its height first, which sets the y ticks, whose labels
+  // set its left edge, which sets its width and the x ticks.
+  const bottom = box.top + box.height - (LabelPixels + 8) - (LineHeight + 4);
+  const areaTop = top + 10;
+  const height = Math.max(20, bottom - areaTop);
+  const yTicks = source.ticks(index, 1, height, LabelPixels);
+  context.font = `${LabelPixels}px ${Font}`;
+  const labelsWidth = Math.max(0, ...yTicks.labelled.map((t) => context.measureText(t.label).width));
+  const left = box.left + 8 + LineHeight + 6 + labelsWidth + 6;
+  const area = { left, top: areaTop, width: Math.max(20, box.left + box.width - 24 - left), height };
+  const xTicks = source.ticks(index, 0, area.width, LabelPixels);
+  const { toX, toY } = mapping(panel, area);
+  drawn.layout.push({ plotWidth: area.width, plotHeight: area.height });
+  drawn.ticks.push([xTicks, yTicks]);
+
+  // The grid, the finer lines first.
+  context.lineWidth = 1;
+  context.strokeStyle = '#eeeeee';
+  context.beginPath();
+  for (const value of yTicks.minor) {
+    const py = Math.round(toY(value)) + 0.5;
+    context.moveTo(area.left, py);
+    context.lineTo(area.left + area.width, py);
+  }
+  context.stroke();
+  context.strokeStyle = '#dddddd';
+  context.beginPath();
+  for (const { at } of xTicks.labelled) {
+    const px = Math.round(toX(at)) + 0.5;
+    context.moveTo(px, area.top);
+    context.lineTo(px, area.top + area.height);
+  }
+  for (const { at } of yTicks.labelled) {
+    const py = Math.round(toY(at)) + 0.5;
+    context.moveTo(area.left, py);
+    context.lineTo(area.left + area.width, py);
+  }
+  context.stroke();
+
+  // What the panel draws, in order, within its plot area.
   context.save();
   context.beginPath();
   context.rect(area.left, area.top, area.width, area.height);
   context.clip();
-  for (const band of series.filter((one) => one.kind === 'band')) {
-    context.fillStyle = band.color;
+  const points = [];
+  panel.pieces.forEach((piece, p) => {
+    const upper = source.points(index, p, 0);
+    const lower = piece.kind === 'area' ? source.points(index, p, 1) : new Float64Array();
+    points.push([upper, lower]);
     context.beginPath();
-    for (let i = 0; i < band.upper.length; i += 2) {
-      context.lineTo(toX(band.upper[i]), toY(band.upper[i + 1]));
+    for (let i = 0; i < upper.length; i += 2) {
+      context.lineTo(toX(upper[i]), toY(upper[i + 1]));
     }
-    for (let i = band.lower.length - 2; i >= 0; i -= 2) {
-      context.lineTo(toX(band.lower[i]), toY(band.lower[i + 1]));
+    if (piece.kind === 'area') {
+      for (let i = lower.length - 2; i >= 0; i -= 2) {
+        context.lineTo(toX(lower[i]), toY(lower[i + 1]));
+      }
+      context.closePath();
+      context.fillStyle = piece.color;
+      context.fill();
+      return;
     }
-    context.closePath();
-    context.fill();
-  }
-  for (const line of series.filter((one) => one.kind === 'line').reverse()) {
-    context.strokeStyle = line.color;
+    context.strokeStyle = piece.color;
     context.lineWidth = 1.5;
-    context.beginPath();
-    for (let i = 0; i < line.upper.length; i += 2) {
-      context.lineTo(toX(line.upper[i]), toY(line.upper[i + 1]));
-    }
+    context.lineCap = 'round';
+    context.lineJoin = 'round';
+    context.setLineDash(piece.kind === 'marker' ? [6, 3] : []);
     context.stroke();
-  }
+    context.setLineDash([]);
+  });
   context.restore();
+  drawn.points.push(points);
+
+  // The axes along the left and the bottom, their ticks, labels and titles.
+  context.strokeStyle = '#000';
+  context.lineWidth = 1;
+  context.beginPath();
+  const axisX = Math.round(area.left) + 0.5;
+  const axisY = Math.round(area.top + area.height) + 0.5;
+  context.moveTo(axisX, area.top);
+  context.lineTo(axisX, axisY);
+  context.lineTo(area.left + area.width, axisY);
+  context.fillStyle = '#000';
+  context.font = `${LabelPixels}px ${Font}`;
+  context.textAlign = 'center';
+  context.textBaseline = 'top';
+  for (const { at, label } of xTicks.labelled) {
+    const px = Math.round(toX(at)) + 0.5;
+    context.moveTo(px, axisY);
+    context.lineTo(px, axisY + 4);
+    context.fillText(label, px, axisY + 6);
+  }
+  context.textAlign = 'right';
+  context.textBaseline = 'middle';
+  for (const { at, label } of yTicks.labelled) {
+    const py = Math.round(toY(at)) + 0.5;
+    context.moveTo(axisX - 4, py);
+    context.lineTo(axisX, py);
+    context.fillText(label, axisX - 6, py);
+  }
+  context.stroke();
+  context.font = TextFont;
+  context.textAlign = 'center';
+  context.textBaseline = 'bottom';
+  context.fillText(panel.x.title, area.left + area.width / 2, box.top + box.height - 4);
+  context.save();
+  context.translate(box.left + 8 + LineHeight / 2, area.top + area.height / 2);
+  context.rotate(-Math.PI / 2);
+  context.textBaseline = 'middle';
+  context.fillText(panel.y.title, 0, 0);
+  context.restore();
+}
+
+// Draws the picture of `source` into the canvas, as wide as the page lays
+// it out, and says in `caption` what it shows. What was drawn (the
+// description, its ticks and points, and the layout) stays on the canvas
+// as `canvas.picture`.
+export function drawPicture(canvas, caption, source) {
+  canvas.hidden = false;
+  const width = Math.max(200, Math.floor(canvas.parentElement.clientWidth));
+  const ratio = window.devicePixelRatio || 1;
+  // Two columns to a device pixel: no column of the plot area loses a point
+  // it would show.
+  const columns = Math.round(2 * width * ratio);
+  const json = source.make(columns);
+  const description = JSON.parse(json);
+  const panelHeight = width < NarrowWidth ? NarrowPanelHeight : PanelHeight;
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${panelHeight * description.panels.length}px`;
+  canvas.width = width;
+  canvas.height = panelHeight * description.panels.length;
+  const { context } = prepare(canvas);
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  const drawn = { json, columns, layout: [], ticks: [], points: [] };
+  description.panels.forEach((panel, index) => {
+    drawPanel(context, { left: 0, top: index * panelHeight, width, height: panelHeight }, panel,
+      index, source, drawn);
+  });
+  canvas.picture = drawn;
+  caption.textContent = description.text;
+}
+
+// Forgets the picture, and its words.
+export function clearPicture(canvas, caption) {
+  canvas.hidden = true;
+  delete canvas.picture;
+  caption.textContent = '';
 }

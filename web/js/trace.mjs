@@ -1,9 +1,9 @@
 // One run as gapeaks-trace writes it, byte for byte: the engine writes the
-// text, which this page shows and offers as a file, and the series of its
-// picture.
-import { decimalSeparator } from './engine.mjs';
+// text, which this page shows and offers as a file, and the description of
+// its picture, the tool's own, which the page draws.
 import { addressPairs, startPage } from './page.mjs';
-import { drawPicture } from './picture.mjs';
+import { clearPicture, drawPicture } from './picture.mjs';
+import { windowLink } from './links.mjs';
 
 const $ = (id) => document.getElementById(id);
 const form = $('trace-form');
@@ -11,16 +11,10 @@ const seedField = $('trace-seed');
 const generationsField = $('trace-generations');
 const error = $('trace-error');
 const csv = $('csv');
+const canvas = $('trace-picture');
+const caption = $('trace-picture-text');
 let download = null;
-
-function drawTrace(engine, seed, generations) {
-  drawPicture($('trace-picture'), [{
-    title: `Best and mean fitness, seed ${seed}`,
-    xName: 'generation', yName: 'fitness',
-    xRange: [0, Math.max(1, generations)], yRange: [0, 1],
-    series: (columns) => engine.tracePicture(columns),
-  }], (...axis) => engine.fitAxis(...axis), decimalSeparator());
-}
+let redraw = null;
 
 // Runs what the pairs ask for, or says what is wrong with them and runs
 // nothing.
@@ -29,6 +23,8 @@ function run(engine, pairs) {
   error.textContent = read.problem ?? '';
   if (read.problem) {
     csv.textContent = '';
+    clearPicture(canvas, caption);
+    redraw = null;
     $('trace-actions').hidden = true;
     document.body.dataset.state = 'refused';
     return;
@@ -38,7 +34,8 @@ function run(engine, pairs) {
   seedField.value = String(seed);
   const text = engine.trace(seed, generations, read.values);
   csv.textContent = text;
-  drawTrace(engine, seed, generations);
+  redraw = () => drawPicture(canvas, caption, engine.tracePicture());
+  redraw();
   if (download) {
     URL.revokeObjectURL(download);
   }
@@ -46,7 +43,7 @@ function run(engine, pairs) {
   const link = $('trace-download');
   link.href = download;
   link.download = `gapeaks-trace-${seed}-${generations}.csv`;
-  $('trace-watch').href = `index.html?seed=${seed}`;
+  $('trace-watch').href = windowLink(seed, read.values, engine.settings.defaultShape);
   $('trace-actions').hidden = false;
   document.body.dataset.state = 'done';
 }
@@ -58,11 +55,23 @@ startPage(error, (engine) => {
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const pairs = [['seed', seedField.value], ['generations', generationsField.value]];
+    // The form's two fields in place of the address's, the rest (a
+    // variant's settings) kept.
+    const pairs = [['seed', seedField.value], ['generations', generationsField.value],
+      ...addressPairs().filter(([name]) => name !== 'seed' && name !== 'generations')];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
     history.pushState(null, '', address);
     run(engine, pairs);
+  });
+
+  // The picture follows the page's width.
+  let width = window.innerWidth;
+  window.addEventListener('resize', () => {
+    if (redraw && window.innerWidth !== width) {
+      width = window.innerWidth;
+      redraw();
+    }
   });
 
   // From the address as typed; without a seed, the clock's, as the tool

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gapeaks {
 
 // One JSON object, written member by member: how the engine hands the pages
-// a record, whose members they reach by name, never by position. Numbers
-// come out in their shortest round-trip form; text is escaped as JSON needs.
+// a record, whose members they reach by name, never by position, and a
+// picture's description. Numbers come out in their shortest round-trip
+// form; text is escaped as JSON needs.
 class JsonObject
 {
 public:
@@ -17,6 +20,8 @@ public:
     JsonObject& Text(std::string_view name, std::string_view value);
     JsonObject& Null(std::string_view name);
     JsonObject& Object(std::string_view name, const JsonObject& value);
+    JsonObject& Objects(std::string_view name, const std::vector<JsonObject>& values);
+    JsonObject& Numbers(std::string_view name, std::span<const double> values);
 
     // A colour 0xRRGGBB as the pages write it, "#rrggbb".
     JsonObject& Color(std::string_view name, std::uint32_t rgb);

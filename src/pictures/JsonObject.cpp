@@ -75,6 +75,31 @@ JsonObject& JsonObject::Object(std::string_view name, const JsonObject& value)
     return *this;
 }
 
+JsonObject& JsonObject::Objects(std::string_view name, const std::vector<JsonObject>& values)
+{
+    Name(name);
+    text_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text_ += i == 0 ? "" : ",";
+        text_ += values[i].Close();
+    }
+    text_ += ']';
+    return *this;
+}
+
+JsonObject& JsonObject::Numbers(std::string_view name, std::span<const double> values)
+{
+    Name(name);
+    text_ += '[';
+    std::array<char, MaxNumberText> digits{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text_ += i == 0 ? "" : ",";
+        text_.append(digits.data(), WriteShortest(digits.data(), values[i]));
+    }
+    text_ += ']';
+    return *this;
+}
+
 JsonObject& JsonObject::Color(std::string_view name, std::uint32_t rgb)
 {
     static constexpr std::string_view hex = "0123456789abcdef";

@@ -1,0 +1,191 @@
+#include "CensusPicture.h"
+
+#include "FormatPercent.h"
+#include "PlotColors.h"
+#include "ShapeText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace gapeaks {
+
+std::string GroupDigits(std::uint64_t number)
+{
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        // A comma before each group of three that has digits in front of it.
+        if (k > 0 && (digits.size() - k) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[k]);
+    }
+    return grouped;
+}
+
+std::string CensusXTitle(std::int32_t generations)
+{
+    return generations > CensusPicture::MaxLinearGenerations ? "generation (logarithmic scale)"
+                                                             : "generation";
+}
+
+PlotPanel::Scale CensusXScale(std::int32_t generations)
+{
+    return generations > CensusPicture::MaxLinearGenerations ? PlotPanel::Scale::Log
+                                                             : PlotPanel::Scale::Linear;
+}
+
+namespace {
+
+// What the census covers, for the picture's title: "86,400,000 runs, seeds 0
+// to 86,399,999, 100 generations each", the variant of the search when it is
+// not the window's, and for a census that was stopped, where.
+std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
+                        std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape)
+{
+    const std::uint64_t lastSeed = firstSeed + runs - 1;
+    std::string text = runs == 1 ? "1 run, seed " + GroupDigits(firstSeed)
+                                 : GroupDigits(runs) + " runs, seeds " + GroupDigits(firstSeed) +
+                                       " to " + GroupDigits(lastSeed);
+    text += ", " + GroupDigits(static_cast<std::uint64_t>(generations)) +
+            (generations == 1 ? " generation" : " generations") + (runs == 1 ? "" : " each");
+    if (const std::string variant = ShapeNote(shape); !variant.empty()) {
+        text += ", " + variant;
+    }
+    if (stoppedBefore) {
+        text = "partial, stopped before seed " + GroupDigits(*stoppedBefore) + ": " + text;
+    }
+    return text;
+}
+
+} // namespace
+
+CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
+                             std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape)
+    : runs_(runs)
+{
+    const std::string xTitle = CensusXTitle(generations);
+    const auto scale = CensusXScale(generations);
+
+    found_.title = Description(runs, firstSeed, generations, stoppedBefore, shape);
+    found_.xTitle = xTitle;
+    found_.yTitle = "% of runs";
+    found_.xScale = scale;
+    found_.yMax = 100;
+    found_.curves = {{"runs at fitness 1 (x = 0.5)", PlotColors::AtOptimum, {}}};
+
+    distance_.title = "How far below 1 the mean best fitness stays";
+    distance_.xTitle = xTitle;
+    distance_.yTitle = "1 − mean best fitness";
+    distance_.xScale = scale;
+    distance_.yScale = PlotPanel::Scale::Log;
+    distance_.curves = {{"all runs", PlotColors::MeanFitness, {}},
+                        {"runs not at fitness 1", PlotColors::RestOfRuns, {}}};
+
+    stuck_.title = "Where the runs not at fitness 1 are stuck: the peak their best stands on";
+    stuck_.xTitle = xTitle;
+    stuck_.yTitle = "% of runs";
+    stuck_.xScale = scale;
+    stuck_.yMax = 100;
+    stuck_.style = PlotPanel::Style::StackedAreas;
+    const char* const names[] = {"peak 0.1", "peak 0.3", "near 0.5", "peak 0.7", "peak 0.9"};
+    for (std::size_t p = 0; p < PlotColors::Peaks.size(); ++p) {
+        stuck_.curves.push_back({names[p], PlotColors::Peaks[p], {}});
+    }
+}
+
+void CensusPicture::Add(const CensusRow& row)
+{
+    const auto percent = [this](std::uint64_t count) {
+        return 100 * static_cast<double>(count) / static_cast<double>(runs_);
+    };
+    if (found_.x.empty()) {
+        first_ = row;
+    }
+    last_ = row;
+    found_.x.push_back(row.generation);
+    found_.curves[0].y.push_back(percent(row.atOptimum));
+
+    // Every run at fitness 1 has a distance of 0, so all of the distance
+    // belongs to the others; a census where every run is at fitness 1 has
+    // none to show, and its curves run along the bottom edge.
+    const double distance = std::max(0.0, 1 - row.meanBestFitness);
+    const std::uint64_t rest = row.runs - row.atOptimum;
+    distance_.x.push_back(row.generation);
+    distance_.curves[0].y.push_back(distance);
+    distance_.curves[1].y.push_back(
+        rest == 0 ? 0 : distance * static_cast<double>(row.runs) / static_cast<double>(rest));
+
+    // The runs at x = 0.5 itself are those of the top panel; the band of the
+    // peak at 0.5 holds the others near it.
+    stuck_.x.push_back(row.generation);
+    for (std::size_t p = 0; p < row.peaks.size(); ++p) {
+        const std::uint64_t count = p == 2 ? row.peaks[p] - row.atOptimum : row.peaks[p];
+        stuck_.curves[p].y.push_back(percent(count));
+    }
+}
+
+Picture CensusPicture::Build() const
+{
+    PlotPanel distance = distance_;
+    // The logarithmic range spans the powers of ten around the curves.
+    double low = 1;
+    double high = 0;
+    for (const PlotCurve& curve : distance.curves) {
+        for (const double y : curve.y) {
+            if (y > 0) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    }
+    if (high > 0) {
+        // Nudged outwards a little, so that the powers of ten at the ends
+        // computed back from their logarithms still fall inside and keep
+        // their labels.
+        distance.yMin = std::pow(10.0, std::floor(std::log10(low))) * (1 - 1e-9);
+        distance.yMax = std::pow(10.0, std::ceil(std::log10(high))) * (1 + 1e-9);
+    } else {
+        distance.yMin = 1e-12;
+        distance.yMax = 1;
+    }
+
+    // In words: the share at fitness 1 at the start and at the end, where
+    // the others end, and how far below 1 they stay.
+    const auto share = [this](std::uint64_t count) { return FormatPercent(count, runs_); };
+    std::string text = found_.title + ". At fitness 1: " + share(first_.atOptimum) +
+                       " of the runs at generation " + std::to_string(first_.generation) + ", " +
+                       share(last_.atOptimum) + " by generation " +
+                       std::to_string(last_.generation) + ".";
+    if (last_.atOptimum < last_.runs) {
+        static constexpr std::array<const char*, 5> places = {
+            "on the peak near 0.1", "on the peak near 0.3", "near 0.5 but not at it",
+            "on the peak near 0.7", "on the peak near 0.9"};
+        text += " The others end";
+        for (std::size_t p = 0; p < last_.peaks.size(); ++p) {
+            const std::uint64_t count = p == 2 ? last_.peaks[p] - last_.atOptimum : last_.peaks[p];
+            text += std::string(p == 0                        ? " "
+                                : p + 1 == last_.peaks.size() ? " and "
+                                                              : ", ") +
+                    places[p] + " (" + share(count) + ")";
+        }
+        char distanceText[32];
+        std::snprintf(distanceText, sizeof distanceText, "%.2g",
+                      distance.curves[1].y.empty() ? 0.0 : distance.curves[1].y.back());
+        text += "; their mean best fitness stays " + std::string(distanceText) + " below 1.";
+    }
+
+    Picture picture;
+    picture.title = found_.title;
+    picture.text = std::move(text);
+    picture.panels = {found_, std::move(distance), stuck_};
+    return picture;
+}
+
+} // namespace gapeaks

@@ -1,0 +1,195 @@
+#include "TracePicture.h"
+
+#include "CensusTally.h"
+#include "PlotColors.h"
+#include "ShapeText.h"
+#include "Shortest.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace gapeaks {
+
+namespace {
+
+constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Hops told one by one in the text alternative; past them, how many more.
+constexpr std::size_t HopsTold = 8;
+
+std::string Shortest(double value)
+{
+    std::array<char, MaxNumberText> digits{};
+    return {digits.data(), WriteShortest(digits.data(), value)};
+}
+
+// The powers of ten around the positive values of the curves, nudged
+// outwards a little, so that the powers at the ends computed back from their
+// logarithms still fall inside and keep their labels.
+std::pair<double, double> LogRange(const std::vector<PlotCurve>& curves)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = 0;
+    for (const PlotCurve& curve : curves) {
+        for (const double y : curve.y) {
+            if (y > 0) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    }
+    if (!(high > 0)) {
+        return {1e-6, 1};
+    }
+    return {std::pow(10.0, std::floor(std::log10(low))) * (1 - 1e-9),
+            std::pow(10.0, std::ceil(std::log10(high))) * (1 + 1e-9)};
+}
+
+} // namespace
+
+std::string NearPeak(Chromosome value)
+{
+    static constexpr std::array<const char*, 5> names = {"near 0.1", "near 0.3", "near 0.5",
+                                                         "near 0.7", "near 0.9"};
+    return names[static_cast<std::size_t>(PeakOf(value))];
+}
+
+TracePicture::TracePicture(std::uint32_t seed, const SearchShape& shape)
+    : seed_(seed), shape_(shape)
+{
+}
+
+void TracePicture::Add(const GenerationRecord& row)
+{
+    generations_.push_back(row.generation);
+    best_.push_back(row.bestFitness);
+    mean_.push_back(row.meanFitness);
+    bestX_.push_back(row.bestX);
+    if (!optimumAt_ && row.bestFitness == 1.0) {
+        optimumAt_ = row.generation;
+    }
+    if (hops_.empty() || PeakOf(row.best) != hops_.back().second) {
+        hops_.emplace_back(row.generation, PeakOf(row.best));
+    }
+    last_ = row;
+}
+
+std::string TracePicture::RunName() const
+{
+    const std::string variant = ShapeNote(shape_);
+    return "The run from seed " + std::to_string(seed_) +
+           (variant.empty() ? "" : " (" + variant + ")");
+}
+
+std::string TracePicture::Outcome() const
+{
+    const std::string where =
+        "the peak " + NearPeak(last_.best) + ", fitness " + Shortest(last_.bestFitness);
+    if (optimumAt_) {
+        const std::string reached =
+            "reaches fitness 1 at generation " + std::to_string(*optimumAt_);
+        // Without an elite the best may leave the optimum again.
+        return last_.bestFitness == 1.0 ? reached : reached + "; its best ends at " + where;
+    }
+    const std::int32_t last = last_.generation;
+    return "does not reach fitness 1 within " + std::to_string(last) +
+           (last == 1 ? " generation" : " generations") + "; stuck at " + where;
+}
+
+// Where the best stands, peak by peak: "Its best stands near 0.9 at
+// generation 0, near 0.1 from generation 1, ... and near 0.5 from 8."
+std::string TracePicture::Hops() const
+{
+    static constexpr std::array<const char*, 5> peaks = {"0.1", "0.3", "0.5", "0.7", "0.9"};
+    const auto near = [](int peak) {
+        return std::string("near ") + peaks[static_cast<std::size_t>(peak)];
+    };
+    if (hops_.size() == 1) {
+        return "Its best stands " + near(hops_.front().second) + " throughout.";
+    }
+    std::string text = "Its best stands " + near(hops_.front().second) + " at generation " +
+                       std::to_string(hops_.front().first);
+    const std::size_t told = std::min(hops_.size(), HopsTold);
+    for (std::size_t i = 1; i < told; ++i) {
+        text += i + 1 == told && told == hops_.size() ? " and " : ", ";
+        text += near(hops_[i].second) + " from " + (i == 1 ? "generation " : "") +
+                std::to_string(hops_[i].first);
+    }
+    if (told < hops_.size()) {
+        const std::size_t more = hops_.size() - told;
+        text += ", and moves to another peak " + std::to_string(more) +
+                (more == 1 ? " more time" : " more times") + ", the last from generation " +
+                std::to_string(hops_.back().first) + " " + near(hops_.back().second);
+    }
+    return text + ".";
+}
+
+Picture TracePicture::Build() const
+{
+    const std::int32_t last = last_.generation;
+    const bool logarithmic = last > MaxLinearGenerations;
+    const std::string xTitle = logarithmic ? "generation (logarithmic scale)" : "generation";
+    const auto xScale = logarithmic ? PlotPanel::Scale::Log : PlotPanel::Scale::Linear;
+
+    std::vector<PlotMarker> reached;
+    if (optimumAt_) {
+        reached.push_back({static_cast<double>(*optimumAt_),
+                           "fitness 1 at generation " + std::to_string(*optimumAt_),
+                           PlotColors::AtOptimum});
+    }
+
+    // How far below 1: a logarithmic scale has no place for 0, so a best at
+    // fitness 1 leaves a gap in its line and is shown by the band below it.
+    PlotPanel distance;
+    const std::string outcome = Outcome();
+    const std::size_t split = outcome.find("; ");
+    distance.title = RunName() + " " + outcome.substr(0, split);
+    distance.subtitle = split == std::string::npos ? "" : outcome.substr(split + 2);
+    distance.xTitle = xTitle;
+    distance.yTitle = "1 − fitness";
+    distance.xScale = xScale;
+    distance.yScale = PlotPanel::Scale::Log;
+    distance.x = generations_;
+    PlotCurve best{"1 − best fitness", PlotColors::BestFitness, {}, PlotCurve::Shape::Steps};
+    PlotCurve mean{"1 − mean fitness", PlotColors::MeanFitness, {}, PlotCurve::Shape::Line};
+    PlotCurve atOne{
+        "best at fitness 1 (1 − fitness = 0)", PlotColors::AtOptimum, {}, PlotCurve::Shape::Floor};
+    for (std::size_t k = 0; k < generations_.size(); ++k) {
+        best.y.push_back(best_[k] == 1.0 ? NoValue : 1 - best_[k]);
+        mean.y.push_back(mean_[k] == 1.0 ? NoValue : 1 - mean_[k]);
+        atOne.y.push_back(best_[k] == 1.0 ? 1.0 : NoValue);
+    }
+    distance.curves = {std::move(best), std::move(mean), std::move(atOne)};
+    std::tie(distance.yMin, distance.yMax) = LogRange(distance.curves);
+    distance.xMarkers = reached;
+
+    PlotPanel place;
+    place.title = "Where its best chromosome stands: x, among the five peaks";
+    place.xTitle = xTitle;
+    place.yTitle = "x of the best";
+    place.xScale = xScale;
+    place.x = generations_;
+    place.curves = {{"x of the best", PlotColors::BestX, bestX_, PlotCurve::Shape::Steps}};
+    const double peaks[] = {0.1, 0.3, 0.5, 0.7, 0.9};
+    const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5 (fitness 1)", "peak 0.7",
+                                 "peak 0.9"};
+    for (std::size_t p = 0; p < PlotColors::Peaks.size(); ++p) {
+        place.yMarkers.push_back({peaks[p], names[p], PlotColors::Peaks[p]});
+    }
+    // Named once, in the panel above.
+    for (PlotMarker marker : reached) {
+        marker.name.clear();
+        place.xMarkers.push_back(marker);
+    }
+
+    Picture picture;
+    picture.title = RunName() + " " + outcome;
+    picture.text = picture.title + ". " + Hops();
+    picture.panels = {std::move(distance), std::move(place)};
+    return picture;
+}
+
+} // namespace gapeaks
