@@ -7,7 +7,7 @@
 // gapeaks-census --compare makes of the two censuses' runs files.
 import { addressPairs, duration, startPage } from './page.mjs';
 import { generationLink, traceLink, windowLink } from './links.mjs';
-import { clearPicture, drawPicture } from './picture.mjs';
+import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 
 // Seeds worth watching shown of each kind.
 const WatchLimit = 5;
@@ -408,13 +408,7 @@ startPage(error, (engine) => {
   stopButton.addEventListener('click', () => census && census.stop());
 
   // The picture follows the page's width.
-  let width = window.innerWidth;
-  window.addEventListener('resize', () => {
-    if (redraw && window.innerWidth !== width) {
-      width = window.innerWidth;
-      redraw();
-    }
-  });
+  redrawOnNewWidth(() => redraw?.());
 
   // From the address as typed when it names a census; otherwise the form
   // waits. The fields show what was asked for, a repeat's first value.

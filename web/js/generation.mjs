@@ -6,11 +6,10 @@
 import { Announcer } from './announce.mjs';
 import { drawAxes, prepare } from './axes.mjs';
 import { decimalSeparator } from './engine.mjs';
-import { addressPairs, startPage } from './page.mjs';
+import { addressPairs, readSeededAddress, startPage } from './page.mjs';
 
 const $ = (id) => document.getElementById(id);
 const error = $('generation-error');
-const ShapeNames = ['population-size', 'parents', 'elites', 'mutations'];
 const Genes = [1, 2, 3, 4, 5, 6, 7, 8];
 
 // Gene g (from 1) of a value: gene 1 is its lowest bit.
@@ -134,23 +133,11 @@ function drawChart(canvas, engine, look, curve, after, texts) {
 }
 
 startPage(error, (engine) => {
-  const read = engine.readQuery('generation', addressPairs());
-  if (read.problem) {
-    error.textContent = read.problem;
-    error.hidden = false;
-    document.body.dataset.state = 'refused';
+  const address = readSeededAddress(engine, 'generation', error);
+  if (!address) {
     return;
   }
-  const { values } = read;
-  let seed = values.seed;
-  if (seed === null) {
-    seed = engine.clockSeed();
-    const address = new URL(location.href);
-    address.searchParams.set('seed', String(seed));
-    history.replaceState(null, '', address);
-  }
-  // The variant's settings as the address gave them, for the links.
-  const variant = addressPairs().filter(([name]) => ShapeNames.includes(name));
+  const { values, seed, variant } = address;
   const query = (pairs) => new URLSearchParams([...pairs, ...variant]).toString();
   const last = engine.settings.maxTraceGenerations;
   const texts = engine.valueTexts();

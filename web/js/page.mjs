@@ -28,6 +28,33 @@ export function addressPairs(search = location.search) {
   return [...new URLSearchParams(search)];
 }
 
+// Reads the address of a page that runs one seed (the window, a
+// generation): when the tools would refuse it, says why in `error`, marks
+// the page refused and gives null; else its values, the seed (the clock's
+// when none is given, which the address then names, so that the run can be
+// shared and repeated) and the variant's settings as the address gave them,
+// for the page's links.
+export function readSeededAddress(engine, page, error) {
+  const read = engine.readQuery(page, addressPairs());
+  if (read.problem) {
+    error.textContent = read.problem;
+    error.hidden = false;
+    document.body.dataset.state = 'refused';
+    return null;
+  }
+  const { values } = read;
+  let seed = values.seed;
+  if (seed === null) {
+    seed = engine.clockSeed();
+    const address = new URL(location.href);
+    address.searchParams.set('seed', String(seed));
+    history.replaceState(null, '', address);
+  }
+  const names = engine.settings.shapeSettings.map(({ name }) => name);
+  const variant = addressPairs().filter(([name]) => names.includes(name));
+  return { values, seed, variant };
+}
+
 // A time as the census tells it: "42 s", "3 min 7 s"; nothing when unknown.
 export function duration(seconds) {
   if (!Number.isFinite(seconds)) {

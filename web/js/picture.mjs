@@ -253,3 +253,15 @@ export function clearPicture(canvas, caption) {
   delete canvas.picture;
   caption.textContent = '';
 }
+
+// Calls redraw() whenever the page's width changes, so that a picture as
+// wide as the page follows it; redraw() gives what to draw now, or nothing.
+export function redrawOnNewWidth(redraw) {
+  let width = window.innerWidth;
+  window.addEventListener('resize', () => {
+    if (window.innerWidth !== width) {
+      width = window.innerWidth;
+      redraw();
+    }
+  });
+}

@@ -2,7 +2,7 @@
 // text, which this page shows and offers as a file, and the description of
 // its picture, the tool's own, which the page draws.
 import { addressPairs, startPage } from './page.mjs';
-import { clearPicture, drawPicture } from './picture.mjs';
+import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 import { windowLink } from './links.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -66,13 +66,7 @@ startPage(error, (engine) => {
   });
 
   // The picture follows the page's width.
-  let width = window.innerWidth;
-  window.addEventListener('resize', () => {
-    if (redraw && window.innerWidth !== width) {
-      width = window.innerWidth;
-      redraw();
-    }
-  });
+  redrawOnNewWidth(() => redraw?.());
 
   // From the address as typed; without a seed, the clock's, as the tool
   // takes it. The fields show what was asked for, a repeat's first value.

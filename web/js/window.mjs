@@ -5,12 +5,11 @@
 // how the generation shown was made.
 import { Announcer } from './announce.mjs';
 import { decimalSeparator } from './engine.mjs';
-import { addressPairs, startPage } from './page.mjs';
+import { readSeededAddress, startPage } from './page.mjs';
 import { WindowChart } from './window-chart.mjs';
 
 const $ = (id) => document.getElementById(id);
 const error = $('window-error');
-const ShapeNames = ['population-size', 'parents', 'elites', 'mutations'];
 
 // On a screen narrower than the window, the window is scaled down as a
 // whole, so that it keeps its look and the page never scrolls sideways.
@@ -26,24 +25,11 @@ fitWindow();
 
 startPage(error, (engine) => {
   // The address as typed: a bad seed is said, and nothing runs.
-  const read = engine.readQuery('window', addressPairs());
-  if (read.problem) {
-    error.textContent = read.problem;
-    error.hidden = false;
-    document.body.dataset.state = 'refused';
+  const address = readSeededAddress(engine, 'window', error);
+  if (!address) {
     return;
   }
-  const { values } = read;
-  let seed = values.seed;
-  if (seed === null) {
-    seed = engine.clockSeed();
-    // The address names the run, so that it can be shared and repeated.
-    const address = new URL(location.href);
-    address.searchParams.set('seed', String(seed));
-    history.replaceState(null, '', address);
-  }
-  // The variant's settings as the address gave them, for the links.
-  const variant = addressPairs().filter(([name]) => ShapeNames.includes(name));
+  const { values, seed, variant } = address;
   const query = (pairs) => new URLSearchParams([...pairs, ...variant]).toString();
 
   const button = $('Button1');
