@@ -41,6 +41,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +115,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 5;
+constexpr std::int32_t InterfaceVersion = 6;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -326,6 +327,14 @@ GAPEAKS_EXPORT std::int32_t gp_run_generation()
 GAPEAKS_EXPORT const double* gp_run_population()
 {
     return Hand(Population());
+}
+
+// The values (0 to 255) of the population's rows in row order, as
+// gapeaks-trace --population writes them.
+GAPEAKS_EXPORT const std::int32_t* gp_run_values()
+{
+    const std::span<const Chromosome> rows = run->Search().PopulationRows();
+    return Hand(std::vector<std::int32_t>(rows.begin(), rows.end()));
 }
 
 // The fitness curve under the population, x and fitness in turn.

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 5;
+const InterfaceVersion = 6;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -99,6 +99,8 @@ export class Engine {
   runGeneration() { return this.#fn.gp_run_generation(); }
   // Float64Arrays of x and y in turn.
   runPopulation() { return this.#doubles(this.#fn.gp_run_population()); }
+  // An Int32Array of the population's values, row by row.
+  runValues() { return this.#int32s(this.#fn.gp_run_values()); }
   curve() { return this.#doubles(this.#fn.gp_curve()); }
   runBestText(separator) {
     return this.#text(this.#fn.gp_run_best_text(...this.#input(encoder.encode(separator))));

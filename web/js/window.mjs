@@ -77,13 +77,12 @@ startPage(error, (engine) => {
 
   // The run's state in words beside the window, readable on any screen: the
   // generation, the best fitness, and the population's values row by row,
-  // as gapeaks-trace --population writes them (x is the value / 256).
-  const tell = (generation, best, population) => {
+  // as gapeaks-trace --population writes them.
+  const tell = (generation, best) => {
     $('run-status').textContent = `Generation ${generation}, best fitness ${best}`;
     $('population-summary').textContent = `The values of generation ${generation}, ` +
       `rows 1 to ${size}`;
-    $('population-values').textContent = population.filter((_, i) => i % 2 === 0)
-      .map((x) => x * 256).join(' ');
+    $('population-values').textContent = [...engine.runValues()].join(' ');
     describe(generation, best);
   };
 
@@ -101,14 +100,14 @@ startPage(error, (engine) => {
       chart2.show(population, curve, separator);
     }
     label2.textContent = String(generation);
-    tell(generation, best, population);
+    tell(generation, best);
     if (announce) {
       announcer.say(`Generation ${generation}, best fitness ${best}`);
     }
   };
   chart2.clear(decimalSeparator());
   label2.textContent = '0';
-  tell(0, beginBest, engine.runPopulation());
+  tell(0, beginBest);
 
   let running = false;
   let timer = 0;
