@@ -430,6 +430,11 @@ private slots:
     // in GLib when a thread of it cannot make its own.
     void tooFewFileDescriptorsSaySo()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' checks open pipes of their own, and with none free
+        // they take good objects for bad ones before the program can speak.
+        QSKIP("the sanitizers need file descriptors of their own");
+#endif
         const QTemporaryDir runtimeDir;
         QProcessEnvironment environment = SessionWithout(runtimeDir.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

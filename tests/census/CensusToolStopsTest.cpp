@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -177,12 +176,15 @@ TEST_F(CensusToolStops, SaysWhenItHasFewerCoresThanThreads)
     const auto many = RunCensusTool({"--seeds", "0:99", "--threads", "256"});
     ASSERT_EQ(many.exitStatus, 0) << many.err;
     EXPECT_EQ(many.out, all.out);
-    const std::regex said("gapeaks-census: --threads 256: this machine has ([0-9]+) cores?; "
-                          "using \\1\n");
-    std::smatch note;
-    ASSERT_TRUE(std::regex_search(many.err, note, said)) << many.err;
-    EXPECT_EQ(note.position(0), 0);
-    EXPECT_EQ(many.err.substr(static_cast<std::size_t>(note.length(0))), all.err);
+    const std::string prefix = "gapeaks-census: --threads 256: this machine has ";
+    ASSERT_EQ(many.err.rfind(prefix, 0), 0u) << many.err;
+    const std::size_t digits = many.err.find_first_not_of("0123456789", prefix.size());
+    ASSERT_NE(digits, prefix.size()) << many.err;
+    const std::string cores = many.err.substr(prefix.size(), digits - prefix.size());
+    const std::string note =
+        prefix + cores + (cores == "1" ? " core" : " cores") + "; using " + cores + "\n";
+    ASSERT_EQ(many.err.substr(0, note.size()), note);
+    EXPECT_EQ(many.err.substr(note.size()), all.err);
 }
 
 } // namespace
