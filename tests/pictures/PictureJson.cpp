@@ -16,8 +16,7 @@
 #include "ComparePicture.h"
 #include "CompareTally.h"
 #include "PagePicture.h"
-#include "SearchRun.h"
-#include "TracePicture.h"
+#include "TraceOf.h"
 
 #include <atomic>
 #include <cstdio>
@@ -55,16 +54,7 @@ Picture Trace()
     const auto seed = static_cast<std::uint32_t>(Number());
     const auto generations = static_cast<std::int32_t>(Number());
     const SearchShape shape = Shape();
-    TracePicture picture(seed, shape);
-    SearchRun run(seed, shape);
-    for (std::int32_t g = 0;; ++g) {
-        picture.Add(run.Record());
-        if (g == generations) {
-            break;
-        }
-        run.Step();
-    }
-    return picture.Build();
+    return TraceOf(seed, generations, shape);
 }
 
 Picture Census()

@@ -3,8 +3,7 @@
 // axes.
 #include "AxisTicks.h"
 #include "PanelDrawing.h"
-#include "SearchRun.h"
-#include "TracePicture.h"
+#include "TraceOf.h"
 
 #include <gtest/gtest.h>
 
@@ -134,20 +133,6 @@ TEST(PanelDrawing, MarkersComeFirstAndOnlyWithinTheAxes)
     EXPECT_EQ(pieces[1].legend, "");
     EXPECT_EQ(Pairs(pieces[1].upper), (PointList{{0, 0.9}, {std::log10(1001.0), 0.9}}));
     EXPECT_EQ(pieces[2].kind, DrawnPiece::Kind::Line);
-}
-
-Picture TraceOf(std::uint32_t seed, std::int32_t generations, const SearchShape& shape = {})
-{
-    TracePicture picture(seed, shape);
-    SearchRun run(seed, shape);
-    for (std::int32_t g = 0;; ++g) {
-        picture.Add(run.Record());
-        if (g == generations) {
-            break;
-        }
-        run.Step();
-    }
-    return picture.Build();
 }
 
 TEST(TracePicture, AStuckRunNamesItsPeakAndStaysAboveTheFloor)

@@ -1,4 +1,5 @@
 #include "FdWriter.h"
+#include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +67,6 @@ std::string Pattern(std::size_t size)
     }
     text.resize(size);
     return text;
-}
-
-std::string ReadToEnd(int fd)
-{
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            text.append(chunk, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            return text;
-        }
-    }
 }
 
 // A reader as slow as can be: it starts only once the pipe is full, so every

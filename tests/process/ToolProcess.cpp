@@ -58,23 +58,6 @@ bool Ended(pid_t child)
     return info.si_pid != 0;
 }
 
-// Reads the pipe until every writing end is closed.
-std::string ReadToEnd(int fd)
-{
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            text.append(chunk, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            return text;
-        } else {
-            Check(errno == EINTR, "read");
-        }
-    }
-}
-
 // Whether the child waits in poll, as a writer that met EAGAIN does.
 bool WaitsForRoom(pid_t child)
 {
@@ -221,6 +204,22 @@ ToolRun Run(const std::string& path, const std::vector<std::string>& args, ToolS
 }
 
 } // namespace
+
+std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return text;
+        } else {
+            Check(errno == EINTR, "read");
+        }
+    }
+}
 
 ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, ToolStdout where,
                 ToolStderr errWhere)

@@ -52,6 +52,10 @@ ToolRun RunToolAndSignal(const std::string& path, const std::vector<std::string>
                          const std::function<bool(int pid)>& ready, int signal,
                          ToolStdout where = ToolStdout::Capture);
 
+// Reads the pipe until every writing end is closed; a read error other
+// than EINTR throws.
+std::string ReadToEnd(int fd);
+
 // Whether a thread of the process sleeps in the system call `number`
 // (SYS_openat, SYS_write): waiting for a FIFO's reader, or on a full pipe.
 bool SleepsInSystemCall(int pid, long number);
