@@ -77,20 +77,25 @@ for (const [address, errorElement] of pages) {
 
 test('a census whose workers cannot load the engine fails with its reason', async () => {
   const page = await web.browser.newPage();
-  await page.setRequestInterception(true);
-  // The page's engine loads; the workers' second look at the module fails.
-  let wasmRequests = 0;
-  page.on('request', (request) => {
-    if (request.url().endsWith('/engine/engine.wasm') && ++wasmRequests > 1) {
-      request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
-    } else {
-      request.continue();
-    }
+  // The page's engine loads; each worker starts from a module that takes
+  // WebAssembly away before the worker's own code runs. (Intercepting the
+  // workers' requests instead is unreliable: some are never handed to the
+  // test and hang.)
+  await page.evaluateOnNewDocument(() => {
+    const Original = window.Worker;
+    window.Worker = class extends Original {
+      constructor(url, options) {
+        const start = 'WebAssembly.instantiate = WebAssembly.instantiateStreaming = ' +
+          "() => Promise.reject(new Error('no WebAssembly in this worker'));\n" +
+          `await import(${JSON.stringify(String(url))});`;
+        super(URL.createObjectURL(new Blob([start], { type: 'text/javascript' })), options);
+      }
+    };
   });
   await page.goto(`${web.origin}/census.html?seeds=0:99&generations=10&workers=1`);
   await page.waitForSelector('body[data-state="failed"]');
   assert.match(await page.$eval('#census-error', (e) => e.textContent),
-    /^The census failed: The engine could not be loaded: /);
+    /^The census failed: The engine could not be loaded: .*no WebAssembly in this worker/);
   await page.close();
 });
 
