@@ -53,20 +53,33 @@ gapeaks_apt_lock_wait=${GAPEAKS_APT_LOCK_WAIT:-900}
 # locks that another apt or dpkg holds instead of failing at once. apt-get
 # waits for dpkg's locks itself when given DPkg::Lock::Timeout, but not for
 # the package lists' lock, which "apt-get update" takes: that one is tried
-# again every few seconds until the same time has passed.
+# again every few seconds until the same time has passed. When another
+# program has just added an architecture to dpkg, apt refuses its cache,
+# built for the old ones, until the package lists are read again: they are,
+# and the command is tried again, a few times at most.
 gapeaks_apt_get() {
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
   fi
   local deadline=$((SECONDS + gapeaks_apt_lock_wait))
-  local said=no
+  local said=no refreshes=0
   local errors status
+  local architectures='^E: The package cache was built for different architectures'
   errors=$(mktemp)
   while true; do
     status=0
     "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
       apt-get -o DPkg::Lock::Timeout="$gapeaks_apt_lock_wait" "$@" 2>"$errors" || status=$?
+    if [ "$status" -ne 0 ] && grep -q "$architectures" "$errors" && [ "$refreshes" -lt 3 ]; then
+      refreshes=$((refreshes + 1))
+      echo "Reading the package lists again: $(grep -m1 "$architectures" "$errors" | cut -c4-)" >&2
+      case " $* " in
+        *" update "*) ;;
+        *) gapeaks_apt_get update -qq || true ;;
+      esac
+      continue
+    fi
     if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" ||
        [ "$SECONDS" -ge "$deadline" ]; then
       cat "$errors" >&2
