@@ -31,14 +31,15 @@ gapeaks_packages=(
 # riscv64: its build takes the C and C++ libraries of the cross compiler and
 # builds GoogleTest from the sources in /usr/src/googletest; it has no
 # libattr there either, so that build copies a replaced file's access ACL
-# but not its other extended attributes.
+# but not its other extended attributes. zlib checksums the census's tally
+# files, which riscv64, without the census, does not write.
 gapeaks_cross_packages=(
   g++-aarch64-linux-gnu qemu-user
-  libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64
+  libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64 zlib1g-dev:arm64
 )
 gapeaks_i386_packages=(
   g++-i686-linux-gnu
-  libtbb-dev:i386 libgtest-dev:i386 libattr1-dev:i386
+  libtbb-dev:i386 libgtest-dev:i386 libattr1-dev:i386 zlib1g-dev:i386
 )
 gapeaks_riscv64_packages=(
   g++-riscv64-linux-gnu qemu-user
@@ -143,11 +144,9 @@ gapeaks_web_packages=(
 )
 
 # --- The census's tallies and its Slurm script (scripts/slurm-census.sh) ---
-# zlib's CRC-32 checks every tally file, here and in the arm64 build; the
-# test command starts a one-node cluster of Debian's Slurm and munge to run
-# the script on (scripts/test-slurm-census.sh).
+# zlib's CRC-32 checks every tally file (the cross builds' lists name their
+# own); the test command starts a one-node cluster of Debian's Slurm and
+# munge to run the script on (scripts/test-slurm-census.sh).
 gapeaks_packages+=(zlib1g-dev)
-gapeaks_cross_packages+=(zlib1g-dev:arm64)
-gapeaks_i386_packages+=(zlib1g-dev:i386)
 gapeaks_slurm_packages=(slurm-wlm munge)
 # --- end of the census's tallies and its Slurm script ---
