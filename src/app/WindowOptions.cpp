@@ -55,7 +55,8 @@ WindowOptions::Parse(std::span<const std::string_view> args)
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+    if (std::string problem = ShapeProblem(options.shape, ShapeOptionWording(args));
+        !problem.empty()) {
         return problem;
     }
     return options;

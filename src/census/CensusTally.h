@@ -69,7 +69,7 @@ public:
     // Adds one generation's totals of the runs counted elsewhere. False, with
     // nothing added, when no Runs() runs can add up to them: peaks that do not
     // sum to the runs, more runs at fitness 1 than on the peak at 0.5, or a
-    // fitness sum above one per run.
+    // fitness sum above one per run or below one per run at fitness 1.
     bool AddTotals(std::int32_t generation, const TallyTotals& totals);
 
     // Adds the runs of another tally of as many generations, as if they had

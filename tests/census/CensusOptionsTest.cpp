@@ -253,6 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--parents: 30 is not from 1 to 20, the population size"},
                     RejectedCase{{"--elites", "51"},
                                  "--elites: 51 is not from 0 to 50, the population size"},
+                    // A default that does not fit is told as the default, not
+                    // as a value the user typed.
+                    RejectedCase{{"--population-size", "10"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "10; give --parents from 1 to 10"},
+                    RejectedCase{{"--population-size=10", "--parents", "25"},
+                                 "--parents: 25 is not from 1 to 10, the population size"},
                     RejectedCase{{"--merge", "a", "--elites", "2"},
                                  "--elites cannot go with --merge: the search is that of the "
                                  "tallies"}));

@@ -509,6 +509,15 @@ struct Refusal
     friend void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 };
 
+// A tally of a search no census runs, with a right checksum: a forger's.
+std::string ForgedTally(const SearchShape& shape)
+{
+    std::string text;
+    WriteTally({100, 0, 60, shape}, CensusTally(60),
+               [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
 class CensusToolMergeRefuses : public CensusToolTally, public testing::WithParamInterface<Refusal>
 {
 };
@@ -572,6 +581,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {"changed.tally"},
                             {},
                             "'@changed.tally' is damaged: its checksum does not match its content"},
+                    Refusal{"ImpossibleSettings",
+                            {"forged.tally"},
+                            {{"forged.tally", ForgedTally({50, 25, 1, 256})}},
+                            "'@forged.tally' is damaged: line 8 is not 'mutations N' with N from "
+                            "0 to 8"},
                     Refusal{"LaterVersion",
                             {"later.tally"},
                             {},

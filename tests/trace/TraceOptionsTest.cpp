@@ -191,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "--plot: 'run.png.bak' does not end in .png or .svg"},
         RejectedCase{{"--bogus"}, "unknown option '--bogus'"}));
 
+// The settings of a variant fit together, and a default that does not is
+// told as the default.
+INSTANTIATE_TEST_SUITE_P(
+    Variants, RejectedArguments,
+    testing::Values(RejectedCase{{"--population-size", "10"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "10; give --parents from 1 to 10"},
+                    RejectedCase{{"--population-size", "24", "--elites", "2"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "24; give --parents from 1 to 24"},
+                    RejectedCase{{"--population-size", "10", "--parents", "11"},
+                                 "--parents: 11 is not from 1 to 10, the population size"},
+                    RejectedCase{{"--parents", "10", "--elites", "51"},
+                                 "--elites: 51 is not from 0 to 50, the population size"}));
+
 // What the user typed is shown so that it cannot mislead the terminal.
 const std::string LongSeed(100'000, '9');
 

@@ -341,8 +341,16 @@ const refusedAddresses = [
   ['seeds=0:10&compare-parents=1&compare-parents=2', null, 'compare-parents: given more than once'],
   ['seeds=0:10&population-size=20&parents=10&compare-parents=30', null,
     'compare-parents: 30 is not from 1 to 20, the population size'],
+  // A setting nobody gave is told by where it came from: the first's, or the
+  // default.
   ['seeds=0:10&compare-population-size=2&parents=3', null,
-    'compare-parents: 3 is not from 1 to 2, the population size'],
+    'compare-parents: the parents 3 is more than the population size 2; give compare-parents ' +
+    'from 1 to 2'],
+  ['seeds=0:10&population-size=10', null,
+    'parents: the default 25 is more than the population size 10; give parents from 1 to 10'],
+  ['seeds=0:10&compare-population-size=10&compare-parents=5&elites=20', null,
+    'compare-elites: the elites 20 is more than the population size 10; give compare-elites ' +
+    'from 0 to 10'],
 ];
 
 for (const [query, args, own] of refusedAddresses) {

@@ -81,15 +81,6 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "--generations says how many rows; --plot draws them"});
 }
 
-// Whether the option was given on the line, in either form. A value never
-// starts with "--" (it would be a missing value), so none is taken for one.
-bool Given(std::span<const std::string_view> args, std::string_view name)
-{
-    return std::ranges::any_of(args, [name](std::string_view arg) {
-        return arg == name || (arg.starts_with(name) && arg.substr(name.size()).starts_with('='));
-    });
-}
-
 // Which engine runs the census here, and how another is named.
 std::string EngineLines()
 {
@@ -170,7 +161,8 @@ CensusOptions::Parse(std::span<const std::string_view> args)
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+    if (std::string problem = ShapeProblem(options.shape, ShapeOptionWording(args));
+        !problem.empty()) {
         return problem;
     }
     if (options.plotFile) {
@@ -203,12 +195,12 @@ CensusOptions::Parse(std::span<const std::string_view> args)
             {"--runs", "a tally holds no rows of runs"},
         };
         for (const auto& [name, why] : runOnly) {
-            if (Given(args, name)) {
+            if (CommandLine::Given(args, name)) {
                 return std::string(name) + " cannot go with --merge: " + why;
             }
         }
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (Given(args, setting.option)) {
+            if (CommandLine::Given(args, setting.option)) {
                 return std::string(setting.option) +
                        " cannot go with --merge: the search is that of the tallies";
             }
@@ -231,7 +223,7 @@ CensusOptions::Parse(std::span<const std::string_view> args)
             others.emplace_back(setting.option, "the settings are those the files were run with");
         }
         for (const auto& [name, why] : others) {
-            if (Given(args, name)) {
+            if (CommandLine::Given(args, name)) {
                 return std::string(name) + " cannot go with --compare: " + why;
             }
         }

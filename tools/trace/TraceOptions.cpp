@@ -79,7 +79,8 @@ std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std:
     if (options.help || options.version) {
         return options; // nothing else was read: the rest keeps its defaults
     }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
+    if (std::string problem = ShapeProblem(options.shape, ShapeOptionWording(args));
+        !problem.empty()) {
         return problem;
     }
     if (options.plotFile) {
