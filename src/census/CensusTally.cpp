@@ -92,7 +92,7 @@ bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
     const UInt128 wholeRuns = fitness / FitnessOne();
     const bool fitnessFits =
         wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
-    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[2] || !fitnessFits) {
+    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[OptimumPeak] || !fitnessFits) {
         return false;
     }
     // The totals hold for this one generation: a span from it to the next.
