@@ -94,7 +94,8 @@ bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
         wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
     // Each run at fitness 1 adds a whole 1 to the sum.
     const bool optimaFit = wholeRuns >= totals.atOptimum;
-    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[2] || !fitnessFits || !optimaFit) {
+    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[OptimumPeak] || !fitnessFits ||
+        !optimaFit) {
         return false;
     }
     // The totals hold for this one generation: a span from it to the next.

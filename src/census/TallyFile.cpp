@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "Limits.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
 #include "ShapeText.h"
 
@@ -24,8 +25,19 @@ namespace gapeaks {
 namespace {
 
 constexpr std::string_view Magic = "gapeaks-census tally ";
-constexpr std::string_view Columns = "generation,at_optimum,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
-                                     "peak_0.9,best_fitness_sum";
+// The header of the rows: a count for each peak between the runs at fitness
+// 1 and the fitness sum.
+const std::string& Columns()
+{
+    static const std::string columns = [] {
+        std::string text = "generation,at_optimum";
+        for (const Peak& peak : Peaks) {
+            text += ",peak_" + std::string(peak.name);
+        }
+        return text + ",best_fitness_sum";
+    }();
+    return columns;
+}
 constexpr std::string_view ChecksumKey = "crc32 ";
 
 // zlib takes its lengths as unsigned int: longer pieces go in several calls.
@@ -253,7 +265,7 @@ private:
             step_ = ColumnNames;
             return {};
         case ColumnNames:
-            if (line != std::string(Columns) + "\n") {
+            if (line != Columns() + "\n") {
                 return "is not the line of column names";
             }
             step_ = Rows;
@@ -292,7 +304,7 @@ private:
             return "is not " + expected;
         }
         line.remove_suffix(1);
-        std::array<std::string_view, 8> fields;
+        std::array<std::string_view, Peaks.size() + 3> fields;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const std::size_t comma = line.find(',');
             if ((comma == std::string_view::npos) != (f + 1 == fields.size())) {
@@ -306,17 +318,14 @@ private:
             return "is not " + expected;
         }
         TallyTotals totals;
-        std::array<std::uint64_t*, 6> counts = {&totals.atOptimum, &totals.peaks[0],
-                                                &totals.peaks[1],  &totals.peaks[2],
-                                                &totals.peaks[3],  &totals.peaks[4]};
-        for (std::size_t c = 0; c < counts.size(); ++c) {
+        for (std::size_t c = 0; c <= Peaks.size(); ++c) {
             const auto count = ParseDecimal(fields[c + 1], MaxSeed + 1);
             if (!count) {
                 return "is not " + expected;
             }
-            *counts[c] = *count;
+            (c == 0 ? totals.atOptimum : totals.peaks[c - 1]) = *count;
         }
-        if (!ReadHex(fields[7], totals.fitnessHigh, totals.fitnessLow)) {
+        if (!ReadHex(fields.back(), totals.fitnessHigh, totals.fitnessLow)) {
             return "is not " + expected;
         }
         if (!tally_->AddTotals(row_, totals)) {
@@ -384,11 +393,12 @@ void WriteTally(const TallyHeader& header, const CensusTally& tally,
             TallySettingName(setting) + " " + std::to_string(header.shape.*setting.field) + "\n";
     }
     text += "fitness_unit " + FitnessUnit() + "\n";
-    text += std::string(Columns) + "\n";
+    text += Columns() + "\n";
     tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& totals) {
         text += std::to_string(generation);
-        for (const std::uint64_t count : {totals.atOptimum, totals.peaks[0], totals.peaks[1],
-                                          totals.peaks[2], totals.peaks[3], totals.peaks[4]}) {
+        text += ',';
+        text += std::to_string(totals.atOptimum);
+        for (const std::uint64_t count : totals.peaks) {
             text += ',';
             text += std::to_string(count);
         }

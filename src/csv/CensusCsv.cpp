@@ -1,6 +1,7 @@
 #include "CensusCsv.h"
 
 #include "Fitness.h"
+#include "Peaks.h"
 #include "Shortest.h"
 
 #include <array>
@@ -36,8 +37,14 @@ const std::array<std::string, 256>& BestColumns()
 
 std::string_view CensusHeader()
 {
-    return "generation,runs,at_optimum,mean_best_fitness,"
-           "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
+    static const std::string header = [] {
+        std::string text = "generation,runs,at_optimum,mean_best_fitness";
+        for (const Peak& peak : Peaks) {
+            text += ",peak_" + std::string(peak.name);
+        }
+        return text + "\n";
+    }();
+    return header;
 }
 
 void AppendCensusRow(const CensusRow& row, std::string& out)

@@ -289,8 +289,8 @@ function showWatchList(engine, list, generations, values) {
   const defaults = engine.settings.defaultShape;
   const groups = [];
   if (list) {
-    for (const { peak, runs } of list.stuck) {
-      groups.push([peak === '0.5' ? 'Near the optimum at 0.5, below fitness 1'
+    for (const { peak, optimum, runs } of list.stuck) {
+      groups.push([optimum ? `Near the optimum at ${peak}, below fitness 1`
         : `Stuck on the peak near ${peak}`, runs, 'where its best last changed']);
     }
     groups.push(['The latest to reach fitness 1', list.late, 'where it reaches fitness 1']);

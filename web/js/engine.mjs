@@ -195,7 +195,7 @@ export class Engine {
   tallySummary() { return this.#json(this.#fn.gp_tally_summary()); }
 
   // The seeds worth watching, from the batches' runs added in seed order:
-  // { stuck: [{ peak, runs }], late: runs }, each run { seed, generation }.
+  // { stuck: [{ peak, optimum, runs }], late: runs }, each run { seed, generation }.
   watchStart(limit) { this.#fn.gp_watch_start(limit); }
   watchAdd(packed) { this.#fn.gp_watch_add(this.#input(packed)[0] / 4); }
   watchList() { return this.#json(this.#fn.gp_watch_list()); }
