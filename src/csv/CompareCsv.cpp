@@ -1,9 +1,12 @@
 #include "CompareCsv.h"
 
+#include "Decimal.h"
 #include "Fitness.h"
+#include "Limits.h"
+#include "QuoteArgument.h"
 #include "Shortest.h"
 
-#include <charconv>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -17,26 +20,20 @@ template <class Number> void Append(std::string& out, Number value)
     out.append(text, WriteShortest(text, value));
 }
 
-// The next comma-separated field, taken off the front of `rest`.
-std::string_view Field(std::string_view& rest)
+// A whole number as the census writes it: its shortest decimal digits, from
+// 0 to `max`; else why not, naming the column.
+std::variant<std::uint64_t, std::string> Whole(std::string_view column, std::string_view text,
+                                               std::uint64_t max)
 {
-    const std::size_t comma = rest.find(',');
-    const std::string_view field = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    return field;
-}
-
-template <class Number> std::optional<Number> Whole(std::string_view text)
-{
-    Number value{};
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
+    const auto value = ParseDecimal(text, max);
+    if (!value) {
+        return std::string(column) + " " + NotDecimalMessage(text, max);
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
+    if (text.size() > 1 && text.front() == '0') {
+        return std::string(column) + " " + QuoteArgument(text) +
+               " has a leading zero, which the census never writes";
     }
-    return value;
+    return *value;
 }
 
 // Each value by the "x,fitness" that ends its runs rows.
@@ -74,30 +71,45 @@ void AppendCompareRow(const CompareRow& row, std::string& out)
     out += '\n';
 }
 
-std::optional<RunsRow> ReadRunsRow(std::string_view line)
+std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line)
 {
-    std::string_view rest = line;
-    const auto seed = Whole<std::uint32_t>(Field(rest));
-    const std::string_view optimumText = Field(rest);
-    if (!seed || rest.empty()) {
-        return std::nullopt;
+    constexpr std::size_t Fields = 4;
+    const std::size_t commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+    if (commas + 1 != Fields) {
+        return "it has " + std::to_string(commas + 1) + (commas == 0 ? " field" : " fields") +
+               ", not " + std::to_string(Fields);
     }
+    const std::size_t afterSeed = line.find(',');
+    const std::size_t afterOptimum = line.find(',', afterSeed + 1);
     RunsRow row;
-    row.seed = *seed;
+    const auto seed = Whole("seed", line.substr(0, afterSeed), MaxSeed);
+    if (const auto* problem = std::get_if<std::string>(&seed)) {
+        return *problem;
+    }
+    row.seed = static_cast<std::uint32_t>(std::get<std::uint64_t>(seed));
+    const std::string_view optimumText = line.substr(afterSeed + 1, afterOptimum - afterSeed - 1);
     if (!optimumText.empty()) {
-        const auto optimum = Whole<std::int32_t>(optimumText);
-        if (!optimum) {
-            return std::nullopt;
+        const auto optimum = Whole("optimum_generation", optimumText,
+                                   static_cast<std::uint64_t>(MaxCensusGenerations));
+        if (const auto* problem = std::get_if<std::string>(&optimum)) {
+            return *problem;
         }
-        row.optimum = *optimum;
+        row.optimum = static_cast<std::int32_t>(std::get<std::uint64_t>(optimum));
     }
     // best_x and best_fitness exactly as the census writes those of a value.
+    const std::string_view best = line.substr(afterOptimum + 1);
     const auto& values = ValueOfBest();
-    const auto found = values.find(rest);
+    const auto found = values.find(best);
     if (found == values.end()) {
-        return std::nullopt;
+        return "best_x,best_fitness " + QuoteArgument(best) +
+               " are not the x and fitness of a chromosome as the census writes them";
     }
     row.best = found->second;
+    // A run ends at fitness 1 only after a first generation there.
+    if (row.optimum < 0 && GridFitness()[row.best] == 1.0) {
+        return "best_fitness is 1 but optimum_generation is empty: the run was at fitness 1 "
+               "at some generation";
+    }
     return row;
 }
 

@@ -3,9 +3,9 @@
 #include "CompareTally.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace gapeaks {
 
@@ -21,9 +21,12 @@ struct RunsRow
     std::uint8_t best = 0;     // the value of the best at the last generation
 };
 
-// Reads a row, without its newline; nothing when it is not one that
-// gapeaks-census could have written: every field in its form, and best_x
-// and best_fitness those of one value of the grid.
-std::optional<RunsRow> ReadRunsRow(std::string_view line);
+// Reads a row, without its newline: the row, or when it is not one that
+// gapeaks-census could have written, what is wrong with it ("seed '007' has
+// a leading zero"). Every field must be as the census writes it: whole
+// numbers in decimal without a leading zero, the generation within the
+// census's limit, best_x and best_fitness those of one value of the grid,
+// and a run whose last best is at fitness 1 got there at some generation.
+std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line);
 
 } // namespace gapeaks

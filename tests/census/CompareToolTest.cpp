@@ -100,8 +100,8 @@ TEST_F(CensusCompare, RefusesFilesItCannotPair)
         std::string second;
         std::string says;
     } cases[] = {
-        {shifted, "cover different seeds"},
-        {shorter, "cover different seeds"},
+        {shifted, "cover different seeds: they part at their first rows"},
+        {shorter, "cover different seeds: they part after seed 98"},
         {table, "is not a runs file of gapeaks-census"},
         {cut, "ends in the middle of a line"},
         {damaged, "not a row of a runs file"},
@@ -114,6 +114,37 @@ TEST_F(CensusCompare, RefusesFilesItCannotPair)
         EXPECT_EQ(run.out, "") << c.second;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+// Rows in their form that no census writes: each file is refused by the line
+// that shows it, also when compared with itself.
+TEST_F(CensusCompare, RefusesRowsNoCensusWrites)
+{
+    const std::string header = "seed,optimum_generation,best_x,best_fitness\n";
+    const std::string notARow = ", line 2: not a row of a runs file: ";
+    const struct
+    {
+        std::string rows;
+        std::string says;
+    } cases[] = {
+        // The seed after 4294967295 is none, not 0.
+        {"4294967295,3,0.5,1\n0,3,0.5,1\n", ", line 3: seed 0 does not follow seed 4294967295"},
+        {"0,2000000,0.5,1\n",
+         notARow + "optimum_generation '2000000' is not a decimal integer from 0 to 1000000"},
+        {"0,,0.5,1\n", notARow + "best_fitness is 1 but optimum_generation is empty: the run "
+                                 "was at fitness 1 at some generation"},
+        {"0,005,0.5,1\n",
+         notARow + "optimum_generation '005' has a leading zero, which the census never writes"},
+        {"00,3,0.5,1\n", notARow + "seed '00' has a leading zero, which the census never writes"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scratch_.PathOf("forged.csv");
+        std::ofstream(path) << header << c.rows;
+        const auto run = Census({"--compare", path, path});
+        EXPECT_EQ(run.exitStatus, 1) << c.rows;
+        EXPECT_EQ(run.out, "") << c.rows;
+        EXPECT_EQ(run.err, "gapeaks-census: '" + path + "'" + c.says + "\n");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <sstream>
 #include <string>
+#include <variant>
 
 namespace gapeaks {
 namespace {
@@ -42,8 +43,9 @@ TEST(RunsRows, ReadBackWhatTheCensusWrites)
     std::istringstream lines(text);
     std::size_t i = 0;
     for (std::string line; std::getline(lines, line); ++i) {
-        const auto row = ReadRunsRow(line);
-        ASSERT_TRUE(row) << line;
+        const auto read = ReadRunsRow(line);
+        const auto* row = std::get_if<RunsRow>(&read);
+        ASSERT_TRUE(row) << line << ": " << std::get<std::string>(read);
         EXPECT_EQ(row->seed, 86'399'000 + i);
         EXPECT_EQ(row->optimum, batch.OptimumGeneration(i));
         EXPECT_EQ(row->best, batch.FinalBest(i));
@@ -51,25 +53,70 @@ TEST(RunsRows, ReadBackWhatTheCensusWrites)
     EXPECT_EQ(i, 1000u);
 }
 
-class DamagedRunsRows : public testing::TestWithParam<const char*>
+struct DamagedRow
+{
+    std::string line;
+    std::string says;
+};
+
+// Each case named by its line in the test's name.
+void PrintTo(const DamagedRow& row, std::ostream* out)
+{
+    *out << testing::PrintToString(row.line);
+}
+
+class DamagedRunsRows : public testing::TestWithParam<DamagedRow>
 {
 };
 
-TEST_P(DamagedRunsRows, AreRefused)
+TEST_P(DamagedRunsRows, AreRefusedWithWhatIsWrong)
 {
-    EXPECT_FALSE(ReadRunsRow(GetParam()));
+    const auto read = ReadRunsRow(GetParam().line);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read)) << GetParam().line;
+    EXPECT_EQ(std::get<std::string>(read), GetParam().says);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DamagedRunsRows,
-                         testing::Values("", "64", "64,,0.1015625",
-                                         "x,,0.1015625,0.9981942722836109",
-                                         "-1,,0.1015625,0.9981942722836109",
-                                         "64,-2,0.1015625,0.9981942722836109",
-                                         "64,1 ,0.1015625,0.9981942722836109", "4294967296,,0.5,1",
-                                         "64,,0.1015625,0.9981942722836108",  // a changed digit
-                                         "64,,0.10156250,0.9981942722836109", // not as written
-                                         "64,,0.1,0.9981942722836109", "64,,0.5,1,", "64,,0.5,1\r",
-                                         "seed,optimum_generation,best_x,best_fitness"));
+const std::string NotAValue =
+    " are not the x and fitness of a chromosome as the census writes them";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DamagedRunsRows,
+    testing::Values(
+        DamagedRow{"", "it has 1 field, not 4"}, DamagedRow{"64", "it has 1 field, not 4"},
+        DamagedRow{"64,,0.1015625", "it has 3 fields, not 4"},
+        DamagedRow{"64,,0.5,1,", "it has 5 fields, not 4"},
+        DamagedRow{"seed,optimum_generation,best_x,best_fitness",
+                   "seed 'seed' is not a decimal integer from 0 to 4294967295"},
+        DamagedRow{"x,,0.1015625,0.9981942722836109",
+                   "seed 'x' is not a decimal integer from 0 to 4294967295"},
+        DamagedRow{"-1,,0.1015625,0.9981942722836109",
+                   "seed '-1' is not a decimal integer from 0 to 4294967295"},
+        DamagedRow{"4294967296,,0.5,1",
+                   "seed '4294967296' is not a decimal integer from 0 to 4294967295"},
+        DamagedRow{"00,,0.1015625,0.9981942722836109",
+                   "seed '00' has a leading zero, which the census never writes"},
+        DamagedRow{"064,,0.1015625,0.9981942722836109",
+                   "seed '064' has a leading zero, which the census never writes"},
+        DamagedRow{"64,-2,0.1015625,0.9981942722836109",
+                   "optimum_generation '-2' is not a decimal integer from 0 to 1000000"},
+        DamagedRow{"64,1 ,0.1015625,0.9981942722836109",
+                   "optimum_generation '1 ' is not a decimal integer from 0 to 1000000"},
+        DamagedRow{"0,2000000,0.5,1",
+                   "optimum_generation '2000000' is not a decimal integer from 0 to 1000000"},
+        DamagedRow{"0,005,0.5,1",
+                   "optimum_generation '005' has a leading zero, which the census never writes"},
+        DamagedRow{"0,00,0.5,1",
+                   "optimum_generation '00' has a leading zero, which the census never writes"},
+        DamagedRow{"0,,0.5,1", "best_fitness is 1 but optimum_generation is empty: the run was "
+                               "at fitness 1 at some generation"},
+        // a changed digit, a form the census does not write, a value off the grid
+        DamagedRow{"64,,0.1015625,0.9981942722836108",
+                   "best_x,best_fitness '0.1015625,0.9981942722836108'" + NotAValue},
+        DamagedRow{"64,,0.10156250,0.9981942722836109",
+                   "best_x,best_fitness '0.10156250,0.9981942722836109'" + NotAValue},
+        DamagedRow{"64,,0.1,0.9981942722836109",
+                   "best_x,best_fitness '0.1,0.9981942722836109'" + NotAValue},
+        DamagedRow{"64,,0.5,1\r", "best_x,best_fitness '0.5,1\\x0d'" + NotAValue}));
 
 } // namespace
 } // namespace gapeaks

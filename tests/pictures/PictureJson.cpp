@@ -25,6 +25,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace gapeaks;
@@ -80,7 +81,7 @@ std::vector<RunsRow> RunsOf(const std::string& path)
     std::string line;
     std::getline(in, line); // the header
     while (std::getline(in, line)) {
-        rows.push_back(ReadRunsRow(line).value());
+        rows.push_back(std::get<RunsRow>(ReadRunsRow(line)));
     }
     return rows;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace gapeaks {
@@ -63,20 +64,23 @@ public:
         if (!line) {
             return std::nullopt;
         }
-        const auto row = ReadRunsRow(*line);
-        if (!row) {
-            Fail(shown_ + ", line " + std::to_string(lines_) + ": not a row of a runs file");
+        const auto read = ReadRunsRow(*line);
+        if (const auto* problem = std::get_if<std::string>(&read)) {
+            Fail(shown_ + ", line " + std::to_string(lines_) +
+                 ": not a row of a runs file: " + *problem);
             return std::nullopt;
         }
-        // A census writes its seeds one after the other.
-        if (rows_ > 0 && row->seed != last_ + 1) {
+        const RunsRow* row = &std::get<RunsRow>(read);
+        // A census writes its seeds one after the other, and none past the
+        // last seed there is: the next of 4294967295 is no seed, not 0.
+        if (rows_ > 0 && row->seed != std::uint64_t{last_} + 1) {
             Fail(shown_ + ", line " + std::to_string(lines_) + ": seed " +
                  std::to_string(row->seed) + " does not follow seed " + std::to_string(last_));
             return std::nullopt;
         }
         last_ = row->seed;
         ++rows_;
-        return row;
+        return *row;
     }
 
     const std::string& Problem() const { return problem_; }
@@ -181,11 +185,11 @@ int RunCompare(std::string_view program, const std::string& first, const std::st
             break;
         }
         if (!rowA || !rowB || rowA->seed != rowB->seed) {
-            const std::string at =
-                tally.Runs() == 0 ? "their first rows"
+            const std::string where =
+                tally.Runs() == 0 ? "at their first rows"
                                   : "after seed " + std::to_string(firstSeed + tally.Runs() - 1);
             ReportError(program, a.Shown() + " and " + b.Shown() +
-                                     " cover different seeds: they part at " + at);
+                                     " cover different seeds: they part " + where);
             return ExitFailure;
         }
         if (tally.Runs() == 0) {
