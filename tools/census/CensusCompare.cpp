@@ -6,12 +6,12 @@
 #include "ComparePlot.h"
 #include "CompareTally.h"
 #include "FdWriter.h"
+#include "FormatPercent.h"
 #include "OutputFile.h"
 #include "QuoteArgument.h"
 #include "ToolReport.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -144,14 +144,6 @@ private:
     std::string problem_;
 };
 
-std::string Percent(std::uint64_t part, std::uint64_t whole)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%",
-                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return text;
-}
-
 } // namespace
 
 int RunCompare(std::string_view program, const std::string& first, const std::string& second,
@@ -236,8 +228,8 @@ int RunCompare(std::string_view program, const std::string& first, const std::st
     std::string summary = std::to_string(runs) + " runs of the same seeds";
     if (runs > 0) {
         summary += ", at fitness 1 by generation " + std::to_string(generations) + ": " +
-                   Percent(last.both + last.firstOnly, runs) + " under the first, " +
-                   Percent(last.both + last.secondOnly, runs) + " under the second; " +
+                   FormatPercent(last.both + last.firstOnly, runs) + " under the first, " +
+                   FormatPercent(last.both + last.secondOnly, runs) + " under the second; " +
                    GroupDigits(last.firstOnly) + " under the first only, " +
                    GroupDigits(last.secondOnly) + " under the second only";
     } else if (plot) {
