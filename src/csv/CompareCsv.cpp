@@ -1,12 +1,14 @@
 #include "CompareCsv.h"
 
+#include "CensusCsv.h"
 #include "Decimal.h"
 #include "Fitness.h"
 #include "Limits.h"
 #include "QuoteArgument.h"
+#include "ShapeText.h"
 #include "Shortest.h"
 
-#include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 
@@ -21,13 +23,13 @@ template <class Number> void Append(std::string& out, Number value)
 }
 
 // A whole number as the census writes it: its shortest decimal digits, from
-// 0 to `max`; else why not, naming the column.
+// `min` to `max`; else why not, naming the column.
 std::variant<std::uint64_t, std::string> Whole(std::string_view column, std::string_view text,
-                                               std::uint64_t max)
+                                               std::uint64_t min, std::uint64_t max)
 {
-    const auto value = ParseDecimal(text, max);
+    const auto value = ParseDecimal(text, min, max);
     if (!value) {
-        return std::string(column) + " " + NotDecimalMessage(text, max);
+        return std::string(column) + " " + NotDecimalMessage(text, min, max);
     }
     if (text.size() > 1 && text.front() == '0') {
         return std::string(column) + " " + QuoteArgument(text) +
@@ -71,33 +73,66 @@ void AppendCompareRow(const CompareRow& row, std::string& out)
     out += '\n';
 }
 
-std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line)
+std::optional<RunsForm> ReadRunsHeader(std::string_view line)
 {
-    constexpr std::size_t Fields = 4;
-    const std::size_t commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
-    if (commas + 1 != Fields) {
-        return "it has " + std::to_string(commas + 1) + (commas == 0 ? " field" : " fields") +
-               ", not " + std::to_string(Fields);
+    const std::string_view header = RunsHeader();
+    if (line == header.substr(0, header.size() - 1)) {
+        return RunsForm::Covered;
     }
-    const std::size_t afterSeed = line.find(',');
-    const std::size_t afterOptimum = line.find(',', afterSeed + 1);
-    RunsRow row;
-    const auto seed = Whole("seed", line.substr(0, afterSeed), MaxSeed);
-    if (const auto* problem = std::get_if<std::string>(&seed)) {
-        return *problem;
+    if (line == "seed,optimum_generation,best_x,best_fitness") {
+        return RunsForm::Early;
     }
-    row.seed = static_cast<std::uint32_t>(std::get<std::uint64_t>(seed));
-    const std::string_view optimumText = line.substr(afterSeed + 1, afterOptimum - afterSeed - 1);
-    if (!optimumText.empty()) {
-        const auto optimum = Whole("optimum_generation", optimumText,
-                                   static_cast<std::uint64_t>(MaxCensusGenerations));
-        if (const auto* problem = std::get_if<std::string>(&optimum)) {
-            return *problem;
+    return std::nullopt;
+}
+
+std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm form)
+{
+    // A covered row ends in its generations and one field per setting.
+    const std::size_t expected = form == RunsForm::Covered ? 5 + ShapeSettings().size() : 4;
+    std::array<std::string_view, 16> fields;
+    std::size_t count = 0;
+    for (std::size_t at = 0;; ++count) {
+        const std::size_t comma = line.find(',', at);
+        if (count < fields.size()) {
+            fields[count] = line.substr(at, comma - at);
         }
-        row.optimum = static_cast<std::int32_t>(std::get<std::uint64_t>(optimum));
+        if (comma == std::string_view::npos) {
+            ++count;
+            break;
+        }
+        at = comma + 1;
+    }
+    if (count != expected) {
+        return "it has " + std::to_string(count) + (count == 1 ? " field" : " fields") + ", not " +
+               std::to_string(expected);
+    }
+    std::string problem;
+    // Each whole number of its column, or the first problem.
+    const auto read = [&problem](std::string_view column, std::string_view text, std::uint64_t min,
+                                 std::uint64_t max) -> std::uint64_t {
+        if (!problem.empty()) {
+            return min;
+        }
+        auto value = Whole(column, text, min, max);
+        if (auto* why = std::get_if<std::string>(&value)) {
+            problem = std::move(*why);
+            return min;
+        }
+        return std::get<std::uint64_t>(value);
+    };
+    RunsRow row;
+    row.seed = static_cast<std::uint32_t>(read("seed", fields[0], 0, MaxSeed));
+    if (!fields[1].empty()) {
+        row.optimum = static_cast<std::int32_t>(read(
+            "optimum_generation", fields[1], 0, static_cast<std::uint64_t>(MaxCensusGenerations)));
+    }
+    if (!problem.empty()) {
+        return problem;
     }
     // best_x and best_fitness exactly as the census writes those of a value.
-    const std::string_view best = line.substr(afterOptimum + 1);
+    const std::string_view best(
+        fields[2].data(),
+        static_cast<std::size_t>(fields[3].data() + fields[3].size() - fields[2].data()));
     const auto& values = ValueOfBest();
     const auto found = values.find(best);
     if (found == values.end()) {
@@ -105,11 +140,41 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line)
                " are not the x and fitness of a chromosome as the census writes them";
     }
     row.best = found->second;
+    const bool atOne = GridFitness()[row.best] == 1.0;
     // A run ends at fitness 1 only after a first generation there.
-    if (row.optimum < 0 && GridFitness()[row.best] == 1.0) {
+    if (row.optimum < 0 && atOne) {
         return "best_fitness is 1 but optimum_generation is empty: the run was at fitness 1 "
                "at some generation";
     }
+    if (form == RunsForm::Early) {
+        return row;
+    }
+
+    RunsCover cover;
+    cover.generations = static_cast<std::int32_t>(
+        read("generations", fields[4], 0, static_cast<std::uint64_t>(MaxCensusGenerations)));
+    std::size_t next = 5;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        cover.shape.*setting.field = static_cast<int>(
+            read(SettingColumn(setting.option), fields[next++],
+                 static_cast<std::uint64_t>(setting.min), static_cast<std::uint64_t>(setting.max)));
+    }
+    if (!problem.empty()) {
+        return problem;
+    }
+    if (const std::string rule = ShapeProblem(cover.shape); !rule.empty()) {
+        return "its settings are no search the census runs: " + rule;
+    }
+    if (row.optimum > cover.generations) {
+        return "optimum_generation " + std::to_string(row.optimum) + " is past its " +
+               std::to_string(cover.generations) + " generations";
+    }
+    // An elite carries the best over: a run once at fitness 1 stays there.
+    if (row.optimum >= 0 && !atOne && cover.shape.elites > 0) {
+        return "optimum_generation is " + std::to_string(row.optimum) +
+               " but best_fitness is not 1, which a run with an elite keeps";
+    }
+    row.cover = cover;
     return row;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,10 +40,11 @@ class CensusCompare : public testing::Test
 protected:
     // The runs file of a census of `seeds` with the extra options.
     std::string RunsOf(const std::string& name, const std::string& seeds,
-                       std::vector<std::string> options = {})
+                       std::vector<std::string> options = {}, const std::string& generations = "60")
     {
         const std::string path = scratch_.PathOf(name);
-        options.insert(options.end(), {"--seeds", seeds, "--generations", "60", "--runs", path});
+        options.insert(options.end(),
+                       {"--seeds", seeds, "--generations", generations, "--runs", path});
         const auto run = Census(options);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         tables_[name] = run.out;
@@ -75,7 +77,111 @@ TEST_F(CensusCompare, SidesAddUpToEachCensusAtFitnessOne)
         EXPECT_EQ(count(2) + count(4), std::stoull(b[g][2])) << "generation " << g - 1;
         EXPECT_EQ(count(2) + count(3) + count(4) + count(5), 3000u);
     }
-    EXPECT_NE(compare.err.find("3000 runs of the same seeds"), std::string::npos) << compare.err;
+    EXPECT_TRUE(compare.err.starts_with("gapeaks-census: 3000 runs of the same seeds (first: "
+                                        "mutations 2 · second: mutations 4), at fitness 1 by "
+                                        "generation 60: "))
+        << compare.err;
+}
+
+// What each file covers: the generations by default those the files ran, no
+// more than they ran, the settings in which they differ named, and files
+// written before the rows said so still read, with a line that says so.
+TEST_F(CensusCompare, TakesTheGenerationsAndNamesTheSettingsTheFilesRan)
+{
+    const std::string window = RunsOf("window.csv", "0:199");
+    const std::string variant =
+        RunsOf("variant.csv", "0:199", {"--population-size", "100", "--parents", "50"});
+    const std::string same = RunsOf("same.csv", "0:199");
+    const std::string early = scratch_.PathOf("early.csv");
+    {
+        std::ofstream out(early);
+        for (const auto& row : Rows(ScratchDirectory::Contents(window))) {
+            out << row[0] << ',' << (row.size() > 1 ? row[1] : "") << ','
+                << (row.size() > 2 ? row[2] : "") << ',' << (row.size() > 3 ? row[3] : "") << '\n';
+        }
+    }
+    const std::string runs = "gapeaks-census: 200 runs of the same seeds";
+    const std::string unknown = " names neither its generations nor its settings, as runs files "
+                                "did before: they are unknown\n";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::size_t generations;
+        std::string says;
+    } cases[] = {
+        {{window, variant},
+         60,
+         runs + " (first: population-size 50, parents 25 · second: population-size 100, parents "
+                "50), at fitness 1 by generation 60: "},
+        {{window, same, "--generations", "7"},
+         7,
+         runs + " (both: the window's search), at fitness 1 by generation 7: "},
+        {{early, variant, "--generations", "60"},
+         60,
+         "gapeaks-census: '" + early + "'" + unknown + runs + ", at fitness 1 by generation 60: "},
+        {{early, early},
+         100,
+         "gapeaks-census: '" + early + "' and '" + early +
+             "' name neither their generations nor their settings, as runs files did before: "
+             "they are unknown\n" +
+             runs + ", at fitness 1 by generation 100: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--compare"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = Census(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(Rows(run.out).size(), c.generations + 2) << c.args[0];
+        EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'),
+                  std::count(c.says.begin(), c.says.end(), '\n') + 1)
+            << run.err;
+    }
+
+    // The picture's legend names the two sides by the same settings.
+    const std::string plot = scratch_.PathOf("compare.svg");
+    ASSERT_EQ(Census({"--compare", window, variant, "--plot", plot}).exitStatus, 0);
+    const std::string svg = ScratchDirectory::Contents(plot);
+    EXPECT_NE(svg.find("first: population-size 50, parents 25"), std::string::npos);
+    EXPECT_NE(svg.find("second: population-size 100, parents 50"), std::string::npos);
+}
+
+TEST_F(CensusCompare, RefusesOtherGenerationsAndMoreThanTheFilesRan)
+{
+    const std::string ten = RunsOf("ten.csv", "0:99", {}, "10");
+    const std::string sixty = RunsOf("sixty.csv", "0:99");
+    const std::string changed = scratch_.PathOf("changed.csv");
+    {
+        std::string text = ScratchDirectory::Contents(sixty);
+        const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
+        const std::size_t end = text.find('\n', third);
+        text[end - 1] = '4'; // mutations 4 on the second row
+        std::ofstream(changed) << text;
+    }
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{ten, sixty},
+         "'" + ten + "' and '" + sixty +
+             "' are of different generations, 10 and 60: their runs cannot be paired generation "
+             "by generation"},
+        {{ten, ten, "--generations", "11"},
+         "--generations 11 is more than the 10 generations of '" + ten + "'"},
+        {{sixty, changed},
+         "'" + changed +
+             "', line 3: its generations and settings are not those of the rows "
+             "before"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--compare"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = Census(args);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "gapeaks-census: " + c.says + "\n");
+    }
 }
 
 TEST_F(CensusCompare, RefusesFilesItCannotPair)

@@ -3,12 +3,15 @@
 #include "CensusCsv.h"
 #include "CensusPlot.h"
 #include "CompareCsv.h"
+#include "ComparePicture.h"
 #include "ComparePlot.h"
 #include "CompareTally.h"
 #include "FdWriter.h"
 #include "FormatPercent.h"
+#include "Limits.h"
 #include "OutputFile.h"
 #include "QuoteArgument.h"
+#include "ShapeText.h"
 #include "ToolReport.h"
 
 #include <cerrno>
@@ -40,10 +43,13 @@ public:
         if (!problem_.empty()) {
             return;
         }
-        if (!header || std::string(*header) + "\n" != RunsHeader()) {
+        const auto form = header ? ReadRunsHeader(*header) : std::nullopt;
+        if (!form) {
             Fail(shown_ + " is not a runs file of gapeaks-census: its first line is not " +
                  std::string(RunsHeader().substr(0, RunsHeader().size() - 1)));
+            return;
         }
+        form_ = *form;
     }
     ~RunsFile()
     {
@@ -64,7 +70,7 @@ public:
         if (!line) {
             return std::nullopt;
         }
-        const auto read = ReadRunsRow(*line);
+        const auto read = ReadRunsRow(*line, form_);
         if (const auto* problem = std::get_if<std::string>(&read)) {
             Fail(shown_ + ", line " + std::to_string(lines_) +
                  ": not a row of a runs file: " + *problem);
@@ -78,11 +84,22 @@ public:
                  std::to_string(row->seed) + " does not follow seed " + std::to_string(last_));
             return std::nullopt;
         }
+        // A census writes what it covers on every row alike.
+        if (rows_ == 0) {
+            cover_ = row->cover;
+        } else if (row->cover != cover_) {
+            Fail(shown_ + ", line " + std::to_string(lines_) +
+                 ": its generations and settings are not those of the rows before");
+            return std::nullopt;
+        }
         last_ = row->seed;
         ++rows_;
         return *row;
     }
 
+    RunsForm Form() const { return form_; }
+    // The generations and settings of the rows read so far, when they say.
+    const std::optional<RunsCover>& Cover() const { return cover_; }
     const std::string& Problem() const { return problem_; }
     const std::string& Shown() const { return shown_; }
     std::string Name() const { return std::filesystem::path(path_).filename().string(); }
@@ -141,13 +158,46 @@ private:
     std::uint64_t lines_ = 0;
     std::uint64_t rows_ = 0;
     std::uint32_t last_ = 0;
+    RunsForm form_ = RunsForm::Covered;
+    std::optional<RunsCover> cover_;
     std::string problem_;
 };
+
+// The settings in which two searches differ, as each side has them:
+// "mutations 2" and "mutations 4"; empty for the same search.
+std::pair<std::string, std::string> Differences(const SearchShape& first, const SearchShape& second)
+{
+    std::pair<std::string, std::string> names;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        if (first.*setting.field != second.*setting.field) {
+            const std::string name(setting.option.substr(2));
+            const auto add = [&name](std::string& side, int value) {
+                side += (side.empty() ? "" : ", ") + name + " " + std::to_string(value);
+            };
+            add(names.first, first.*setting.field);
+            add(names.second, second.*setting.field);
+        }
+    }
+    return names;
+}
+
+// Of each of the two files, the problem that ends the comparison, if any.
+bool Failed(std::string_view program, const RunsFile& a, const RunsFile& b)
+{
+    for (const RunsFile* file : {&a, &b}) {
+        if (!file->Problem().empty()) {
+            ReportError(program, file->Problem());
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
 int RunCompare(std::string_view program, const std::string& first, const std::string& second,
-               std::int32_t generations, const std::optional<std::string>& plotFile)
+               std::optional<std::int32_t> generationsGiven,
+               const std::optional<std::string>& plotFile)
 {
     // The picture's file is opened first, as the census opens its outputs,
     // so that one that cannot be written fails before the files are read.
@@ -162,17 +212,36 @@ int RunCompare(std::string_view program, const std::string& first, const std::st
 
     RunsFile a(first);
     RunsFile b(second);
+    auto rowA = a.Next();
+    auto rowB = b.Next();
+    if (Failed(program, a, b)) {
+        return ExitFailure;
+    }
+    // A run's first generation at fitness 1 says nothing of the generations
+    // past its last, so both files must have run at least as many as the
+    // table shows: by default, as many as they ran.
+    const auto& coverA = a.Cover();
+    const auto& coverB = b.Cover();
+    if (coverA && coverB && coverA->generations != coverB->generations) {
+        ReportError(program, a.Shown() + " and " + b.Shown() + " are of different generations, " +
+                                 std::to_string(coverA->generations) + " and " +
+                                 std::to_string(coverB->generations) +
+                                 ": their runs cannot be paired generation by generation");
+        return ExitFailure;
+    }
+    const RunsFile* known = coverA ? &a : coverB ? &b : nullptr;
+    const std::int32_t ran = known ? known->Cover()->generations : DefaultGenerations;
+    if (known && generationsGiven && *generationsGiven > ran) {
+        ReportError(program, "--generations " + std::to_string(*generationsGiven) +
+                                 " is more than the " + std::to_string(ran) + " generations of " +
+                                 known->Shown());
+        return ExitFailure;
+    }
+    const std::int32_t generations = generationsGiven.value_or(ran);
+
     CompareTally tally(generations);
     std::uint32_t firstSeed = 0;
     for (;;) {
-        const auto rowA = a.Next();
-        const auto rowB = b.Next();
-        for (const RunsFile* file : {&a, &b}) {
-            if (!file->Problem().empty()) {
-                ReportError(program, file->Problem());
-                return ExitFailure;
-            }
-        }
         if (!rowA && !rowB) {
             break;
         }
@@ -188,12 +257,44 @@ int RunCompare(std::string_view program, const std::string& first, const std::st
             firstSeed = rowA->seed;
         }
         tally.Add(rowA->optimum, rowB->optimum);
+        rowA = a.Next();
+        rowB = b.Next();
+        if (Failed(program, a, b)) {
+            return ExitFailure;
+        }
+    }
+    const bool earlyA = a.Form() == RunsForm::Early;
+    const bool earlyB = b.Form() == RunsForm::Early;
+    if (earlyA && earlyB) {
+        ReportNote(program, a.Shown() + " and " + b.Shown() +
+                                " name neither their generations nor their settings, as runs "
+                                "files did before: they are unknown");
+    } else if (earlyA || earlyB) {
+        ReportNote(program, (earlyA ? a : b).Shown() +
+                                " names neither its generations nor its settings, as runs files "
+                                "did before: they are unknown");
+    }
+
+    // The two sides by the settings in which they differ, when both files
+    // say; else by the files' names.
+    std::string names;
+    std::string firstName = a.Name();
+    std::string secondName = b.Name();
+    if (coverA && coverB) {
+        const auto [firstDiffers, secondDiffers] = Differences(coverA->shape, coverB->shape);
+        if (firstDiffers.empty()) {
+            names = "both: " + SettingsName(coverA->shape);
+        } else {
+            firstName = firstDiffers;
+            secondName = secondDiffers;
+            names = "first: " + firstDiffers + " · second: " + secondDiffers;
+        }
     }
 
     const std::uint64_t runs = tally.Runs();
     std::optional<ComparePlot> picture;
     if (plot && runs > 0) {
-        picture.emplace(a.Name(), b.Name(), runs, firstSeed, generations);
+        picture.emplace(firstName, secondName, runs, firstSeed, generations);
     }
     FdWriter out(STDOUT_FILENO);
     std::string text(CompareHeader());
@@ -226,6 +327,9 @@ int RunCompare(std::string_view program, const std::string& first, const std::st
     }
 
     std::string summary = std::to_string(runs) + " runs of the same seeds";
+    if (!names.empty()) {
+        summary += " (" + names + ")";
+    }
     if (runs > 0) {
         summary += ", at fitness 1 by generation " + std::to_string(generations) + ": " +
                    FormatPercent(last.both + last.firstOnly, runs) + " under the first, " +
