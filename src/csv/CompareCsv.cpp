@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace gapeaks {
 
@@ -153,11 +154,19 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
     RunsCover cover;
     cover.generations = static_cast<std::int32_t>(
         read("generations", fields[4], 0, static_cast<std::uint64_t>(MaxCensusGenerations)));
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names;
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            names.push_back(SettingColumn(setting.option));
+        }
+        return names;
+    }();
     std::size_t next = 5;
     for (const ShapeSetting& setting : ShapeSettings()) {
         cover.shape.*setting.field = static_cast<int>(
-            read(SettingColumn(setting.option), fields[next++],
-                 static_cast<std::uint64_t>(setting.min), static_cast<std::uint64_t>(setting.max)));
+            read(columns[next - 5], fields[next], static_cast<std::uint64_t>(setting.min),
+                 static_cast<std::uint64_t>(setting.max)));
+        ++next;
     }
     if (!problem.empty()) {
         return problem;
@@ -165,17 +174,25 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
     if (const std::string rule = ShapeProblem(cover.shape); !rule.empty()) {
         return "its settings are no search the census runs: " + rule;
     }
+    if (std::string problemOfRun = RunsCoverProblem(row, cover); !problemOfRun.empty()) {
+        return problemOfRun;
+    }
+    row.cover = cover;
+    return row;
+}
+
+std::string RunsCoverProblem(const RunsRow& row, const RunsCover& cover)
+{
     if (row.optimum > cover.generations) {
         return "optimum_generation " + std::to_string(row.optimum) + " is past its " +
                std::to_string(cover.generations) + " generations";
     }
     // An elite carries the best over: a run once at fitness 1 stays there.
-    if (row.optimum >= 0 && !atOne && cover.shape.elites > 0) {
+    if (row.optimum >= 0 && GridFitness()[row.best] != 1.0 && cover.shape.elites > 0) {
         return "optimum_generation is " + std::to_string(row.optimum) +
                " but best_fitness is not 1, which a run with an elite keeps";
     }
-    row.cover = cover;
-    return row;
+    return {};
 }
 
 } // namespace gapeaks

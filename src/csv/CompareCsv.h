@@ -56,4 +56,9 @@ std::optional<RunsForm> ReadRunsHeader(std::string_view line);
 // generations, and with an elite a run that stays at fitness 1.
 std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm form);
 
+// Of a row read in the early form, what keeps it from ending in `cover`, or
+// "": a reader that has seen a file's rows end alike reads only the rest of
+// each, and checks it against what they said.
+std::string RunsCoverProblem(const RunsRow& row, const RunsCover& cover);
+
 } // namespace gapeaks

@@ -227,26 +227,50 @@ TEST_F(CensusCompare, RefusesFilesItCannotPair)
 // that shows it, also when compared with itself.
 TEST_F(CensusCompare, RefusesRowsNoCensusWrites)
 {
-    const std::string header = "seed,optimum_generation,best_x,best_fitness\n";
+    const std::string early = "seed,optimum_generation,best_x,best_fitness\n";
+    const std::string covered = "seed,optimum_generation,best_x,best_fitness,generations,"
+                                "population_size,parents,elites,mutations\n";
     const std::string notARow = ", line 2: not a row of a runs file: ";
+    const std::string third = ", line 3: not a row of a runs file: ";
+    const std::string first = "0,5,0.5,1,100,50,25,1,2\n";
     const struct
     {
         std::string rows;
         std::string says;
+        std::string header;
     } cases[] = {
+        // Rows after the first that end alike, read up to their end.
+        {first + "1,101,0.5,1,100,50,25,1,2\n",
+         third + "optimum_generation 101 is past its 100 generations", covered},
+        {first + "1,5,0.1015625,0.9981942722836109,100,50,25,1,2\n",
+         third + "optimum_generation is 5 but best_fitness is not 1, which a run with an elite "
+                 "keeps",
+         covered},
+        {first + "01,5,0.5,1,100,50,25,1,2\n",
+         third + "seed '01' has a leading zero, which the census never writes", covered},
+        {first + "1,5,0.5,1,100,50,25,1,2,100,50,25,1,2\n", third + "it has 14 fields, not 9",
+         covered},
+        {first + "1,5,0.5,1,100,50,25,0,2\n",
+         ", line 3: its generations and settings are not those of the rows before", covered},
         // The seed after 4294967295 is none, not 0.
-        {"4294967295,3,0.5,1\n0,3,0.5,1\n", ", line 3: seed 0 does not follow seed 4294967295"},
+        {"4294967295,3,0.5,1\n0,3,0.5,1\n", ", line 3: seed 0 does not follow seed 4294967295",
+         early},
         {"0,2000000,0.5,1\n",
-         notARow + "optimum_generation '2000000' is not a decimal integer from 0 to 1000000"},
-        {"0,,0.5,1\n", notARow + "best_fitness is 1 but optimum_generation is empty: the run "
-                                 "was at fitness 1 at some generation"},
+         notARow + "optimum_generation '2000000' is not a decimal integer from 0 to 1000000",
+         early},
+        {"0,,0.5,1\n",
+         notARow + "best_fitness is 1 but optimum_generation is empty: the run "
+                   "was at fitness 1 at some generation",
+         early},
         {"0,005,0.5,1\n",
-         notARow + "optimum_generation '005' has a leading zero, which the census never writes"},
-        {"00,3,0.5,1\n", notARow + "seed '00' has a leading zero, which the census never writes"},
+         notARow + "optimum_generation '005' has a leading zero, which the census never writes",
+         early},
+        {"00,3,0.5,1\n", notARow + "seed '00' has a leading zero, which the census never writes",
+         early},
     };
     for (const auto& c : cases) {
         const std::string path = scratch_.PathOf("forged.csv");
-        std::ofstream(path) << header << c.rows;
+        std::ofstream(path) << c.header << c.rows;
         const auto run = Census({"--compare", path, path});
         EXPECT_EQ(run.exitStatus, 1) << c.rows;
         EXPECT_EQ(run.out, "") << c.rows;

@@ -14,6 +14,7 @@
 #include "ShapeText.h"
 #include "ToolReport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,7 +71,21 @@ public:
         if (!line) {
             return std::nullopt;
         }
-        const auto read = ReadRunsRow(*line, form_);
+        // The rows of a file end alike: once one has been read whole, the
+        // next that ends in the same text is read up to there.
+        const bool alike = rows_ > 0 && cover_ && line->size() > coverText_.size() &&
+                           line->ends_with(coverText_) &&
+                           std::count(line->begin(), line->end() - coverText_.size(), ',') == 3;
+        auto read =
+            alike ? ReadRunsRow(line->substr(0, line->size() - coverText_.size()), RunsForm::Early)
+                  : ReadRunsRow(*line, form_);
+        if (auto* early = std::get_if<RunsRow>(&read); alike && early) {
+            if (std::string problem = RunsCoverProblem(*early, *cover_); !problem.empty()) {
+                read = std::move(problem);
+            } else {
+                early->cover = cover_;
+            }
+        }
         if (const auto* problem = std::get_if<std::string>(&read)) {
             Fail(shown_ + ", line " + std::to_string(lines_) +
                  ": not a row of a runs file: " + *problem);
@@ -87,6 +102,14 @@ public:
         // A census writes what it covers on every row alike.
         if (rows_ == 0) {
             cover_ = row->cover;
+            if (cover_) {
+                // Its four fields of the run, then what it covers.
+                std::size_t at = 0;
+                for (int comma = 0; comma < 4; ++comma) {
+                    at = line->find(',', at) + 1;
+                }
+                coverText_ = line->substr(at - 1);
+            }
         } else if (row->cover != cover_) {
             Fail(shown_ + ", line " + std::to_string(lines_) +
                  ": its generations and settings are not those of the rows before");
@@ -160,6 +183,7 @@ private:
     std::uint32_t last_ = 0;
     RunsForm form_ = RunsForm::Covered;
     std::optional<RunsCover> cover_;
+    std::string coverText_; // ",100,50,25,1,2", as the first row ends
     std::string problem_;
 };
 
