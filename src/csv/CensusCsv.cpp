@@ -2,8 +2,10 @@
 
 #include "Fitness.h"
 #include "Peaks.h"
+#include "ShapeText.h"
 #include "Shortest.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gapeaks {
@@ -16,7 +18,7 @@ template <class Number> void Append(std::string& out, Number value)
     out.append(text, WriteShortest(text, value));
 }
 
-// ",x,fitness\n" of each value, as the runs rows end.
+// ",x,fitness" of each value, as the runs rows hold them.
 const std::array<std::string, 256>& BestColumns()
 {
     static const std::array<std::string, 256> columns = [] {
@@ -26,7 +28,6 @@ const std::array<std::string, 256>& BestColumns()
             Append(text[v], static_cast<double>(v) / 256);
             text[v] += ',';
             Append(text[v], GridFitness()[v]);
-            text[v] += '\n';
         }
         return text;
     }();
@@ -67,10 +68,30 @@ void AppendCensusRow(const CensusRow& row, std::string& out)
 
 std::string_view RunsHeader()
 {
-    return "seed,optimum_generation,best_x,best_fitness\n";
+    static const std::string header = [] {
+        std::string text = "seed,optimum_generation,best_x,best_fitness,generations";
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            text += ',' + SettingColumn(setting.option);
+        }
+        return text + '\n';
+    }();
+    return header;
 }
 
-void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string& out)
+std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape)
+{
+    std::string text;
+    text += ',';
+    Append(text, generations);
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        text += ',';
+        Append(text, shape.*setting.field);
+    }
+    return text;
+}
+
+void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_view cover,
+                    std::string& out)
 {
     const auto& columns = BestColumns();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -80,7 +101,16 @@ void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string& 
             Append(out, batch.OptimumGeneration(i));
         }
         out += columns[batch.FinalBest(i)];
+        out += cover;
+        out += '\n';
     }
+}
+
+std::string SettingColumn(std::string_view option)
+{
+    std::string column(option.substr(option.find_first_not_of('-')));
+    std::replace(column.begin(), column.end(), '-', '_');
+    return column;
 }
 
 } // namespace gapeaks

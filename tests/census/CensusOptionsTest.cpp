@@ -79,6 +79,7 @@ TEST_P(AcceptedCensusArguments, GiveTheseOptions)
     EXPECT_EQ(options.firstSeed, expected.firstSeed);
     EXPECT_EQ(options.lastSeed, expected.lastSeed);
     EXPECT_EQ(options.generations, expected.generations);
+    EXPECT_EQ(options.generationsGiven, expected.generationsGiven);
     EXPECT_EQ(options.threads, expected.threads);
     EXPECT_EQ(options.runsFile, expected.runsFile);
     EXPECT_EQ(options.plotFile, expected.plotFile);
@@ -101,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                      With([](auto& o) { o.firstSeed = o.lastSeed = 4294967295u; })},
         AcceptedCase{{"--seeds", "007:010"},
                      With([](auto& o) { o.firstSeed = 7, o.lastSeed = 10; })},
-        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.generations = 0; })},
-        AcceptedCase{{"--generations=1000000"}, With([](auto& o) { o.generations = 1'000'000; })},
+        AcceptedCase{{"--generations", "0"},
+                     With([](auto& o) { o.generations = 0, o.generationsGiven = true; })},
+        AcceptedCase{{"--generations=1000000"},
+                     With([](auto& o) { o.generations = 1'000'000, o.generationsGiven = true; })},
         AcceptedCase{{"--threads", "0"}, With([](auto& o) { o.threads = 0; })},
         AcceptedCase{{"--threads", "1"}, With([](auto& o) { o.threads = 1; })},
         AcceptedCase{{"--threads=256"}, With([](auto& o) { o.threads = 256; })},
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                      With([](auto& o) {
                          o.threads = 4;
                          o.firstSeed = 1, o.lastSeed = 2;
-                         o.generations = 3;
+                         o.generations = 3, o.generationsGiven = true;
                          o.runsFile = "r";
                      })},
         AcceptedCase{{"--seeds", "0:9", "--tally", "0.tally"}, With([](auto& o) {
@@ -275,7 +278,9 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
     for (const auto text :
          {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
           "peak_0.9\n",
-          "seed,optimum_generation,best_x,best_fitness\n", "130", "143", "SIGINT", "SIGTERM"}) {
+          "seed,optimum_generation,best_x,best_fitness,\n",
+          "generations,population_size,parents,elites,mutations\n", "130", "143", "SIGINT",
+          "SIGTERM"}) {
         EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }
     EXPECT_EQ(CensusUsageHint().find('\n'), std::string_view::npos);

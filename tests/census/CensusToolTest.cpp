@@ -29,7 +29,8 @@ namespace {
 
 const std::string Header = "generation,runs,at_optimum,mean_best_fitness,"
                            "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
-const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness\n";
+const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness,generations,"
+                               "population_size,parents,elites,mutations\n";
 
 ToolRun RunCensusTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture)
 {
@@ -102,7 +103,7 @@ TEST_F(CensusTool, RunsRowsAgreeWithTheTraceOfEachSeed)
         }
         const auto last = Fields(generations.back());
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1],
-                  seed + "," + optimum + "," + last[1] + "," + last[2]);
+                  seed + "," + optimum + "," + last[1] + "," + last[2] + ",60,50,25,1,2");
         reachedOptimum += optimum.empty() ? 0 : 1;
     }
     // Both kinds of row are among them.
@@ -175,7 +176,7 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
     ASSERT_GT(rows.size(), 1u);
     const std::size_t ran = rows.size() - 1;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(Fields(rows[i]).size(), 4u) << rows[i];
+        ASSERT_EQ(Fields(rows[i]).size(), 9u) << rows[i];
         ASSERT_EQ(Fields(rows[i])[0], std::to_string(First + i - 1));
     }
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});

@@ -40,6 +40,7 @@ void Declare(CommandLine& line, CensusOptions& options)
     line.AddDecimal("--generations", MaxCensusGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
+                        options.generationsGiven = true;
                     },
                     {"N", "generations each run breeds, 0 to 1000000 (default 100)"});
     AddShapeOptions(line, options.shape);
@@ -52,10 +53,12 @@ void Declare(CommandLine& line, CensusOptions& options)
               "same for all"});
     line.AddPath("--runs", options.runsFile,
                  {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
-                          "  seed,optimum_generation,best_x,best_fitness\n"
+                          "  seed,optimum_generation,best_x,best_fitness,\n"
+                          "  generations,population_size,parents,elites,mutations\n"
                           "optimum_generation is the first generation at fitness\n"
                           "1, empty when the run never got there; best_x and\n"
-                          "best_fitness are those of the last generation"});
+                          "best_fitness are those of the last generation; the\n"
+                          "rest, the same on every row, say what the census ran"});
     line.AddPath("--plot", options.plotFile,
                  {"FILE", "also draw the census into FILE, which ends in .png or\n"
                           ".svg (any case) for a PNG or an SVG picture: the runs\n"
@@ -78,7 +81,8 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "how many seeds are at fitness 1 by then under both, the\n"
                           "first only, the second only and neither:\n"
                           "  generation,runs,both,first_only,second_only,neither\n"
-                          "--generations says how many rows; --plot draws them"});
+                          "--generations says how many rows, by default as many\n"
+                          "as the files ran; --plot draws them"});
 }
 
 // Which engine runs the census here, and how another is named.
@@ -133,7 +137,9 @@ std::string CensusUsage()
         "\n"
         "A comparison takes only --generations and --plot besides. It refuses, with\n"
         "status 1 and nothing written, files that are not runs files of this program,\n"
-        "are damaged or cover different seeds.\n"
+        "are damaged, cover different seeds or ran other generations, and more\n"
+        "--generations than they ran. A runs file written before the files named\n"
+        "their generations and settings is still read, and standard error says so.\n"
         "\n" +
             EngineLines() +
             "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
