@@ -1,9 +1,7 @@
 #include "CensusCsv.h"
 
-#include "Fitness.h"
 #include "Shortest.h"
-
-#include <array>
+#include "ValueTexts.h"
 
 namespace gapeaks {
 
@@ -13,23 +11,6 @@ template <class Number> void Append(std::string& out, Number value)
 {
     char text[MaxNumberText];
     out.append(text, WriteShortest(text, value));
-}
-
-// ",x,fitness\n" of each value, as the runs rows end.
-const std::array<std::string, 256>& BestColumns()
-{
-    static const std::array<std::string, 256> columns = [] {
-        std::array<std::string, 256> text;
-        for (std::size_t v = 0; v < text.size(); ++v) {
-            text[v] += ',';
-            Append(text[v], static_cast<double>(v) / 256);
-            text[v] += ',';
-            Append(text[v], GridFitness()[v]);
-            text[v] += '\n';
-        }
-        return text;
-    }();
-    return columns;
 }
 
 } // namespace
@@ -65,14 +46,19 @@ std::string_view RunsHeader()
 
 void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string& out)
 {
-    const auto& columns = BestColumns();
+    const auto& texts = ValueTexts();
     for (std::uint32_t i = 0; i < count; ++i) {
         Append(out, batch.FirstSeed() + i);
         out += ',';
         if (batch.OptimumGeneration(i) != CensusBatch::NoOptimum) {
             Append(out, batch.OptimumGeneration(i));
         }
-        out += columns[batch.FinalBest(i)];
+        const ValueText& best = texts[batch.FinalBest(i)];
+        out += ',';
+        out += best.x;
+        out += ',';
+        out += best.fitness;
+        out += '\n';
     }
 }
 

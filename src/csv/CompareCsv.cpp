@@ -1,7 +1,7 @@
 #include "CompareCsv.h"
 
-#include "Fitness.h"
 #include "Shortest.h"
+#include "ValueTexts.h"
 
 #include <charconv>
 #include <map>
@@ -44,12 +44,9 @@ const std::map<std::string, std::uint8_t, std::less<>>& ValueOfBest()
 {
     static const std::map<std::string, std::uint8_t, std::less<>> values = [] {
         std::map<std::string, std::uint8_t, std::less<>> byText;
-        for (unsigned v = 0; v < 256; ++v) {
-            std::string text;
-            Append(text, static_cast<double>(v) / 256);
-            text += ',';
-            Append(text, GridFitness()[v]);
-            byText.emplace(std::move(text), static_cast<std::uint8_t>(v));
+        for (std::size_t v = 0; v < ValueTexts().size(); ++v) {
+            const ValueText& text = ValueTexts()[v];
+            byText.emplace(text.x + ',' + text.fitness, static_cast<std::uint8_t>(v));
         }
         return byText;
     }();

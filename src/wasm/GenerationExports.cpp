@@ -12,12 +12,11 @@
 #include "Decimal.h"
 #include "EngineExport.h"
 #include "EngineState.h"
-#include "Fitness.h"
 #include "JsonObject.h"
 #include "Limits.h"
 #include "MatingsCsv.h"
 #include "SearchRun.h"
-#include "Shortest.h"
+#include "ValueTexts.h"
 #include "WindowCharts.h"
 
 #include <cstdint>
@@ -126,11 +125,10 @@ GAPEAKS_EXPORT const char* gp_view_matings_csv()
 GAPEAKS_EXPORT const char* gp_view_value_texts()
 {
     text.clear();
-    char number[MaxNumberText];
-    for (int v = 0; v < 256; ++v) {
-        text.append(number, WriteShortest(number, v / 256.0));
+    for (const ValueText& value : ValueTexts()) {
+        text += value.x;
         text += ',';
-        text.append(number, WriteShortest(number, GridFitness()[static_cast<std::size_t>(v)]));
+        text += value.fitness;
         text += '\n';
     }
     return engine::Hand(std::move(text));
