@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "Limits.h"
+#include "ReadOptions.h"
 #include "ShapeOptions.h"
-#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -46,19 +46,7 @@ std::string WindowUsageHint()
 std::variant<WindowOptions, std::string>
 WindowOptions::Parse(std::span<const std::string_view> args)
 {
-    WindowOptions options;
-    CommandLine line;
-    Declare(line, options);
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
-        return problem;
-    }
-    return options;
+    return ReadOptions<WindowOptions>(args, Declare);
 }
 
 } // namespace gapeaks

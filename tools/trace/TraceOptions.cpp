@@ -5,8 +5,8 @@
 #include "OutputFile.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
+#include "ReadOptions.h"
 #include "ShapeOptions.h"
-#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -47,6 +47,26 @@ void Declare(CommandLine& line, TraceOptions& options)
                           "has been written"});
 }
 
+// What the trace refuses beside the search's settings: a picture it cannot
+// write, or of more generations than it draws, and two outputs in one file.
+std::string Check(const TraceOptions& options, std::span<const std::string_view>)
+{
+    if (options.plotFile) {
+        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
+            return "--plot: " + problem;
+        }
+    }
+    if (options.plotFile && options.matingsFile &&
+        NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
+        return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
+    }
+    if (options.plotFile && options.generations > MaxPlottedGenerations) {
+        return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
+               " generations, not " + std::to_string(options.generations);
+    }
+    return {};
+}
+
 } // namespace
 
 std::string TraceUsage()
@@ -69,33 +89,7 @@ std::string TraceUsageHint()
 
 std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std::string_view> args)
 {
-    TraceOptions options;
-    CommandLine line;
-    Declare(line, options);
-
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
-        return problem;
-    }
-    if (options.plotFile) {
-        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
-            return "--plot: " + problem;
-        }
-    }
-    if (options.plotFile && options.matingsFile &&
-        NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
-        return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
-    }
-    if (options.plotFile && options.generations > MaxPlottedGenerations) {
-        return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
-               " generations, not " + std::to_string(options.generations);
-    }
-    return options;
+    return ReadOptions<TraceOptions>(args, Declare, Check);
 }
 
 } // namespace gapeaks
