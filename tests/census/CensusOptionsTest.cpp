@@ -76,16 +76,9 @@ TEST_P(AcceptedCensusArguments, GiveTheseOptions)
     ASSERT_TRUE(std::holds_alternative<CensusOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<CensusOptions>(result);
     const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.firstSeed, expected.firstSeed);
-    EXPECT_EQ(options.lastSeed, expected.lastSeed);
-    EXPECT_EQ(options.generations, expected.generations);
-    EXPECT_EQ(options.threads, expected.threads);
-    EXPECT_EQ(options.runsFile, expected.runsFile);
-    EXPECT_EQ(options.plotFile, expected.plotFile);
-    EXPECT_EQ(options.tallyFile, expected.tallyFile);
-    EXPECT_EQ(options.mergeFiles, expected.mergeFiles);
-    EXPECT_EQ(options.help, expected.help);
-    EXPECT_EQ(options.version, expected.version);
+    // Whole: an option read into the wrong field, or a field a case forgets,
+    // shows here.
+    EXPECT_EQ(options, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +129,23 @@ INSTANTIATE_TEST_SUITE_P(
                          o.tallyFile = "all.tally";
                      })},
         AcceptedCase{{"--merge=one"}, With([](auto& o) { o.mergeFiles = {"one"}; })},
+        // A comparison: the two runs files, in the order given.
+        AcceptedCase{{"--compare", "b.csv", "a.csv", "--generations", "7", "--plot", "c.svg"},
+                     With([](auto& o) {
+                         o.compareFiles = {"b.csv", "a.csv"};
+                         o.generations = 7;
+                         o.plotFile = "c.svg";
+                     })},
+        AcceptedCase{{"--compare=x", "y"}, With([](auto& o) {
+                         o.compareFiles = {"x", "y"};
+                     })},
+        AcceptedCase{{"--population-size", "33", "--parents", "5", "--elites=3", "--mutations", "5",
+                      "--seeds", "0:999"},
+                     With([](auto& o) {
+                         o.shape = {
+                             .populationSize = 33, .parents = 5, .elites = 3, .mutations = 5};
+                         o.firstSeed = 0, o.lastSeed = 999;
+                     })},
         // --help and --version win wherever they stand; nothing else is read.
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.help = true; })},

@@ -81,14 +81,9 @@ TEST_P(AcceptedArguments, GiveTheseOptions)
     }
     const auto result = Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<TraceOptions>(result)) << std::get<std::string>(result);
-    const auto& options = std::get<TraceOptions>(result);
-    const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.seed, expected.seed);
-    EXPECT_EQ(options.generations, expected.generations);
-    EXPECT_EQ(options.population, expected.population);
-    EXPECT_EQ(options.plotFile, expected.plotFile);
-    EXPECT_EQ(options.help, expected.help);
-    EXPECT_EQ(options.version, expected.version);
+    // Whole: an option read into the wrong field, or a field a case forgets,
+    // shows here.
+    EXPECT_EQ(std::get<TraceOptions>(result), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.plotFile = "RUN.PNG"; })},
         AcceptedCase{{"--plot", "a.png/run.Svg"},
                      With([](auto& o) { o.plotFile = "a.png/run.Svg"; })},
+        AcceptedCase{{"--matings", "m.csv"}, With([](auto& o) { o.matingsFile = "m.csv"; })},
+        AcceptedCase{{"--matings=run.png", "--plot", "run.svg"}, With([](auto& o) {
+                         o.matingsFile = "run.png";
+                         o.plotFile = "run.svg";
+                     })},
+        AcceptedCase{
+            {"--population-size", "256", "--parents=256", "--elites", "0", "--mutations", "8"},
+            With([](auto& o) {
+                o.shape = {.populationSize = 256, .parents = 256, .elites = 0, .mutations = 8};
+            })},
+        AcceptedCase{{"--mutations", "0", "--seed", "3"}, With([](auto& o) {
+                         o.shape.mutations = 0;
+                         o.seed = 3u;
+                     })},
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--population-size", "1", "--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })}));
 
 struct RejectedCase
