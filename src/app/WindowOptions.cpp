@@ -15,10 +15,13 @@ constexpr std::string_view Program = "gapeaks";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, WindowOptions& options)
 {
+    const std::string seedHelp =
+        "seed the random source with N, 0 to " + std::to_string(MaxSeed) +
+        "; without it the\n"
+        "seed is the UTC time of day in milliseconds when the window opens";
     line.AddDecimal("--seed", MaxSeed,
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
-                    {"N", "seed the random source with N, 0 to 4294967295; without it the\n"
-                          "seed is the UTC time of day in milliseconds when the window opens"});
+                    {"N", seedHelp});
     AddShapeOptions(line, options.shape);
 }
 

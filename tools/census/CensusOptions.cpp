@@ -26,6 +26,10 @@ constexpr std::string_view Program = "gapeaks-census";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, CensusOptions& options)
 {
+    const std::string seedsHelp = "run from the seeds FIRST to LAST, both included, each\n"
+                                  "0 to " +
+                                  std::to_string(MaxSeed) +
+                                  " (default 0:" + std::to_string(ClockSeeds - 1) + ")";
     line.AddValue("--seeds",
                   [&](std::string_view value) {
                       auto range = ReadSeedRange(value);
@@ -36,21 +40,25 @@ void Declare(CommandLine& line, CensusOptions& options)
                       options.lastSeed = std::get<SeedRange>(range).last;
                       return std::string();
                   },
-                  {"FIRST:LAST", "run from the seeds FIRST to LAST, both included, each\n"
-                                 "0 to 4294967295 (default 0:86399999)"});
+                  {"FIRST:LAST", seedsHelp});
+    const std::string generationsHelp = "generations each run breeds, 0 to " +
+                                        std::to_string(MaxCensusGenerations) + " (default " +
+                                        std::to_string(DefaultGenerations) + ")";
     line.AddDecimal("--generations", MaxCensusGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
                     },
-                    {"N", "generations each run breeds, 0 to 1000000 (default 100)"});
+                    {"N", generationsHelp});
     AddShapeOptions(line, options.shape);
+    const std::string threadsHelp = "threads to run on, 1 to " + std::to_string(MaxCensusThreads) +
+                                    "; 0, the default, uses one\n"
+                                    "per processor core; more than the cores are cut to as\n"
+                                    "many, which standard error notes; the output is the\n"
+                                    "same for all";
     line.AddDecimal(
         "--threads", MaxCensusThreads,
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
-        {"N", "threads to run on, 1 to 256; 0, the default, uses one\n"
-              "per processor core; more than the cores are cut to as\n"
-              "many, which standard error notes; the output is the\n"
-              "same for all"});
+        {"N", threadsHelp});
     line.AddPath("--runs", options.runsFile,
                  {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
                           "  seed,optimum_generation,best_x,best_fitness\n"
