@@ -115,7 +115,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 6;
+constexpr std::int32_t InterfaceVersion = 7;
 
 PageQuery query;
 std::optional<SearchRun> run;

@@ -120,17 +120,16 @@ GAPEAKS_EXPORT const char* gp_view_matings_csv()
 }
 
 // x and the fitness of each of the 256 values a chromosome encodes, as
-// gapeaks-trace writes best_x and best_fitness: one line "x,fitness" each,
-// value 0 first.
+// gapeaks-trace writes best_x and best_fitness, as JSON: { values: [{ x,
+// fitness }] } of texts, value 0 first.
 GAPEAKS_EXPORT const char* gp_view_value_texts()
 {
-    text.clear();
+    std::vector<JsonObject> values;
+    values.reserve(ValueTexts().size());
     for (const ValueText& value : ValueTexts()) {
-        text += value.x;
-        text += ',';
-        text += value.fitness;
-        text += '\n';
+        values.push_back(JsonObject().Text("x", value.x).Text("fitness", value.fitness));
     }
+    text = JsonObject().Objects("values", values).Close();
     return engine::Hand(std::move(text));
 }
 
