@@ -1,12 +1,11 @@
 #include "CensusCsv.h"
 
-#include "Fitness.h"
 #include "Peaks.h"
 #include "ShapeText.h"
 #include "Shortest.h"
+#include "ValueTexts.h"
 
 #include <algorithm>
-#include <array>
 
 namespace gapeaks {
 
@@ -16,22 +15,6 @@ template <class Number> void Append(std::string& out, Number value)
 {
     char text[MaxNumberText];
     out.append(text, WriteShortest(text, value));
-}
-
-// ",x,fitness" of each value, as the runs rows hold them.
-const std::array<std::string, 256>& BestColumns()
-{
-    static const std::array<std::string, 256> columns = [] {
-        std::array<std::string, 256> text;
-        for (std::size_t v = 0; v < text.size(); ++v) {
-            text[v] += ',';
-            Append(text[v], static_cast<double>(v) / 256);
-            text[v] += ',';
-            Append(text[v], GridFitness()[v]);
-        }
-        return text;
-    }();
-    return columns;
 }
 
 } // namespace
@@ -93,14 +76,18 @@ std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape)
 void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_view cover,
                     std::string& out)
 {
-    const auto& columns = BestColumns();
+    const auto& texts = ValueTexts();
     for (std::uint32_t i = 0; i < count; ++i) {
         Append(out, batch.FirstSeed() + i);
         out += ',';
         if (batch.OptimumGeneration(i) != CensusBatch::NoOptimum) {
             Append(out, batch.OptimumGeneration(i));
         }
-        out += columns[batch.FinalBest(i)];
+        const ValueText& best = texts[batch.FinalBest(i)];
+        out += ',';
+        out += best.x;
+        out += ',';
+        out += best.fitness;
         out += cover;
         out += '\n';
     }

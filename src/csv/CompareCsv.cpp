@@ -7,6 +7,7 @@
 #include "QuoteArgument.h"
 #include "ShapeText.h"
 #include "Shortest.h"
+#include "ValueTexts.h"
 
 #include <array>
 #include <map>
@@ -44,12 +45,9 @@ const std::map<std::string, std::uint8_t, std::less<>>& ValueOfBest()
 {
     static const std::map<std::string, std::uint8_t, std::less<>> values = [] {
         std::map<std::string, std::uint8_t, std::less<>> byText;
-        for (unsigned v = 0; v < 256; ++v) {
-            std::string text;
-            Append(text, static_cast<double>(v) / 256);
-            text += ',';
-            Append(text, GridFitness()[v]);
-            byText.emplace(std::move(text), static_cast<std::uint8_t>(v));
+        for (std::size_t v = 0; v < ValueTexts().size(); ++v) {
+            const ValueText& text = ValueTexts()[v];
+            byText.emplace(text.x + ',' + text.fitness, static_cast<std::uint8_t>(v));
         }
         return byText;
     }();
@@ -171,7 +169,11 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
     if (!problem.empty()) {
         return problem;
     }
-    if (const std::string rule = ShapeProblem(cover.shape); !rule.empty()) {
+    // Every setting of a file is as written there, none a default.
+    const ShapeWording asWritten{
+        [](const ShapeSetting& setting) { return std::string(setting.option); },
+        [](const ShapeSetting&) { return std::string(); }};
+    if (const std::string rule = ShapeProblem(cover.shape, asWritten); !rule.empty()) {
         return "its settings are no search the census runs: " + rule;
     }
     if (std::string problemOfRun = RunsCoverProblem(row, cover); !problemOfRun.empty()) {

@@ -20,10 +20,10 @@
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "CensusTally.h"
+#include "ChartPoints.h"
 #include "Clock.h"
 #include "EngineExport.h"
 #include "EngineState.h"
-#include "Fitness.h"
 #include "FormatGeneral.h"
 #include "FormatPercent.h"
 #include "GeneticSearch.h"
@@ -115,7 +115,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 6;
+constexpr std::int32_t InterfaceVersion = 7;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -141,24 +141,21 @@ struct Extent
 
 std::vector<double> Population()
 {
-    const GeneticSearch& search = run->Search();
     std::vector<double> points;
-    for (ChromosomeNumber k = 1; k <= search.Size(); ++k) {
-        const double x = search.Decode(k);
+    ForEachPopulationPoint(run->Search(), [&points](double x, double fitness) {
         points.push_back(x);
-        points.push_back(Fitness(x));
-    }
+        points.push_back(fitness);
+    });
     return points;
 }
 
 std::vector<double> Curve()
 {
     std::vector<double> points;
-    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
-        const double x = k / 256.0;
+    ForEachCurvePoint([&points](double x, double fitness) {
         points.push_back(x);
-        points.push_back(Fitness(x));
-    }
+        points.push_back(fitness);
+    });
     return points;
 }
 

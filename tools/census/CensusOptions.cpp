@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
+#include "ReadOptions.h"
 #include "SeedRange.h"
 #include "ShapeOptions.h"
 #include "ShapeText.h"
@@ -25,6 +26,10 @@ constexpr std::string_view Program = "gapeaks-census";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, CensusOptions& options)
 {
+    const std::string seedsHelp = "run from the seeds FIRST to LAST, both included, each\n"
+                                  "0 to " +
+                                  std::to_string(MaxSeed) +
+                                  " (default 0:" + std::to_string(ClockSeeds - 1) + ")";
     line.AddValue("--seeds",
                   [&](std::string_view value) {
                       auto range = ReadSeedRange(value);
@@ -35,22 +40,26 @@ void Declare(CommandLine& line, CensusOptions& options)
                       options.lastSeed = std::get<SeedRange>(range).last;
                       return std::string();
                   },
-                  {"FIRST:LAST", "run from the seeds FIRST to LAST, both included, each\n"
-                                 "0 to 4294967295 (default 0:86399999)"});
+                  {"FIRST:LAST", seedsHelp});
+    const std::string generationsHelp = "generations each run breeds, 0 to " +
+                                        std::to_string(MaxCensusGenerations) + " (default " +
+                                        std::to_string(DefaultGenerations) + ")";
     line.AddDecimal("--generations", MaxCensusGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
                         options.generationsGiven = true;
                     },
-                    {"N", "generations each run breeds, 0 to 1000000 (default 100)"});
+                    {"N", generationsHelp});
     AddShapeOptions(line, options.shape);
+    const std::string threadsHelp = "threads to run on, 1 to " + std::to_string(MaxCensusThreads) +
+                                    "; 0, the default, uses one\n"
+                                    "per processor core; more than the cores are cut to as\n"
+                                    "many, which standard error notes; the output is the\n"
+                                    "same for all";
     line.AddDecimal(
         "--threads", MaxCensusThreads,
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
-        {"N", "threads to run on, 1 to 256; 0, the default, uses one\n"
-              "per processor core; more than the cores are cut to as\n"
-              "many, which standard error notes; the output is the\n"
-              "same for all"});
+        {"N", threadsHelp});
     line.AddPath("--runs", options.runsFile,
                  {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
                           "  seed,optimum_generation,best_x,best_fitness,\n"
@@ -98,79 +107,11 @@ std::string EngineLines()
            "status 2. Every engine writes the same bytes.\n\n";
 }
 
-} // namespace
-
-std::string CensusUsage()
+// What the census refuses beside the search's settings: a picture it cannot
+// write, two outputs in one file, and options that a merge or a comparison
+// has no use for.
+std::string Check(const CensusOptions& options, std::span<const std::string_view> args)
 {
-    return CommandLine::Usage<CensusOptions>(
-        Program, Declare,
-        "Runs the gapeaks genetic search once from every seed in a range, without a\n"
-        "window, each run exactly as gapeaks-trace --seed runs it, and tells how the\n"
-        "runs fare: generation by generation, how many have found the optimum, fitness\n"
-        "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
-        "default the range holds every seed the window can start from, the\n"
-        "milliseconds of a day. One CSV row per generation, from the first population\n"
-        "(0) on, goes to standard output:\n"
-        "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
-        "peak_0.7,peak_0.9\n"
-        "\n"
-        "  runs               the runs counted, one per seed\n"
-        "  at_optimum         runs whose best fitness is exactly 1\n"
-        "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
-        "                     rounded once\n"
-        "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
-        "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
-        "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
-        "The files of --runs, --plot and --tally must differ; they replace what FILE\n"
-        "held only once the census has ended, and not at all when it failed. Progress\n"
-        "goes to standard error while that is a terminal, and one line sums up at the\n"
-        "end. SIGINT, SIGTERM or SIGHUP stops the census within a second; the output\n"
-        "then covers the seeds from FIRST up to the last one that ran, with none\n"
-        "missing, and so does the tally: the rest of the seeds, run with --tally, merge\n"
-        "with it into the whole census.\n"
-        "\n"
-        "A merge takes no --seeds, --generations, --threads or --runs. It refuses,\n"
-        "with status 1 and nothing written, a tally that cannot be read, is empty,\n"
-        "damaged or truncated, is of a format version it does not know, or of other\n"
-        "generations or another search than the rest, and seeds that leave a gap or\n"
-        "overlap.\n"
-        "\n"
-        "A comparison takes only --generations and --plot besides. It refuses, with\n"
-        "status 1 and nothing written, files that are not runs files of this program,\n"
-        "are damaged, cover different seeds or ran other generations, and more\n"
-        "--generations than they ran. A runs file written before the files named\n"
-        "their generations and settings is still read, and standard error says so.\n"
-        "\n" +
-            EngineLines() +
-            "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
-            "--help and --version are answered wherever they stand, --help first, and the\n"
-            "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
-            "cannot be written, a tally does not merge, or memory or a thread is refused, 2\n"
-            "on bad arguments, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
-}
-
-std::string CensusUsageHint()
-{
-    return CommandLine::UsageHint<CensusOptions>(Program, Declare);
-}
-
-std::variant<CensusOptions, std::string>
-CensusOptions::Parse(std::span<const std::string_view> args)
-{
-    CensusOptions options;
-    CommandLine line;
-    Declare(line, options);
-
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape, ShapeOptionWording(args));
-        !problem.empty()) {
-        return problem;
-    }
     if (options.plotFile) {
         if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
             return "--plot: " + problem;
@@ -238,7 +179,69 @@ CensusOptions::Parse(std::span<const std::string_view> args)
             return "--plot names a file that --compare reads: " + QuoteArgument(*options.plotFile);
         }
     }
-    return options;
+    return {};
+}
+
+} // namespace
+
+std::string CensusUsage()
+{
+    return CommandLine::Usage<CensusOptions>(
+        Program, Declare,
+        "Runs the gapeaks genetic search once from every seed in a range, without a\n"
+        "window, each run exactly as gapeaks-trace --seed runs it, and tells how the\n"
+        "runs fare: generation by generation, how many have found the optimum, fitness\n"
+        "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
+        "default the range holds every seed the window can start from, the\n"
+        "milliseconds of a day. One CSV row per generation, from the first population\n"
+        "(0) on, goes to standard output:\n"
+        "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
+        "peak_0.7,peak_0.9\n"
+        "\n"
+        "  runs               the runs counted, one per seed\n"
+        "  at_optimum         runs whose best fitness is exactly 1\n"
+        "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
+        "                     rounded once\n"
+        "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
+        "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
+        "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
+        "The files of --runs, --plot and --tally must differ; they replace what FILE\n"
+        "held only once the census has ended, and not at all when it failed. Progress\n"
+        "goes to standard error while that is a terminal, and one line sums up at the\n"
+        "end. SIGINT, SIGTERM or SIGHUP stops the census within a second; the output\n"
+        "then covers the seeds from FIRST up to the last one that ran, with none\n"
+        "missing, and so does the tally: the rest of the seeds, run with --tally, merge\n"
+        "with it into the whole census.\n"
+        "\n"
+        "A merge takes no --seeds, --generations, --threads or --runs. It refuses,\n"
+        "with status 1 and nothing written, a tally that cannot be read, is empty,\n"
+        "damaged or truncated, is of a format version it does not know, or of other\n"
+        "generations or another search than the rest, and seeds that leave a gap or\n"
+        "overlap.\n"
+        "\n"
+        "A comparison takes only --generations and --plot besides. It refuses, with\n"
+        "status 1 and nothing written, files that are not runs files of this program,\n"
+        "are damaged, cover different seeds or ran other generations, and more\n"
+        "--generations than they ran. A runs file written before the files named\n"
+        "their generations and settings is still read, and standard error says so.\n"
+        "\n" +
+            EngineLines() +
+            "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
+            "--help and --version are answered wherever they stand, --help first, and the\n"
+            "rest of the line is then ignored. Exit status: 0 on success, 1 when an output\n"
+            "cannot be written, a tally does not merge, or memory or a thread is refused, 2\n"
+            "on bad arguments, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n");
+}
+
+std::string CensusUsageHint()
+{
+    return CommandLine::UsageHint<CensusOptions>(Program, Declare);
+}
+
+std::variant<CensusOptions, std::string>
+CensusOptions::Parse(std::span<const std::string_view> args)
+{
+    return ReadOptions<CensusOptions>(args, Declare, Check);
 }
 
 } // namespace gapeaks

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 6;
+const InterfaceVersion = 7;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -159,12 +159,7 @@ export class Engine {
   viewMatingsCsv() { return this.#text(this.#fn.gp_view_matings_csv()); }
   // The x and the fitness of each value 0 to 255 as gapeaks-trace writes
   // them: [{ x, fitness }] of texts.
-  valueTexts() {
-    return this.#text(this.#fn.gp_view_value_texts()).trimEnd().split('\n').map((line) => {
-      const [x, fitness] = line.split(',');
-      return { x, fitness };
-    });
-  }
+  valueTexts() { return this.#json(this.#fn.gp_view_value_texts()).values; }
   // How generation.html draws a population on the fitness curve, as the
   // window's "Finish" does: { points, curve, pointer, minTickSpacingX,
   // minTickSpacingY }.
