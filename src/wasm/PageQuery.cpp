@@ -111,7 +111,7 @@ std::string PageQuery::Read(Page page)
                            return std::string();
                        }},
                       {"generations", Decimal(MaxCensusGenerations, generations)},
-                      {"workers", Decimal(MaxCensusThreads, workers)}};
+                      {"workers", Decimal(MaxCensusWorkers, workers)}};
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
