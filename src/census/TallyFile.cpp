@@ -15,26 +15,41 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace gapeaks {
 
 namespace {
 
 constexpr std::string_view Magic = "gapeaks-census tally ";
-// The header of the rows: a count for each peak between the runs at fitness
-// 1 and the fitness sum.
+// The columns in the order of the file's rows: the runs at fitness 1, a
+// count for each peak, then the fitness sum.
+const std::vector<std::size_t>& FileOrder()
+{
+    static const std::vector<std::size_t> order = [] {
+        std::vector<std::size_t> places = {CensusColumns::AtOptimum};
+        for (std::size_t p = 0; p < Peaks.size(); ++p) {
+            places.push_back(CensusColumns::FirstPeak + p);
+        }
+        places.push_back(CensusColumns::BestFitness);
+        return places;
+    }();
+    return order;
+}
+
 const std::string& Columns()
 {
     static const std::string columns = [] {
-        std::string text = "generation,at_optimum";
-        for (const Peak& peak : Peaks) {
-            text += ",peak_" + std::string(peak.name);
+        const CensusColumns census;
+        std::string text = "generation";
+        for (const std::size_t c : FileOrder()) {
+            text += "," + census[c].tallyKey;
         }
-        return text + ",best_fitness_sum";
+        return text;
     }();
     return columns;
 }
@@ -304,7 +319,8 @@ private:
             return "is not " + expected;
         }
         line.remove_suffix(1);
-        std::array<std::string_view, Peaks.size() + 3> fields;
+        const CensusColumns& columns = tally_->Columns();
+        std::vector<std::string_view> fields(columns.Size() + 1);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const std::size_t comma = line.find(',');
             if ((comma == std::string_view::npos) != (f + 1 == fields.size())) {
@@ -317,16 +333,23 @@ private:
         if (!generation || static_cast<std::int32_t>(*generation) != row_) {
             return "is not " + expected;
         }
-        TallyTotals totals;
-        for (std::size_t c = 0; c <= Peaks.size(); ++c) {
-            const auto count = ParseDecimal(fields[c + 1], MaxSeed + 1);
-            if (!count) {
-                return "is not " + expected;
+        std::vector<UInt128> totals(columns.Size());
+        for (std::size_t f = 0; f < columns.Size(); ++f) {
+            const std::size_t c = FileOrder()[f];
+            if (columns[c].writing == ColumnWriting::Count) {
+                const auto count = ParseDecimal(fields[f + 1], MaxSeed + 1);
+                if (!count) {
+                    return "is not " + expected;
+                }
+                totals[c] = *count;
+            } else {
+                std::uint64_t high = 0;
+                std::uint64_t low = 0;
+                if (!ReadHex(fields[f + 1], high, low)) {
+                    return "is not " + expected;
+                }
+                totals[c] = UInt128{high} << 64 | low;
             }
-            (c == 0 ? totals.atOptimum : totals.peaks[c - 1]) = *count;
-        }
-        if (!ReadHex(fields.back(), totals.fitnessHigh, totals.fitnessLow)) {
-            return "is not " + expected;
         }
         if (!tally_->AddTotals(row_, totals)) {
             return "holds totals that " + std::to_string(header_.runs) + " runs cannot add up to";
@@ -335,15 +358,12 @@ private:
         // no run's best fitness ever falls: neither do the runs at fitness 1
         // nor the sum.
         if (row_ > 0 && header_.shape.elites > 0) {
-            const std::string before = std::to_string(row_ - 1);
-            if (totals.atOptimum < previous_.atOptimum) {
-                return "holds fewer runs at fitness 1 than generation " + before +
-                       ", which a search with elites cannot";
-            }
-            if (std::tie(totals.fitnessHigh, totals.fitnessLow) <
-                std::tie(previous_.fitnessHigh, previous_.fitnessLow)) {
-                return "holds a smaller sum of the best fitness than generation " + before +
-                       ", which a search with elites cannot";
+            for (std::size_t c = 0; c < columns.Size(); ++c) {
+                if (!columns[c].lessUnderElites.empty() && totals[c] < previous_[c]) {
+                    return "holds " + std::string(columns[c].lessUnderElites) +
+                           " than generation " + std::to_string(row_ - 1) +
+                           ", which a search with elites cannot";
+                }
             }
         }
         previous_ = totals;
@@ -354,7 +374,7 @@ private:
     Step step_ = FirstSeed;
     std::size_t shapeField_ = 0;
     std::int32_t row_ = 0;
-    TallyTotals previous_; // those of the row before
+    std::vector<UInt128> previous_; // the totals of the row before
     TallyHeader header_;
     std::optional<CensusTally> tally_;
     std::string problem_;
@@ -394,16 +414,17 @@ void WriteTally(const TallyHeader& header, const CensusTally& tally,
     }
     text += "fitness_unit " + FitnessUnit() + "\n";
     text += Columns() + "\n";
-    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& totals) {
+    const CensusColumns& columns = tally.Columns();
+    tally.ForEachTotal([&](std::int32_t generation, std::span<const UInt128> totals) {
         text += std::to_string(generation);
-        text += ',';
-        text += std::to_string(totals.atOptimum);
-        for (const std::uint64_t count : totals.peaks) {
+        for (const std::size_t c : FileOrder()) {
             text += ',';
-            text += std::to_string(count);
+            if (columns[c].writing == ColumnWriting::Count) {
+                text += std::to_string(static_cast<std::uint64_t>(totals[c]));
+            } else {
+                AppendHex(totals[c].High(), totals[c].Low(), text);
+            }
         }
-        text += ',';
-        AppendHex(totals.fitnessHigh, totals.fitnessLow, text);
         text += '\n';
         if (text.size() >= std::size_t{1} << 16) {
             put();

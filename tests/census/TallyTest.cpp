@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -67,12 +68,12 @@ std::string ProblemOf(std::string_view text)
     return problem ? problem->what : std::string();
 }
 
-std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
+std::vector<std::vector<UInt128>> TotalsOf(const CensusTally& tally)
 {
-    std::vector<TallyTotals> totals;
-    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& row) {
+    std::vector<std::vector<UInt128>> totals;
+    tally.ForEachTotal([&](std::int32_t generation, std::span<const UInt128> row) {
         EXPECT_EQ(generation, static_cast<std::int32_t>(totals.size()));
-        totals.push_back(row);
+        totals.emplace_back(row.begin(), row.end());
     });
     return totals;
 }
@@ -80,8 +81,8 @@ std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
 // The census's table, whose means come from the exact sums.
 std::string TableOf(const CensusTally& tally)
 {
-    std::string table;
-    tally.ForEachRow([&table](const CensusRow& row) { AppendCensusRow(row, table); });
+    std::string table = CensusHeader(tally.Columns());
+    tally.ForEachRow([&](const CensusRow& row) { AppendCensusRow(tally.Columns(), row, table); });
     return table;
 }
 

@@ -87,9 +87,9 @@ bool OpenOutputs(const CensusOptions& options, OutputFiles& files)
 }
 
 // The table's header; a closed or full standard output shows as it goes out.
-bool StartTable(FdWriter& out)
+bool StartTable(FdWriter& out, const CensusColumns& columns)
 {
-    out.Write(CensusHeader());
+    out.Write(CensusHeader(columns));
     if (!out.Flush()) {
         CannotWrite("standard output", out.Error());
         return false;
@@ -184,7 +184,7 @@ int WriteTable(const Counted& counted, FdWriter& out, std::optional<CensusPlot>&
     std::string text;
     counted.tally.ForEachRow([&](const CensusRow& row) {
         text.clear();
-        AppendCensusRow(row, text);
+        AppendCensusRow(counted.tally.Columns(), row, text);
         out.Write(text);
         if (picture) {
             picture->Add(row);
@@ -227,7 +227,7 @@ int Report(const Counted& counted, bool plotWanted)
     std::string summary = std::to_string(ran) + " runs";
     if (ran > 0) {
         std::uint64_t atOptimum = 0;
-        counted.tally.ForEachRow([&](const CensusRow& row) { atOptimum = row.atOptimum; });
+        counted.tally.ForEachRow([&](const CensusRow& row) { atOptimum = row.AtOptimum(); });
         summary += ", " + FormatPercent(atOptimum, ran) + " at fitness 1 by generation " +
                    std::to_string(counted.header.generations);
     }
@@ -268,7 +268,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
     const bool merging = !options.mergeFiles.empty();
     // A census's header goes out before its long work; a merge's only once
     // its tallies are known to merge, so that a refusal writes nothing.
-    if (!merging && !StartTable(out)) {
+    if (!merging && !StartTable(out, CensusColumns())) {
         return ExitFailure;
     }
     auto outcome = merging ? MergeTallies(options.mergeFiles)
@@ -277,7 +277,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
         return *status;
     }
     const Counted& counted = std::get<Counted>(outcome);
-    if (merging && !StartTable(out)) {
+    if (merging && !StartTable(out, counted.tally.Columns())) {
         return ExitFailure;
     }
 
