@@ -61,7 +61,7 @@ struct OutputFiles
 // What a census counted, by running its seeds or by adding up tallies.
 struct Counted
 {
-    TallyHeader header; // the seeds it covers, header.runs from header.firstSeed
+    TallyHeader header; // the seeds it covers, header.runs from header.seeds.first
     CensusTally tally;
     bool complete = true;       // false for a census stopped before its last seed
     std::uint32_t nextSeed = 0; // then the first seed not run
@@ -137,7 +137,9 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
         return CannotWrite(QuoteArgument(runsFile->Path()), runsOut->Error());
     }
-    const TallyHeader header{options.firstSeed, result.tally.Runs(), options.generations,
+    const TallyHeader header{{options.firstSeed, options.lastSeed},
+                             result.tally.Runs(),
+                             options.generations,
                              options.shape};
     return Counted{header, std::move(result.tally), result.complete, result.nextSeed};
 }
@@ -239,7 +241,7 @@ int Report(const Counted& counted, bool plotWanted)
         ReportNote(Program, summary);
     } else {
         const std::string stopped = ran > 0
-                                        ? "seeds " + std::to_string(counted.header.firstSeed) +
+                                        ? "seeds " + std::to_string(counted.header.seeds.first) +
                                               " to " + std::to_string(counted.nextSeed - 1) + " ran"
                                         : "no seed ran";
         ReportNote(Program, "interrupted: " + stopped + ", stopped before seed " +
@@ -283,7 +285,8 @@ int Run(const CensusOptions& options, CensusEngine engine)
 
     std::optional<CensusPlot> picture;
     if (files.plot && counted.tally.Runs() > 0) {
-        picture.emplace(counted.tally.Runs(), counted.header.firstSeed, counted.header.generations,
+        picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
+                        counted.header.generations,
                         counted.complete ? std::nullopt : std::optional(counted.nextSeed),
                         counted.header.shape);
     }
