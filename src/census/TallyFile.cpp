@@ -211,7 +211,7 @@ std::optional<std::uint64_t> KeyValue(std::string_view line, std::string_view ke
 std::string SettingKey(const ShapeSetting& setting)
 {
     std::string key(setting.option.substr(2));
-    std::ranges::replace(key, '-', '_');
+    std::replace(key.begin(), key.end(), '-', '_');
     return key;
 }
 
