@@ -63,10 +63,10 @@ LaneChoice Measure(const SearchShape& shape)
         }
     }
     const LaneTarget& alone = lanes_scalar::Target;
-    // Rounds enough for half a millisecond of the runs one at a time, whose
+    // Rounds enough for a quarter of a millisecond of the runs one at a time, whose
     // rounds are the shortest, and so more for every other engine.
     std::int32_t rounds = 16;
-    while (rounds < (1 << 20) && RoundSeconds(alone, shape, rounds) * rounds < 0.5e-3) {
+    while (rounds < (1 << 20) && RoundSeconds(alone, shape, rounds) * rounds < 0.25e-3) {
         rounds *= 2;
     }
     double aloneRound = RoundSeconds(alone, shape, rounds);
