@@ -2,7 +2,6 @@
 
 #include "BatchSeeds.h"
 #include "LaneChoice.h"
-#include "LaneRuns.h"
 
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_pipeline.h>
@@ -163,26 +162,23 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
     const LaneChoice choice = plan.engine == CensusEngine::Automatic
                                   ? MeasuredLaneChoice(plan.shape)
                                   : LaneChoice{plan.engine, plan.fewestLanes};
-    int lanes = 1;
-    for (const CensusEngineInfo& e : CensusEngines()) {
-        lanes = e.engine == ResolveEngine(choice.engine) ? e.target->lanes : lanes;
-    }
     const std::uint64_t seeds = std::uint64_t{plan.lastSeed} - plan.firstSeed + 1;
     const std::uint32_t batchSeeds =
-        LaneBatchSeeds(plan.generations, plan.shape.elites > 0, lanes, seeds, threads);
+        LaneBatchSeeds(plan.generations, plan.shape.elites > 0, seeds, threads);
 
     // Batches leave the last stage in seed order, so one that holds a long
-    // run keeps every later one waiting there with its results; the others
-    // go on only while there are tokens to spare. Two batches a thread do for
-    // short runs. For long runs, up to sixteen, as far as a bound on the
-    // changes they may hold allows: one per generation without an elite,
-    // with one far fewer, which a few dozen a run stands for.
+    // run keeps every later one waiting there with its results, and the
+    // threads go on only while there are tokens to spare. Two batches a
+    // thread do for short runs. For long runs, as many as a bound on the
+    // changes they may hold allows: one a generation without an elite, with
+    // one far fewer, which a few dozen a run stand for.
     const std::uint64_t changesPerRun =
         plan.shape.elites > 0 ? std::min<std::uint64_t>(64, std::uint64_t(plan.generations) + 1)
                               : std::uint64_t(plan.generations) + 1;
     constexpr std::uint64_t ChangesInFlight = std::uint64_t{1} << 22; // 32 MiB of them
-    const std::size_t tokens = static_cast<std::size_t>(std::clamp<std::uint64_t>(
-        ChangesInFlight / (changesPerRun * batchSeeds), 2 * threads, 16 * std::uint64_t{threads}));
+    const std::size_t tokens = static_cast<std::size_t>(std::max<std::uint64_t>(
+        2 * std::uint64_t{threads},
+        std::min<std::uint64_t>(ChangesInFlight / (changesPerRun * batchSeeds), 4096)));
     Pipeline pipeline(plan, choice, batchSeeds, runs, stop, done, result, tokens);
 
     oneapi::tbb::task_arena arena(static_cast<int>(threads));
