@@ -52,43 +52,60 @@ double RoundSeconds(const LaneTarget& target, const SearchShape& shape, std::int
     return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
 }
 
+// An engine and the least time of a round of it seen so far.
+struct Timed
+{
+    CensusEngine engine;
+    const LaneTarget* target;
+    std::int32_t rounds = 4;
+    double round = 1e300;
+};
+
+// Each timing is short, so that another process on the machine cuts few of
+// them, and there are several, of which the least counts.
+constexpr double Slice = 0.1e-3;
+constexpr int Timings = 7;
+// An engine later in the table, which lists the fastest first, or the runs
+// one at a time, is taken only when it steps a run this much faster than
+// the one before: within that, the timings of a loaded machine cannot tell.
+constexpr double Clearly = 1.15;
+
 LaneChoice Measure(const SearchShape& shape)
 {
-    // Every engine with lanes that can run here, against the runs one at a
-    // time.
-    std::vector<std::pair<CensusEngine, const LaneTarget*>> engines;
+    std::vector<Timed> engines;
     for (const CensusEngineInfo& e : CensusEngines()) {
         if (EngineAvailable(e.engine) && e.target->lanes > 1) {
-            engines.emplace_back(e.engine, e.target);
+            engines.push_back({e.engine, e.target});
         }
     }
-    const LaneTarget& alone = lanes_scalar::Target;
-    // Rounds enough for a quarter of a millisecond of the runs one at a time, whose
-    // rounds are the shortest, and so more for every other engine.
-    std::int32_t rounds = 16;
-    while (rounds < (1 << 20) && RoundSeconds(alone, shape, rounds) * rounds < 0.25e-3) {
-        rounds *= 2;
-    }
-    double aloneRound = RoundSeconds(alone, shape, rounds);
-    std::vector<double> best(engines.size(), 1e300);
-    for (int time = 0; time < 3; ++time) {
-        for (std::size_t e = 0; e < engines.size(); ++e) {
-            best[e] = std::min(best[e], RoundSeconds(*engines[e].second, shape, rounds));
+    engines.push_back({CensusEngine::OneByOne, &lanes_scalar::Target});
+    for (Timed& e : engines) {
+        while (e.rounds < (1 << 20) &&
+               RoundSeconds(*e.target, shape, e.rounds) * e.rounds < Slice) {
+            e.rounds *= 2;
         }
-        aloneRound = std::min(aloneRound, RoundSeconds(alone, shape, rounds));
     }
-    LaneChoice choice;
-    double fastest = aloneRound; // per run and round
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-        const int lanes = engines[e].second->lanes;
-        const double perRun = best[e] / lanes;
-        if (perRun < fastest) {
-            fastest = perRun;
-            choice.engine = engines[e].first;
-            // k runs one at a time cost k rounds of one; the lanes cost a
-            // round of theirs however few runs they hold.
-            choice.fewestLanes = std::min(lanes - 1, static_cast<int>(best[e] / aloneRound));
+    for (int time = 0; time < Timings; ++time) {
+        for (Timed& e : engines) {
+            e.round = std::min(e.round, RoundSeconds(*e.target, shape, e.rounds));
         }
+    }
+
+    // Per run and round.
+    const auto cost = [](const Timed& e) { return e.round / e.target->lanes; };
+    const Timed* pick = &engines.front();
+    for (const Timed& e : engines) {
+        if (cost(e) * Clearly < cost(*pick)) {
+            pick = &e;
+        }
+    }
+    const Timed& alone = engines.back();
+    LaneChoice choice{pick->engine, 0};
+    if (pick != &alone) {
+        // k runs one at a time cost k rounds of one; the lanes cost a round
+        // of theirs however few runs they hold.
+        choice.fewestLanes =
+            std::min(pick->target->lanes - 1, static_cast<int>(pick->round / alone.round));
     }
     return choice;
 }

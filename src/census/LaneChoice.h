@@ -16,8 +16,8 @@ struct LaneChoice
 };
 
 // The choice for `shape`, from timing a round of every engine this
-// processor has on full lanes: each engine takes a few milliseconds once per
-// shape in a process, and the best of three timings counts, so that another
+// processor has on full lanes, a few milliseconds once per shape in a
+// process: the least of several short timings counts, so that another
 // process's burst on the machine weighs little. Every engine writes the same
 // bytes, so the timings choose the speed of a census and nothing of what it
 // writes.
