@@ -24,7 +24,7 @@ inline std::uint32_t BatchSeeds(std::int32_t generations)
 // others come and go, and go on alone only at the batch's end. Without an
 // elite a run's best may change at every generation, and BatchSeeds' size
 // bounds the memory a batch takes. Nor is a batch so large that some threads
-// have none: each thread gets at least four batches of the seeds.
+// have none: each thread gets at least two batches of the seeds.
 inline std::uint32_t LaneBatchSeeds(std::int32_t generations, bool elite, std::uint64_t seeds,
                                     unsigned threads)
 {
@@ -33,7 +33,7 @@ inline std::uint32_t LaneBatchSeeds(std::int32_t generations, bool elite, std::u
     if (elite) {
         count = std::max(count, Company);
     }
-    const std::uint64_t batches = 4 * std::uint64_t{std::max(threads, 1u)};
+    const std::uint64_t batches = 2 * std::uint64_t{std::max(threads, 1u)};
     return static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>((seeds + batches - 1) / batches, 1, count));
 }
