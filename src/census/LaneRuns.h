@@ -73,8 +73,8 @@ struct LaneJob
 
 // One build of the lockstep runs for an instruction set: each is compiled
 // from the same kernel with its own operations and options. Run returns once
-// every run has finished, or soon after `stop` is set, leaving the runs under
-// way unfinished.
+// every run has finished or left the lanes, or soon after `stop` is set,
+// leaving the runs under way unfinished.
 //
 // Everything a target's file compiles belongs to that target alone, in its
 // own namespace; which processor can run it is asked by the engine table,
@@ -84,8 +84,8 @@ struct LaneTarget
     int lanes;                                             // runs stepped at once
     void (*runWindow)(LaneHost& host, const LaneJob& job); // the window's search
     void (*runAny)(LaneHost& host, const LaneJob& job);    // any shape of it
-    // Runs one run of the job on from where it left the lanes, to its end;
-    // of the job only the search, the tables and the rules count.
+    // Runs one run of the job on from where it left another target's lanes
+    // to its end, or until `stop`; no other run of the job starts.
     void (*resumeWindow)(LaneHost& host, const LaneJob& job, const LaneRunState& run);
     void (*resumeAny)(LaneHost& host, const LaneJob& job, const LaneRunState& run);
 };
