@@ -158,7 +158,7 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
     result.nextSeed = plan.firstSeed;
 
     // The automatic engine is the one measured fastest for this shape here;
-    // one named runs as it is, its lanes kept to the end.
+    // one named runs as the plan says, by default its lanes kept to the end.
     const LaneChoice choice = plan.engine == CensusEngine::Automatic
                                   ? MeasuredLaneChoice(plan.shape)
                                   : LaneChoice{plan.engine, plan.fewestLanes};
@@ -169,9 +169,10 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
     // Batches leave the last stage in seed order, so one that holds a long
     // run keeps every later one waiting there with its results, and the
     // threads go on only while there are tokens to spare. Two batches a
-    // thread do for short runs. For long runs, as many as a bound on the
-    // changes they may hold allows: one a generation without an elite, with
-    // one far fewer, which a few dozen a run stand for.
+    // thread do for short runs. For long runs, as many as the changes they
+    // may hold allow: one a generation without an elite; with one, a handful
+    // (at most 17 in runs of 100,000 generations of ten shapes), for which
+    // 64 a run stand.
     const std::uint64_t changesPerRun =
         plan.shape.elites > 0 ? std::min<std::uint64_t>(64, std::uint64_t(plan.generations) + 1)
                               : std::uint64_t(plan.generations) + 1;
