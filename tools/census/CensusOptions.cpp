@@ -102,10 +102,16 @@ std::string EngineLines()
     for (const CensusEngineInfo& e : CensusEngines()) {
         keys += (keys.empty() ? "" : ", ") + std::string(e.key);
     }
-    return "Here the census runs " + EngineDescription(CensusEngine::Automatic) +
-           ". GAPEAKS_CENSUS_ENGINE\n(" + keys +
-           ") names another engine; one this processor\ncannot run is refused with "
-           "status 2. Every engine writes the same bytes.\n\n";
+    // The widest lanes here, which a timing at the start may pass over.
+    const std::string widest = EngineDescription(CensusEngine::Automatic);
+    const std::string here =
+        ResolveEngine(CensusEngine::Automatic) == CensusEngine::OneByOne
+            ? "Here the census runs " + widest + ".\n"
+            : "Here the census runs up to " + widest +
+                  ",\nor fewer, or one at a time, where a timing at its start finds that faster.\n";
+    return here + "GAPEAKS_CENSUS_ENGINE (" + keys +
+           ") names\nanother engine; one this processor cannot run is refused with status 2.\n"
+           "Every engine writes the same bytes.\n\n";
 }
 
 // What the census refuses beside the search's settings: a picture it cannot
