@@ -250,7 +250,7 @@ private:
                 static_cast<std::uint64_t>(setting.MaxIn(header_.shape.populationSize));
             const std::string problem =
                 Value(line, TallySettingName(setting), min, max, [&](std::uint64_t v) {
-                    header_.shape.*setting.field = static_cast<int>(v);
+                    setting.Set(header_.shape, static_cast<int>(v));
                     if (++shapeField_ == ShapeSettings().size()) {
                         step_ = Unit;
                     }
@@ -369,7 +369,7 @@ TallyProblem Damaged(std::string why)
 
 std::string TallySettingName(const ShapeSetting& setting)
 {
-    std::string name(setting.option.substr(2));
+    std::string name(setting.key);
     std::ranges::replace(name, '-', '_');
     return name;
 }
@@ -389,8 +389,7 @@ void WriteTally(const TallyHeader& header, const CensusTally& tally,
     text += "runs " + std::to_string(header.runs) + "\n";
     text += "generations " + std::to_string(header.generations) + "\n";
     for (const ShapeSetting& setting : ShapeSettings()) {
-        text +=
-            TallySettingName(setting) + " " + std::to_string(header.shape.*setting.field) + "\n";
+        text += TallySettingName(setting) + " " + std::to_string(setting.Get(header.shape)) + "\n";
     }
     text += "fitness_unit " + FitnessUnit() + "\n";
     text += Columns() + "\n";

@@ -24,7 +24,7 @@ std::string ShapeText(const SearchShape& shape)
     std::string text;
     for (const ShapeSetting& setting : ShapeSettings()) {
         text += (text.empty() ? "" : ", ") + TallySettingName(setting) + " " +
-                std::to_string(shape.*setting.field);
+                std::to_string(setting.Get(shape));
     }
     return text;
 }

@@ -430,7 +430,7 @@ TEST_P(TallyMergeRefuses, NamingTheFiles)
 }
 
 constexpr SearchShape Window{};
-constexpr SearchShape Wider{60, 25, 1, 2};
+constexpr SearchShape Wider{.populationSize = 60};
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, TallyMergeRefuses,

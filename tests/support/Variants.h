@@ -24,23 +24,32 @@ struct Variant
 };
 
 inline constexpr std::array Variants = {
-    Variant{"Window", {50, 25, 1, 2}, 400},
-    Variant{"TwoRowsOneParent", {2, 1, 0, 0}, 400},
-    Variant{"TwoRowsBothElites", {2, 2, 2, 8}, 200},
-    Variant{"TwoRowsNoElite", {2, 2, 0, 8}, 400},
-    Variant{"ThreeRowsLastMatingAlone", {3, 3, 1, 8}, 400},
-    Variant{"Largest", {256, 128, 1, 2}, 40},
-    Variant{"LargestAllParentsNoElite", {256, 256, 0, 8}, 25},
-    Variant{"LargestAllElites", {256, 1, 256, 0}, 40},
-    Variant{"Doubled", {100, 50, 1, 2}, 150},
-    Variant{"NoElite", {50, 25, 0, 2}, 300},
-    Variant{"OneParent", {50, 1, 1, 2}, 300},
-    Variant{"AllParents", {50, 50, 1, 2}, 300},
-    Variant{"MoreElitesThanParents", {50, 10, 30, 2}, 300},
-    Variant{"OddRows", {51, 25, 1, 2}, 300},
-    Variant{"NoMutation", {50, 25, 1, 0}, 300},
-    Variant{"EightMutations", {50, 25, 1, 8}, 300},
-    Variant{"ThreeMutationsTwoElites", {40, 12, 2, 3}, 300},
+    Variant{"Window", {}, 400},
+    Variant{
+        "TwoRowsOneParent", {.populationSize = 2, .parents = 1, .elites = 0, .mutations = 0}, 400},
+    Variant{
+        "TwoRowsBothElites", {.populationSize = 2, .parents = 2, .elites = 2, .mutations = 8}, 200},
+    Variant{
+        "TwoRowsNoElite", {.populationSize = 2, .parents = 2, .elites = 0, .mutations = 8}, 400},
+    Variant{"ThreeRowsLastMatingAlone", {.populationSize = 3, .parents = 3, .mutations = 8}, 400},
+    Variant{"Largest", {.populationSize = 256, .parents = 128}, 40},
+    Variant{"LargestAllParentsNoElite",
+            {.populationSize = 256, .parents = 256, .elites = 0, .mutations = 8},
+            25},
+    Variant{"LargestAllElites",
+            {.populationSize = 256, .parents = 1, .elites = 256, .mutations = 0},
+            40},
+    Variant{"Doubled", {.populationSize = 100, .parents = 50}, 150},
+    Variant{"NoElite", {.elites = 0}, 300},
+    Variant{"OneParent", {.parents = 1}, 300},
+    Variant{"AllParents", {.parents = 50}, 300},
+    Variant{"MoreElitesThanParents", {.parents = 10, .elites = 30}, 300},
+    Variant{"OddRows", {.populationSize = 51}, 300},
+    Variant{"NoMutation", {.mutations = 0}, 300},
+    Variant{"EightMutations", {.mutations = 8}, 300},
+    Variant{"ThreeMutationsTwoElites",
+            {.populationSize = 40, .parents = 12, .elites = 2, .mutations = 3},
+            300},
 };
 
 } // namespace gapeaks::test_support
