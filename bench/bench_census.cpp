@@ -244,7 +244,7 @@ int main(int argc, char* argv[])
         static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{seeds} * 10, 0xFFFFFFFFu));
     // A variant twice the window's size: the README promises its census at
     // most four times the default's time on the same seeds.
-    const SearchShape doubled{100, 50, 1, 2};
+    const SearchShape doubled{.populationSize = 100, .parents = 50};
     std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {

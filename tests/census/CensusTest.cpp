@@ -328,22 +328,24 @@ TEST_P(SettleRules, FollowTheShape)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SettleRules,
-                         testing::Values(
-                             // The grid's peaks under single flips: 15 values, of which two flips
-                             // leave 8 and three 5.
-                             RuleCase{"OneMutation", {50, 25, 1, 1}, true, true, 15},
-                             RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, true, 5},
-                             RuleCase{"Window", {}, true, true, 8},
-                             // Without mutation a pool of one value stays, whatever it is.
-                             RuleCase{"NoMutation", {50, 25, 1, 0}, true, true, 256},
-                             // Only 24 second children and the elite are certain: not 26 parents.
-                             RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, true, 0},
-                             RuleCase{"NoElite", {50, 25, 0, 2}, true, false, 8},
-                             // No mating: copies of any one value stay so.
-                             RuleCase{"AllElites", {50, 25, 50, 2}, true, true, 256},
-                             RuleCase{"EightChances", {256, 1, 1, 8}, true, true, 1}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SettleRules,
+    testing::Values(
+        // The grid's peaks under single flips: 15 values, of which two flips
+        // leave 8 and three 5.
+        RuleCase{"OneMutation", {.mutations = 1}, true, true, 15},
+        RuleCase{"ThreeMutations", {.mutations = 3}, true, true, 5},
+        RuleCase{"Window", {}, true, true, 8},
+        // Without mutation a pool of one value stays, whatever it is.
+        RuleCase{"NoMutation", {.mutations = 0}, true, true, 256},
+        // Only 24 second children and the elite are certain: not 26 parents.
+        RuleCase{"MoreParentsThanCertainRows", {.parents = 26}, false, true, 0},
+        RuleCase{"NoElite", {.elites = 0}, true, false, 8},
+        // No mating: copies of any one value stay so.
+        RuleCase{"AllElites", {.elites = 50}, true, true, 256},
+        RuleCase{
+            "EightChances", {.populationSize = 256, .parents = 1, .mutations = 8}, true, true, 1}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(SettledPool, StoppingThereChangesNoRun)
 {

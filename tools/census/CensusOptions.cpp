@@ -154,8 +154,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             }
         }
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (CommandLine::Given(args, setting.option)) {
-                return std::string(setting.option) +
+            if (CommandLine::Given(args, OptionName(setting))) {
+                return OptionName(setting) +
                        " cannot go with --merge: the search is that of the tallies";
             }
         }
@@ -166,7 +166,7 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             return "--compare: takes two runs files, not " +
                    std::to_string(options.compareFiles.size());
         }
-        std::vector<std::pair<std::string_view, const char*>> others = {
+        std::vector<std::pair<std::string, const char*>> others = {
             {"--seeds", "the seeds are those of the files"},
             {"--threads", "a comparison runs no seeds"},
             {"--runs", "a comparison runs no seeds"},
@@ -174,7 +174,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             {"--merge", "a comparison adds up no tallies"},
         };
         for (const ShapeSetting& setting : ShapeSettings()) {
-            others.emplace_back(setting.option, "the settings are those the files were run with");
+            others.emplace_back(OptionName(setting),
+                                "the settings are those the files were run with");
         }
         for (const auto& [name, why] : others) {
             if (CommandLine::Given(args, name)) {
