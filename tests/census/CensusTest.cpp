@@ -175,8 +175,10 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
 {
     // Stopped while the first rows are written: what comes back is the
     // census of the seeds from the first up to some seed, with none missing.
+    // Few generations, so that the seeds run before the stop, thousands of
+    // them in a batch, are quick to run again one by one under an emulator.
     constexpr std::uint32_t First = 5000;
-    constexpr std::int32_t Generations = 2000;
+    constexpr std::int32_t Generations = 200;
     std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     std::string runs;
