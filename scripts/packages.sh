@@ -138,3 +138,7 @@ gapeaks_cross_packages+=(zlib1g-dev:arm64)
 gapeaks_i386_packages+=(zlib1g-dev:i386)
 gapeaks_slurm_packages=(slurm-wlm munge)
 # --- end of the census's tallies and its Slurm script ---
+
+# The fuzz targets of the readers (tests/fuzz): Debian's Clang 14 and its
+# runtime, which holds libFuzzer and the sanitizers.
+gapeaks_fuzz_packages=(clang-14 libclang-rt-14-dev)

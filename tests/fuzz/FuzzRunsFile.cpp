@@ -6,13 +6,11 @@
 // (FuzzSupport.h's Parts), compared with each other, through the tool's own
 // RunCompare, whose output and messages are caught in files in memory.
 #include "FuzzSupport.h"
+#include "RunsRowRules.h"
 
 #include "CensusCompare.h"
 #include "CensusCsv.h"
-#include "CompareCsv.h"
-#include "Fitness.h"
 #include "Limits.h"
-#include "Shortest.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,28 +60,6 @@ Outcome Compare(std::string_view first, std::string_view second)
     return outcome;
 }
 
-template <class Number> void Append(std::string& text, Number value)
-{
-    char digits[MaxNumberText];
-    text.append(digits, WriteShortest(digits, value));
-}
-
-// The row as the census writes it.
-std::string TextOf(const RunsRow& row)
-{
-    std::string text;
-    Append(text, row.seed);
-    text += ',';
-    if (row.optimum >= 0) {
-        Append(text, row.optimum);
-    }
-    text += ',';
-    Append(text, static_cast<double>(row.best) / 256);
-    text += ',';
-    Append(text, GridFitness()[row.best]);
-    return text;
-}
-
 std::vector<std::string_view> Lines(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -114,14 +90,8 @@ std::vector<RunsRow> RowsOf(std::string_view file)
               "a runs file starts with its header");
     std::vector<RunsRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
-        const auto row = ReadRunsRow(lines[k]);
+        const auto row = CheckedRow(lines[k]);
         FuzzCheck(row.has_value(), "every row of an accepted file reads");
-        FuzzCheck(TextOf(*row) == lines[k], "a row is written out again to the same bytes");
-        FuzzCheck(ReadRunsRow(TextOf(*row)).has_value(), "a written row reads back");
-        FuzzCheck(row->optimum <= MaxCensusGenerations,
-                  "fitness 1 comes within the census's generations");
-        FuzzCheck(row->optimum >= 0 || GridFitness()[row->best] != 1.0,
-                  "a run at fitness 1 got there at some generation");
         FuzzCheck(rows.empty() ||
                       std::uint64_t{row->seed} == std::uint64_t{rows[0].seed} + rows.size(),
                   "the seeds follow one another without wrapping");
