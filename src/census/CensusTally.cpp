@@ -29,6 +29,22 @@ UInt128 FitnessOne()
     return ScoreUnits::Get().Of(128);
 }
 
+// The highest score of a value not at fitness 1, in score units.
+UInt128 HighestBelowOne()
+{
+    static const UInt128 highest = [] {
+        UInt128 score = 0;
+        for (unsigned v = 0; v < 256; ++v) {
+            const UInt128 units = ScoreUnits::Get().Of(static_cast<Chromosome>(v));
+            if (units < FitnessOne() && units > score) {
+                score = units;
+            }
+        }
+        return score;
+    }();
+    return highest;
+}
+
 } // namespace
 
 CensusTally::CensusTally(std::int32_t generations)
@@ -94,6 +110,16 @@ bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
         wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
     if (onPeaks != runs_ || totals.atOptimum > totals.peaks[2] || !fitnessFits) {
         return false;
+    }
+    // The runs not at fitness 1 add at most the highest score below it each:
+    // a sum near one per run needs as many runs at fitness 1.
+    if (wholeRuns >= totals.atOptimum) {
+        const UInt128 rest = fitness - UInt128{totals.atOptimum} * FitnessOne();
+        const UInt128 below = HighestBelowOne();
+        const UInt128 runsBelow = rest / below + (rest % below != 0 ? 1u : 0u);
+        if (runsBelow > runs_ - totals.atOptimum) {
+            return false;
+        }
     }
     // The totals hold for this one generation: a span from it to the next.
     Change& from = changes_[static_cast<std::size_t>(generation)];

@@ -236,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AboveOnePerRun",
                 WithChecksum(RowReplaced(Body(), 1, "1,0,10,0,0,0,0,0x500000000000000000000001")),
                 "is damaged: line 12 holds totals that 10 runs cannot add up to"},
+        // Ten runs just short of fitness 1 each, none at it: more than ten
+        // runs of the highest score below 1 add up to.
+        Refused{"NearOnePerRunWithoutFitnessOne",
+                WithChecksum(RowReplaced(Body(), 0, "0,0,0,0,10,0,0,0x4fffffffffffffffffffffff")),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
         Refused{"ARowMissing", WithChecksum(Body().substr(0, Body().rfind("\n2,") + 1)),
                 "is damaged: it ends before its last generation"},
         Refused{"ARowTooMany", WithChecksum(Body() + Body().substr(Body().rfind("\n2,") + 1)),

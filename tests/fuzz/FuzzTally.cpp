@@ -7,6 +7,7 @@
 // can give it, so that the fuzzer reaches the content behind the checksum.
 #include "FuzzSupport.h"
 
+#include "Fitness.h"
 #include "Limits.h"
 #include "ScoreUnits.h"
 #include "ShapeText.h"
@@ -15,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,21 @@ UInt128 FitnessOf(const TallyTotals& totals)
     return (UInt128(totals.fitnessHigh) << 64) + UInt128(totals.fitnessLow);
 }
 
+// The highest score but 1, in units.
+UInt128 BelowOne()
+{
+    static const UInt128 score = [] {
+        UInt128 highest = 0;
+        for (int v = 0; v < 256; ++v) {
+            if (GridFitness()[static_cast<std::size_t>(v)] != 1.0) {
+                highest = std::max(highest, ScoreUnits::Get().Of(static_cast<Chromosome>(v)));
+            }
+        }
+        return highest;
+    }();
+    return score;
+}
+
 // What any census's tally holds, whatever its seeds.
 void CheckCensus(const TallyHeader& header, const CensusTally& tally)
 {
@@ -98,6 +115,9 @@ void CheckCensus(const TallyHeader& header, const CensusTally& tally)
         FuzzCheck(UInt128(row.atOptimum) * one <= fitness,
                   "each run at fitness 1 adds a whole 1 to the sum");
         FuzzCheck(fitness <= UInt128(header.runs) * one, "no run adds more than 1 to the sum");
+        FuzzCheck(fitness - UInt128(row.atOptimum) * one <=
+                      UInt128(header.runs - row.atOptimum) * BelowOne(),
+                  "a run not at fitness 1 adds at most the highest score below 1");
         // An elite carries the best over unchanged, so a run at fitness 1
         // stays there.
         if (g > 0 && header.shape.elites > 0) {
