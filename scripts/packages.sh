@@ -31,14 +31,15 @@ gapeaks_packages=(
 # riscv64: its build takes the C and C++ libraries of the cross compiler and
 # builds GoogleTest from the sources in /usr/src/googletest; it has no
 # libattr there either, so that build copies a replaced file's access ACL
-# but not its other extended attributes.
+# but not its other extended attributes. zlib checksums the census's tally
+# files, which riscv64, without the census, does not write.
 gapeaks_cross_packages=(
   g++-aarch64-linux-gnu qemu-user
-  libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64
+  libtbb-dev:arm64 libgtest-dev:arm64 libattr1-dev:arm64 zlib1g-dev:arm64
 )
 gapeaks_i386_packages=(
   g++-i686-linux-gnu
-  libtbb-dev:i386 libgtest-dev:i386 libattr1-dev:i386
+  libtbb-dev:i386 libgtest-dev:i386 libattr1-dev:i386 zlib1g-dev:i386
 )
 gapeaks_riscv64_packages=(
   g++-riscv64-linux-gnu qemu-user
@@ -53,20 +54,33 @@ gapeaks_apt_lock_wait=${GAPEAKS_APT_LOCK_WAIT:-900}
 # locks that another apt or dpkg holds instead of failing at once. apt-get
 # waits for dpkg's locks itself when given DPkg::Lock::Timeout, but not for
 # the package lists' lock, which "apt-get update" takes: that one is tried
-# again every few seconds until the same time has passed.
+# again every few seconds until the same time has passed. When another
+# program has just added an architecture to dpkg, apt refuses its cache,
+# built for the old ones, until the package lists are read again: they are,
+# and the command is tried again, a few times at most.
 gapeaks_apt_get() {
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
   fi
   local deadline=$((SECONDS + gapeaks_apt_lock_wait))
-  local said=no
+  local said=no refreshes=0
   local errors status
+  local architectures='^E: The package cache was built for different architectures'
   errors=$(mktemp)
   while true; do
     status=0
     "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
       apt-get -o DPkg::Lock::Timeout="$gapeaks_apt_lock_wait" "$@" 2>"$errors" || status=$?
+    if [ "$status" -ne 0 ] && grep -q "$architectures" "$errors" && [ "$refreshes" -lt 3 ]; then
+      refreshes=$((refreshes + 1))
+      echo "Reading the package lists again: $(grep -m1 "$architectures" "$errors" | cut -c4-)" >&2
+      case " $* " in
+        *" update "*) ;;
+        *) gapeaks_apt_get update -qq || true ;;
+      esac
+      continue
+    fi
     if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" ||
        [ "$SECONDS" -ge "$deadline" ]; then
       cat "$errors" >&2
@@ -130,12 +144,10 @@ gapeaks_web_packages=(
 )
 
 # --- The census's tallies and its Slurm script (scripts/slurm-census.sh) ---
-# zlib's CRC-32 checks every tally file, here and in the arm64 build; the
-# test command starts a one-node cluster of Debian's Slurm and munge to run
-# the script on (scripts/test-slurm-census.sh).
+# zlib's CRC-32 checks every tally file (the cross builds' lists name their
+# own); the test command starts a one-node cluster of Debian's Slurm and
+# munge to run the script on (scripts/test-slurm-census.sh).
 gapeaks_packages+=(zlib1g-dev)
-gapeaks_cross_packages+=(zlib1g-dev:arm64)
-gapeaks_i386_packages+=(zlib1g-dev:i386)
 gapeaks_slurm_packages=(slurm-wlm munge)
 # --- end of the census's tallies and its Slurm script ---
 

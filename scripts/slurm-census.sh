@@ -11,14 +11,17 @@
 # Run again with the same seeds, tasks and census options, it submits only
 # the tasks whose tally is missing or damaged, then the merge. The cluster
 # needs the census program on every node (gapeaks-census on PATH there, or
-# PATH as --census names it) and DIR on a file system that every node shares.
+# PATH as --census names it) and DIR on a file system that every node shares;
+# DIR's name may hold anything but a backslash, which sbatch would read in
+# the logs' names.
 # Nothing else is assumed: no module system and no partition; --sbatch passes
 # an option to every sbatch call (--sbatch --partition=long).
 #
 # Standard output: "tasks JOBID" for the job array when one is submitted,
 # then "merge JOBID". Exit status: 0 once submitted, or with --wait once the
-# merge has succeeded; 1 when a task or the merge failed, or a submission was
-# refused; 2 on bad arguments.
+# merge has succeeded; 1 when a task or the merge failed, a submission was
+# refused, or Slurm's sbatch, squeue or scontrol is missing (then nothing is
+# written); 2 on bad arguments.
 set -euo pipefail
 
 program=slurm-census.sh
@@ -72,6 +75,15 @@ tasks=$((10#$tasks))
 count=$((last - first + 1))
 ((tasks <= count)) || bad "--tasks: $tasks tasks for $count seeds"
 [ -n "$dir" ] || bad "--out: missing"
+# The task logs' names need sbatch's %a, and a backslash anywhere in a log's
+# name turns all of sbatch's % patterns off: such a folder cannot hold them.
+case $dir in
+/*) absolute=$dir ;;
+*) absolute=$PWD/$dir ;;
+esac
+case $absolute in
+*\\*) bad "--out: '$absolute' holds a backslash, which sbatch reads in a log's name; give a folder without one" ;;
+esac
 for option in "${census_options[@]}"; do
     case ${option%%=*} in
     --seeds | --tally | --merge | --runs | --plot | --help | --version)
@@ -79,12 +91,21 @@ for option in "${census_options[@]}"; do
     esac
 done
 
-mkdir -p "$dir/logs" "$dir/jobs"
-dir=$(cd "$dir" && pwd)
+# Before anything is written: a folder half set up for a census that was
+# never queued would hold settings that later runs must then repeat.
 case $census in
 */*) census=$(cd "$(dirname "$census")" && pwd)/$(basename "$census") ;;
 esac
 command -v "$census" > /dev/null || { say "no census program '$census'"; exit 2; }
+for command in sbatch squeue scontrol; do
+    if ! command -v "$command" > /dev/null; then
+        say "no Slurm command '$command' on PATH: run this where Slurm's sbatch, squeue and scontrol are"
+        exit 1
+    fi
+done
+
+mkdir -p "$dir/logs" "$dir/jobs"
+dir=$(cd "$dir" && pwd)
 
 # One census per folder: the settings of the first submission hold for
 # every later one, which fills in what is missing.
@@ -143,7 +164,7 @@ done
 
 cat > "$dir/jobs/task.sh" << EOF
 #!/usr/bin/env bash
-# A task of the census in $dir, made by $program: the seeds on
+# A task of the census in$(quoted "$dir"), made by $program: the seeds on
 # line SLURM_ARRAY_TASK_ID + 1 of jobs/shares, into task-ID.tally.
 set -euo pipefail
 i=\${SLURM_ARRAY_TASK_ID:?not a task of a Slurm job array}
@@ -153,7 +174,7 @@ exec$(quoted "$census") --seeds "\$lo:\$hi" --tally$(quoted "$dir")/task-\$i.tal
 EOF
 cat > "$dir/jobs/merge.sh" << EOF
 #!/usr/bin/env bash
-# The merge of the census in $dir, made by $program: every task's
+# The merge of the census in$(quoted "$dir"), made by $program: every task's
 # tally added up into census.csv, census.png and census.tally.
 set -euo pipefail
 cd$(quoted "$dir")
@@ -167,11 +188,14 @@ mv -f census.csv.part census.csv
 EOF
 
 submit() { sbatch --parsable "${sbatch_options[@]}" "$@" | cut -d';' -f1; }
+# The folder's name as sbatch's --output reads it: its % as %%, not as the
+# start of a pattern.
+logs=${dir//[%]/"%%"}/logs
 : > "$dir/jobs/ids"
 dependency=()
 if [ ${#missing[@]} -gt 0 ]; then
     list=$(IFS=,; echo "${missing[*]}")
-    array=$(submit --job-name=gapeaks-census --array="$list" --output="$dir/logs/task-%a.out" \
+    array=$(submit --job-name=gapeaks-census --array="$list" --output="$logs/task-%a.out" \
         "$dir/jobs/task.sh")
     echo "tasks $array" | tee -a "$dir/jobs/ids"
     say "${#missing[@]} of $tasks tasks submitted as job $array: $list"
@@ -179,7 +203,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 else
     say "every task's tally is there already"
 fi
-merge=$(submit --job-name=gapeaks-census-merge "${dependency[@]}" --output="$dir/logs/merge.out" \
+merge=$(submit --job-name=gapeaks-census-merge "${dependency[@]}" --output="$logs/merge.out" \
     "$dir/jobs/merge.sh")
 echo "merge $merge" | tee -a "$dir/jobs/ids"
 say "the merge, job $merge, writes $dir/census.csv once every task has succeeded"

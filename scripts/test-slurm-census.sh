@@ -119,6 +119,10 @@ check() {
     fi
 }
 
+# What needs no cluster first: the job scripts and the refusals.
+check "the job scripts and the refusals, with stand-ins for Slurm" \
+    bash scripts/test-slurm-census-jobs.sh "$build"
+
 # The reference: one census of the same seeds.
 seeds=0:19999
 "$census" --seeds "$seeds" --generations 50 --plot "$scratch/one.png" > "$scratch/one.csv" 2> /dev/null
@@ -180,6 +184,21 @@ resubmitted() {
         cmp "$scratch/failing/census.csv" "$scratch/one.csv"
 }
 check "running it again runs only the failed task, then the merge" resubmitted
+
+# A folder whose name holds a line break, shell text and sbatch's pattern
+# characters: the tasks run it as a name, from the folder they were submitted
+# in, and their logs land in it.
+odd_folder() {
+    local dir=$scratch/$'odd %j %a %% 100%\ntouch PWNED' work=$scratch/work
+    mkdir "$work"
+    (cd "$work" && "$script" --seeds "$seeds" --tasks 4 --out "$dir" --census "$census" --wait \
+        -- --generations 50 > "$scratch/odd.out" 2> "$scratch/odd.err") &&
+        cmp "$dir/census.csv" "$scratch/one.csv" &&
+        [ "$(cd "$dir/logs" && echo *)" = "check.out merge.out task-0.out task-1.out task-2.out task-3.out" ] &&
+        grep -q '^gapeaks-census: 20000 runs' "$scratch/odd.err" &&
+        [ -z "$(ls -A "$work")" ]
+}
+check "a folder of any name but a backslash holds the census and its logs" odd_folder
 
 if [ $failed -gt 0 ]; then
     for file in "$scratch"/*.err; do

@@ -1,9 +1,10 @@
 #include "PlatformStartWatch.h"
 
+#include "StandardError.h"
+
 #include <QCoreApplication>
 
 #include <atomic>
-#include <cerrno>
 #include <unistd.h>
 
 namespace gapeaks {
@@ -29,19 +30,7 @@ PlatformStartWatch::PlatformStartWatch(std::string line, std::chrono::millisecon
         if (stopped_.wait_for(lock, patience, [this] { return stopping_; })) {
             return;
         }
-        const char* next = line.data();
-        std::size_t left = line.size();
-        while (left > 0) {
-            const ssize_t written = ::write(STDERR_FILENO, next, left);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        }
+        WriteStandardError(line);
         // The main thread is inside Qt, in a wait of the platform's that
         // nothing ends.
         ::_exit(1);

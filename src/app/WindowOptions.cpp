@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "Limits.h"
+#include "ReadOptions.h"
 #include "ShapeOptions.h"
-#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -15,10 +15,13 @@ constexpr std::string_view Program = "gapeaks";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, WindowOptions& options)
 {
+    const std::string seedHelp =
+        "seed the random source with N, 0 to " + std::to_string(MaxSeed) +
+        "; without it the\n"
+        "seed is the UTC time of day in milliseconds when the window opens";
     line.AddDecimal("--seed", MaxSeed,
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
-                    {"N", "seed the random source with N, 0 to 4294967295; without it the\n"
-                          "seed is the UTC time of day in milliseconds when the window opens"});
+                    {"N", seedHelp});
     AddShapeOptions(line, options.shape);
 }
 
@@ -46,19 +49,7 @@ std::string WindowUsageHint()
 std::variant<WindowOptions, std::string>
 WindowOptions::Parse(std::span<const std::string_view> args)
 {
-    WindowOptions options;
-    CommandLine line;
-    Declare(line, options);
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
-        return problem;
-    }
-    return options;
+    return ReadOptions<WindowOptions>(args, Declare);
 }
 
 } // namespace gapeaks

@@ -55,7 +55,13 @@ public:
         held.clear();
     }
 
-    bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+    bool StopRequested() const override
+    {
+        if (batch_.progress_) {
+            batch_.progress_();
+        }
+        return stop_.load(std::memory_order_relaxed);
+    }
 
 private:
     CensusBatch& batch_;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -41,6 +43,11 @@ public:
              const std::atomic<bool>& stop, bool settle = true,
              CensusEngine engine = CensusEngine::Automatic, const SearchShape& shape = {});
 
+    // Called now and then while Run runs, within a long run too (as often as
+    // a stop is looked for): how a web worker, whose only thread the batch
+    // holds, shows that it is still at work.
+    void OnProgress(std::function<void()> progress) { progress_ = std::move(progress); }
+
     std::uint32_t FirstSeed() const { return first_; }
     std::uint32_t Completed() const { return completed_; }
 
@@ -73,6 +80,7 @@ private:
     std::vector<RunRecord> runs_;
     std::uint32_t completed_ = 0;
     std::uint64_t steps_ = 0;
+    std::function<void()> progress_;
 };
 
 } // namespace gapeaks

@@ -108,7 +108,10 @@ bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
     const UInt128 wholeRuns = fitness / FitnessOne();
     const bool fitnessFits =
         wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
-    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[2] || !fitnessFits) {
+    // Each run at fitness 1 adds a whole 1 to the sum.
+    const bool optimaFit = wholeRuns >= totals.atOptimum;
+    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[OptimumPeak] || !fitnessFits ||
+        !optimaFit) {
         return false;
     }
     // The runs not at fitness 1 add at most the highest score below it each:

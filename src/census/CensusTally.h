@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GeneticSearch.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
 
 #include <array>
@@ -18,9 +19,9 @@ struct CensusRow
 {
     std::int32_t generation = 0;
     std::uint64_t runs = 0;
-    std::uint64_t atOptimum = 0;          // runs whose best fitness is exactly 1
-    double meanBestFitness = 0;           // exact mean, rounded once; 0 without runs
-    std::array<std::uint64_t, 5> peaks{}; // runs whose best x lies in [0, 0.2), ... [0.8, 1)
+    std::uint64_t atOptimum = 0;                     // runs whose best fitness is exactly 1
+    double meanBestFitness = 0;                      // exact mean, rounded once; 0 without runs
+    std::array<std::uint64_t, Peaks.size()> peaks{}; // runs whose best is on each of Peaks
 };
 
 // One generation's exact totals over the runs of a tally: everything its row
@@ -31,19 +32,12 @@ struct CensusRow
 struct TallyTotals
 {
     std::uint64_t atOptimum = 0;
-    std::array<std::uint64_t, 5> peaks{};
+    std::array<std::uint64_t, Peaks.size()> peaks{};
     std::uint64_t fitnessHigh = 0;
     std::uint64_t fitnessLow = 0;
 
     friend bool operator==(const TallyTotals&, const TallyTotals&) = default;
 };
-
-// The peak whose fifth of [0, 1) holds the value's x: [0, 0.2) is 0 and
-// [0.8, 1) is 4.
-constexpr int PeakOf(Chromosome value)
-{
-    return value * 5 / 256;
-}
 
 // Sums the runs of a census per generation. Each run adds its best's value
 // over the generations from one change to the next, kept as differences at
@@ -69,7 +63,7 @@ public:
     // Adds one generation's totals of the runs counted elsewhere. False, with
     // nothing added, when no Runs() runs can add up to them: peaks that do not
     // sum to the runs, more runs at fitness 1 than on the peak at 0.5, or a
-    // fitness sum above one per run.
+    // fitness sum above one per run or below one per run at fitness 1.
     bool AddTotals(std::int32_t generation, const TallyTotals& totals);
 
     // Adds the runs of another tally of as many generations, as if they had
@@ -91,7 +85,7 @@ private:
     struct Change
     {
         std::int64_t atOptimum = 0;
-        std::array<std::int64_t, 5> peaks{};
+        std::array<std::int64_t, Peaks.size()> peaks{};
         // Modulo 2^128: a change may take away more than it adds, the
         // running sums of the changes never do.
         UInt128 fitness = 0;

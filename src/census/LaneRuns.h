@@ -68,7 +68,7 @@ struct LaneTarget
     void (*runAny)(LaneHost& host, const LaneJob& job);    // any shape of it
 };
 
-// The targets this build has; the engine table in CensusBatch.cpp says which
+// The targets this build has; the engine table in CensusEngines.cpp says which
 // of them the census uses and names them.
 namespace lanes_scalar {
 extern const LaneTarget Target;

@@ -2,7 +2,9 @@
 
 #include "Decimal.h"
 #include "Limits.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
+#include "ShapeText.h"
 
 #include <zlib.h>
 
@@ -14,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -22,8 +25,19 @@ namespace gapeaks {
 namespace {
 
 constexpr std::string_view Magic = "gapeaks-census tally ";
-constexpr std::string_view Columns = "generation,at_optimum,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
-                                     "peak_0.9,best_fitness_sum";
+// The header of the rows: a count for each peak between the runs at fitness
+// 1 and the fitness sum.
+const std::string& Columns()
+{
+    static const std::string columns = [] {
+        std::string text = "generation,at_optimum";
+        for (const Peak& peak : Peaks) {
+            text += ",peak_" + std::string(peak.name);
+        }
+        return text + ",best_fitness_sum";
+    }();
+    return columns;
+}
 constexpr std::string_view ChecksumKey = "crc32 ";
 
 // zlib takes its lengths as unsigned int: longer pieces go in several calls.
@@ -43,19 +57,6 @@ std::string FitnessUnit()
 {
     return "2^-" + std::to_string(ScoreUnits::Get().Exponent());
 }
-
-// The shape's lines, each name with the field it sets.
-struct ShapeField
-{
-    std::string_view name;
-    int SearchShape::*field;
-};
-constexpr std::array<ShapeField, 4> ShapeFields = {{
-    {"population_size", &SearchShape::populationSize},
-    {"parents", &SearchShape::parents},
-    {"elites", &SearchShape::elites},
-    {"mutations", &SearchShape::mutations},
-}};
 
 void AppendHex(std::uint64_t high, std::uint64_t low, std::string& out)
 {
@@ -175,9 +176,9 @@ private:
     int error_ = 0;
 };
 
-// "key value\n" with a plain decimal value up to `max`.
+// "key value\n" with a plain decimal value from `min` to `max`.
 std::optional<std::uint64_t> KeyValue(std::string_view line, std::string_view key,
-                                      std::uint64_t max)
+                                      std::uint64_t min, std::uint64_t max)
 {
     if (!line.ends_with('\n')) {
         return std::nullopt;
@@ -186,7 +187,7 @@ std::optional<std::uint64_t> KeyValue(std::string_view line, std::string_view ke
     if (!line.starts_with(key) || line.size() <= key.size() + 1 || line[key.size()] != ' ') {
         return std::nullopt;
     }
-    return ParseDecimal(line.substr(key.size() + 1), max);
+    return ParseDecimal(line.substr(key.size() + 1), min, max);
 }
 
 // Reads the lines after the first, one by one, into a header and a tally;
@@ -241,13 +242,21 @@ private:
                 step_ = Shape;
             });
         case Shape: {
-            const ShapeField& field = ShapeFields[shapeField_];
-            return Value(line, field.name, SearchShape::MaxPopulationSize, [&](std::uint64_t v) {
-                header_.shape.*field.field = static_cast<int>(v);
-                if (++shapeField_ == ShapeFields.size()) {
-                    step_ = Unit;
-                }
-            });
+            // Each setting in the range the options give it, the population
+            // size first, which bounds the parents and the elites.
+            const ShapeSetting& setting = ShapeSettings()[shapeField_];
+            const auto min = static_cast<std::uint64_t>(setting.min);
+            const auto max =
+                static_cast<std::uint64_t>(setting.MaxIn(header_.shape.populationSize));
+            const std::string problem =
+                Value(line, TallySettingName(setting), min, max, [&](std::uint64_t v) {
+                    header_.shape.*setting.field = static_cast<int>(v);
+                    if (++shapeField_ == ShapeSettings().size()) {
+                        step_ = Unit;
+                    }
+                });
+            return problem.empty() || !setting.UpToPopulation() ? problem
+                                                                : problem + ", the population size";
         }
         case Unit:
             if (line != "fitness_unit " + FitnessUnit() + "\n") {
@@ -256,7 +265,7 @@ private:
             step_ = ColumnNames;
             return {};
         case ColumnNames:
-            if (line != std::string(Columns) + "\n") {
+            if (line != Columns() + "\n") {
                 return "is not the line of column names";
             }
             step_ = Rows;
@@ -270,9 +279,16 @@ private:
     std::string Value(std::string_view line, std::string_view key, std::uint64_t max,
                       const std::function<void(std::uint64_t)>& store)
     {
-        const auto value = KeyValue(line, key, max);
+        return Value(line, key, 0, max, store);
+    }
+
+    std::string Value(std::string_view line, std::string_view key, std::uint64_t min,
+                      std::uint64_t max, const std::function<void(std::uint64_t)>& store)
+    {
+        const auto value = KeyValue(line, key, min, max);
         if (!value) {
-            return "is not '" + std::string(key) + " N' with N from 0 to " + std::to_string(max);
+            return "is not '" + std::string(key) + " N' with N from " + std::to_string(min) +
+                   " to " + std::to_string(max);
         }
         store(*value);
         return {};
@@ -288,7 +304,7 @@ private:
             return "is not " + expected;
         }
         line.remove_suffix(1);
-        std::array<std::string_view, 8> fields;
+        std::array<std::string_view, Peaks.size() + 3> fields;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const std::size_t comma = line.find(',');
             if ((comma == std::string_view::npos) != (f + 1 == fields.size())) {
@@ -302,22 +318,35 @@ private:
             return "is not " + expected;
         }
         TallyTotals totals;
-        std::array<std::uint64_t*, 6> counts = {&totals.atOptimum, &totals.peaks[0],
-                                                &totals.peaks[1],  &totals.peaks[2],
-                                                &totals.peaks[3],  &totals.peaks[4]};
-        for (std::size_t c = 0; c < counts.size(); ++c) {
+        for (std::size_t c = 0; c <= Peaks.size(); ++c) {
             const auto count = ParseDecimal(fields[c + 1], MaxSeed + 1);
             if (!count) {
                 return "is not " + expected;
             }
-            *counts[c] = *count;
+            (c == 0 ? totals.atOptimum : totals.peaks[c - 1]) = *count;
         }
-        if (!ReadHex(fields[7], totals.fitnessHigh, totals.fitnessLow)) {
+        if (!ReadHex(fields.back(), totals.fitnessHigh, totals.fitnessLow)) {
             return "is not " + expected;
         }
         if (!tally_->AddTotals(row_, totals)) {
             return "holds totals that " + std::to_string(header_.runs) + " runs cannot add up to";
         }
+        // An elite carries each run's best into the next generation, so that
+        // no run's best fitness ever falls: neither do the runs at fitness 1
+        // nor the sum.
+        if (row_ > 0 && header_.shape.elites > 0) {
+            const std::string before = std::to_string(row_ - 1);
+            if (totals.atOptimum < previous_.atOptimum) {
+                return "holds fewer runs at fitness 1 than generation " + before +
+                       ", which a search with elites cannot";
+            }
+            if (std::tie(totals.fitnessHigh, totals.fitnessLow) <
+                std::tie(previous_.fitnessHigh, previous_.fitnessLow)) {
+                return "holds a smaller sum of the best fitness than generation " + before +
+                       ", which a search with elites cannot";
+            }
+        }
+        previous_ = totals;
         ++row_;
         return {};
     }
@@ -325,6 +354,7 @@ private:
     Step step_ = FirstSeed;
     std::size_t shapeField_ = 0;
     std::int32_t row_ = 0;
+    TallyTotals previous_; // those of the row before
     TallyHeader header_;
     std::optional<CensusTally> tally_;
     std::string problem_;
@@ -336,6 +366,13 @@ TallyProblem Damaged(std::string why)
 }
 
 } // namespace
+
+std::string TallySettingName(const ShapeSetting& setting)
+{
+    std::string name(setting.option.substr(2));
+    std::ranges::replace(name, '-', '_');
+    return name;
+}
 
 void WriteTally(const TallyHeader& header, const CensusTally& tally,
                 const std::function<void(std::string_view piece)>& out)
@@ -351,15 +388,17 @@ void WriteTally(const TallyHeader& header, const CensusTally& tally,
     text += "first_seed " + std::to_string(header.firstSeed) + "\n";
     text += "runs " + std::to_string(header.runs) + "\n";
     text += "generations " + std::to_string(header.generations) + "\n";
-    for (const ShapeField& field : ShapeFields) {
-        text += std::string(field.name) + " " + std::to_string(header.shape.*field.field) + "\n";
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        text +=
+            TallySettingName(setting) + " " + std::to_string(header.shape.*setting.field) + "\n";
     }
     text += "fitness_unit " + FitnessUnit() + "\n";
-    text += std::string(Columns) + "\n";
+    text += Columns() + "\n";
     tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& totals) {
         text += std::to_string(generation);
-        for (const std::uint64_t count : {totals.atOptimum, totals.peaks[0], totals.peaks[1],
-                                          totals.peaks[2], totals.peaks[3], totals.peaks[4]}) {
+        text += ',';
+        text += std::to_string(totals.atOptimum);
+        for (const std::uint64_t count : totals.peaks) {
             text += ',';
             text += std::to_string(count);
         }

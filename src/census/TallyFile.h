@@ -18,7 +18,8 @@ namespace gapeaks {
 //   first_seed 1000                  the runs are of the seeds first_seed to
 //   runs 500                         first_seed + runs - 1; runs may be 0
 //   generations 100                  generations 0 to 100 follow
-//   population_size 50               the shape of the search (SearchShape)
+//   population_size 50               the shape of the search (SearchShape), each
+//                                    setting in the range its option takes
 //   parents 25
 //   elites 1
 //   mutations 2
@@ -43,6 +44,12 @@ struct TallyHeader
 };
 
 inline constexpr int TallyFormatVersion = 1;
+
+struct ShapeSetting;
+
+// The name of the line of a setting of the search (ShapeText.h), as the
+// option names it with underscores: "population_size".
+std::string TallySettingName(const ShapeSetting& setting);
 
 // Writes the tally's text in pieces to `out`.
 void WriteTally(const TallyHeader& header, const CensusTally& tally,

@@ -2,6 +2,7 @@
 
 #include "Limits.h"
 #include "QuoteArgument.h"
+#include "ShapeText.h"
 
 #include <algorithm>
 #include <tuple>
@@ -17,11 +18,15 @@ std::string Seeds(std::uint64_t first, std::uint64_t end)
                             : "seeds " + std::to_string(first) + " to " + std::to_string(end - 1);
 }
 
+// The settings by the names of a tally's lines.
 std::string ShapeText(const SearchShape& shape)
 {
-    return "population_size " + std::to_string(shape.populationSize) + ", parents " +
-           std::to_string(shape.parents) + ", elites " + std::to_string(shape.elites) +
-           ", mutations " + std::to_string(shape.mutations);
+    std::string text;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        text += (text.empty() ? "" : ", ") + TallySettingName(setting) + " " +
+                std::to_string(shape.*setting.field);
+    }
+    return text;
 }
 
 } // namespace

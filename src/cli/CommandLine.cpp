@@ -314,4 +314,13 @@ std::optional<std::string> CommandLine::Parse(std::span<const std::string_view> 
     return std::nullopt;
 }
 
+// A value never starts with "--" (it would be a missing value), so none is
+// taken for an option.
+bool CommandLine::Given(std::span<const std::string_view> args, std::string_view name)
+{
+    return std::ranges::any_of(args, [name](std::string_view arg) {
+        return arg == name || (arg.starts_with(name) && arg.substr(name.size()).starts_with('='));
+    });
+}
+
 } // namespace gapeaks

@@ -83,6 +83,10 @@ public:
     std::optional<std::string> Parse(std::span<const std::string_view> args, bool& help,
                                      bool& version);
 
+    // Whether the option `name` stands, in either form, in arguments that
+    // Parse accepted.
+    static bool Given(std::span<const std::string_view> args, std::string_view name);
+
     // The whole help of a program whose options `declare` adds to a line:
     // the synopsis, what the program does, the options and what follows them.
     template <class Options>

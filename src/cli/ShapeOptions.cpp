@@ -18,4 +18,13 @@ void AddShapeOptions(CommandLine& line, SearchShape& shape)
     }
 }
 
+ShapeWording ShapeOptionWording(std::span<const std::string_view> args)
+{
+    return {[](const ShapeSetting& setting) { return std::string(setting.option); },
+            [args](const ShapeSetting& setting) {
+                return CommandLine::Given(args, setting.option) ? std::string()
+                                                                : std::string("the default");
+            }};
+}
+
 } // namespace gapeaks

@@ -1,9 +1,11 @@
 #include "CensusCsv.h"
 
-#include "Fitness.h"
+#include "Peaks.h"
+#include "ShapeText.h"
 #include "Shortest.h"
+#include "ValueTexts.h"
 
-#include <array>
+#include <algorithm>
 
 namespace gapeaks {
 
@@ -15,29 +17,18 @@ template <class Number> void Append(std::string& out, Number value)
     out.append(text, WriteShortest(text, value));
 }
 
-// ",x,fitness\n" of each value, as the runs rows end.
-const std::array<std::string, 256>& BestColumns()
-{
-    static const std::array<std::string, 256> columns = [] {
-        std::array<std::string, 256> text;
-        for (std::size_t v = 0; v < text.size(); ++v) {
-            text[v] += ',';
-            Append(text[v], static_cast<double>(v) / 256);
-            text[v] += ',';
-            Append(text[v], GridFitness()[v]);
-            text[v] += '\n';
-        }
-        return text;
-    }();
-    return columns;
-}
-
 } // namespace
 
 std::string_view CensusHeader()
 {
-    return "generation,runs,at_optimum,mean_best_fitness,"
-           "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
+    static const std::string header = [] {
+        std::string text = "generation,runs,at_optimum,mean_best_fitness";
+        for (const Peak& peak : Peaks) {
+            text += ",peak_" + std::string(peak.name);
+        }
+        return text + "\n";
+    }();
+    return header;
 }
 
 void AppendCensusRow(const CensusRow& row, std::string& out)
@@ -60,20 +51,53 @@ void AppendCensusRow(const CensusRow& row, std::string& out)
 
 std::string_view RunsHeader()
 {
-    return "seed,optimum_generation,best_x,best_fitness\n";
+    static const std::string header = [] {
+        std::string text = "seed,optimum_generation,best_x,best_fitness,generations";
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            text += ',' + SettingColumn(setting.option);
+        }
+        return text + '\n';
+    }();
+    return header;
 }
 
-void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string& out)
+std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape)
 {
-    const auto& columns = BestColumns();
+    std::string text;
+    text += ',';
+    Append(text, generations);
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        text += ',';
+        Append(text, shape.*setting.field);
+    }
+    return text;
+}
+
+void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_view cover,
+                    std::string& out)
+{
+    const auto& texts = ValueTexts();
     for (std::uint32_t i = 0; i < count; ++i) {
         Append(out, batch.FirstSeed() + i);
         out += ',';
         if (batch.OptimumGeneration(i) != CensusBatch::NoOptimum) {
             Append(out, batch.OptimumGeneration(i));
         }
-        out += columns[batch.FinalBest(i)];
+        const ValueText& best = texts[batch.FinalBest(i)];
+        out += ',';
+        out += best.x;
+        out += ',';
+        out += best.fitness;
+        out += cover;
+        out += '\n';
     }
+}
+
+std::string SettingColumn(std::string_view option)
+{
+    std::string column(option.substr(option.find_first_not_of('-')));
+    std::replace(column.begin(), column.end(), '-', '_');
+    return column;
 }
 
 } // namespace gapeaks

@@ -2,6 +2,7 @@
 
 #include "CensusBatch.h"
 #include "CensusTally.h"
+#include "SearchShape.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,21 @@ std::string_view CensusHeader();
 void AppendCensusRow(const CensusRow& row, std::string& out);
 
 // The runs file: a header line, then the row of each of the first `count`
-// completed runs of a batch: seed,optimum_generation,best_x,best_fitness.
+// completed runs of a batch: seed,optimum_generation,best_x,best_fitness, then
+// the generations and the settings of the search the census ran, the same on
+// every row (`cover`, as RunsCoverFields writes it). They stand on every row rather
+// than in a line of their own so that the file stays one plain table that any
+// reader of CSV takes with its defaults, that a pipe carries whole, and that
+// a filter on its columns reads as before; a row cut out of it still says
+// what it was run with.
 std::string_view RunsHeader();
-void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string& out);
+// ",100,50,25,1,2": how the rows of a census of `generations` of `shape` end.
+std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape);
+void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_view cover,
+                    std::string& out);
+
+// The columns of the settings, by the names of their options:
+// "population_size" for --population-size.
+std::string SettingColumn(std::string_view option);
 
 } // namespace gapeaks

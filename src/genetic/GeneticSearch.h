@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fitness.h"
 #include "OneBased.h"
 #include "SearchRules.h"
 #include "SearchShape.h"
@@ -78,7 +79,7 @@ public:
 
     // x = v / 256 for the value v that row k of Population encodes. k must lie
     // in 1 to Size().
-    double Decode(ChromosomeNumber k) const { return population_[k] / 256.0; }
+    double Decode(ChromosomeNumber k) const { return GridX(population_[k]); }
 
     // Draws every gene of Population, then of Offspring, row by row and gene
     // by gene: 2 x Size() x 8 draws of RandomInt(2), 800 for the window's

@@ -36,7 +36,7 @@ GenerationRecord SearchRun::Record() const
     for (const Chromosome row : search_.PopulationRows()) {
         sum += fitness[row];
     }
-    return {search_.Generation(), best, best / 256.0, fitness[best], sum / search_.Size()};
+    return {search_.Generation(), best, GridX(best), fitness[best], sum / search_.Size()};
 }
 
 } // namespace gapeaks

@@ -1,6 +1,7 @@
 #include "CensusPicture.h"
 
 #include "FormatPercent.h"
+#include "Peaks.h"
 #include "PlotColors.h"
 #include "ShapeText.h"
 
@@ -94,9 +95,11 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     stuck_.xScale = scale;
     stuck_.yMax = 100;
     stuck_.style = PlotPanel::Style::StackedAreas;
-    const char* const names[] = {"peak 0.1", "peak 0.3", "near 0.5", "peak 0.7", "peak 0.9"};
-    for (std::size_t p = 0; p < PlotColors::Peaks.size(); ++p) {
-        stuck_.curves.push_back({names[p], PlotColors::Peaks[p], {}});
+    // The runs at the optimum are the top panel's: the band of its peak
+    // holds only the others near it.
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        stuck_.curves.push_back(
+            {PeakName(p == OptimumPeak ? "near " : "peak ", p), PlotColors::Peaks[p], {}});
     }
 }
 
@@ -126,7 +129,7 @@ void CensusPicture::Add(const CensusRow& row)
     // peak at 0.5 holds the others near it.
     stuck_.x.push_back(row.generation);
     for (std::size_t p = 0; p < row.peaks.size(); ++p) {
-        const std::uint64_t count = p == 2 ? row.peaks[p] - row.atOptimum : row.peaks[p];
+        const std::uint64_t count = p == OptimumPeak ? row.peaks[p] - row.atOptimum : row.peaks[p];
         stuck_.curves[p].y.push_back(percent(count));
     }
 }
@@ -164,16 +167,16 @@ Picture CensusPicture::Build() const
                        share(last_.atOptimum) + " by generation " +
                        std::to_string(last_.generation) + ".";
     if (last_.atOptimum < last_.runs) {
-        static constexpr std::array<const char*, 5> places = {
-            "on the peak near 0.1", "on the peak near 0.3", "near 0.5 but not at it",
-            "on the peak near 0.7", "on the peak near 0.9"};
         text += " The others end";
         for (std::size_t p = 0; p < last_.peaks.size(); ++p) {
-            const std::uint64_t count = p == 2 ? last_.peaks[p] - last_.atOptimum : last_.peaks[p];
+            const bool optimum = p == OptimumPeak;
+            const std::uint64_t count = optimum ? last_.peaks[p] - last_.atOptimum : last_.peaks[p];
             text += std::string(p == 0                        ? " "
                                 : p + 1 == last_.peaks.size() ? " and "
                                                               : ", ") +
-                    places[p] + " (" + share(count) + ")";
+                    (optimum ? PeakName("near ", p) + " but not at it"
+                             : PeakName("on the peak near ", p)) +
+                    " (" + share(count) + ")";
         }
         char distanceText[32];
         std::snprintf(distanceText, sizeof distanceText, "%.2g",

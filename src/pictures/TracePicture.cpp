@@ -1,6 +1,6 @@
 #include "TracePicture.h"
 
-#include "CensusTally.h"
+#include "Peaks.h"
 #include "PlotColors.h"
 #include "ShapeText.h"
 #include "Shortest.h"
@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace gapeaks {
@@ -52,9 +53,7 @@ std::pair<double, double> LogRange(const std::vector<PlotCurve>& curves)
 
 std::string NearPeak(Chromosome value)
 {
-    static constexpr std::array<const char*, 5> names = {"near 0.1", "near 0.3", "near 0.5",
-                                                         "near 0.7", "near 0.9"};
-    return names[static_cast<std::size_t>(PeakOf(value))];
+    return PeakName("near ", static_cast<std::size_t>(PeakOf(value)));
 }
 
 TracePicture::TracePicture(std::uint32_t seed, const SearchShape& shape)
@@ -103,10 +102,7 @@ std::string TracePicture::Outcome() const
 // generation 0, near 0.1 from generation 1, ... and near 0.5 from 8."
 std::string TracePicture::Hops() const
 {
-    static constexpr std::array<const char*, 5> peaks = {"0.1", "0.3", "0.5", "0.7", "0.9"};
-    const auto near = [](int peak) {
-        return std::string("near ") + peaks[static_cast<std::size_t>(peak)];
-    };
+    const auto near = [](int peak) { return PeakName("near ", static_cast<std::size_t>(peak)); };
     if (hops_.size() == 1) {
         return "Its best stands " + near(hops_.front().second) + " throughout.";
     }
@@ -173,11 +169,10 @@ Picture TracePicture::Build() const
     place.xScale = xScale;
     place.x = generations_;
     place.curves = {{"x of the best", PlotColors::BestX, bestX_, PlotCurve::Shape::Steps}};
-    const double peaks[] = {0.1, 0.3, 0.5, 0.7, 0.9};
-    const char* const names[] = {"peak 0.1", "peak 0.3", "peak 0.5 (fitness 1)", "peak 0.7",
-                                 "peak 0.9"};
-    for (std::size_t p = 0; p < PlotColors::Peaks.size(); ++p) {
-        place.yMarkers.push_back({peaks[p], names[p], PlotColors::Peaks[p]});
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        place.yMarkers.push_back({Peaks[p].centre,
+                                  PeakName("peak ", p) + (p == OptimumPeak ? " (fitness 1)" : ""),
+                                  PlotColors::Peaks[p]});
     }
     // Named once, in the panel above.
     for (PlotMarker marker : reached) {

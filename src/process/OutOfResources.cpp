@@ -1,5 +1,6 @@
 #include "OutOfResources.h"
 
+#include "StandardError.h"
 #include "StopSignals.h"
 #include "ToolReport.h"
 
@@ -19,14 +20,8 @@ const char* program = "";
 void WriteLine(const char* text)
 {
     for (const char* part : {program, ": ", text, "\n"}) {
-        std::size_t left = std::strlen(part);
-        while (left > 0) {
-            const ssize_t written = ::write(STDERR_FILENO, part, left);
-            if (written <= 0) {
-                return;
-            }
-            part += written;
-            left -= static_cast<std::size_t>(written);
+        if (!WriteStandardError(part)) {
+            return;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "StandardError.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -7,7 +9,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <sys/resource.h>
@@ -101,20 +102,7 @@ void SayIfHeard(const char* text)
     std::memcpy(line + length, ": ", 2);
     std::memcpy(line + length + 2, text, rest);
     line[length + 2 + rest] = '\n';
-    const char* next = line;
-    std::size_t left = length + rest + 3;
-    while (left > 0) {
-        pollfd entry{STDERR_FILENO, POLLOUT, 0};
-        if (::poll(&entry, 1, 0) != 1 || (entry.revents & POLLOUT) == 0) {
-            return;
-        }
-        const ssize_t written = ::write(STDERR_FILENO, next, left);
-        if (written <= 0) {
-            return;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    WriteStandardError({line, length + rest + 3}, ErrorWait::OnlyWhenReady);
 }
 
 [[noreturn]] void EndBlocked()

@@ -1,12 +1,12 @@
 #include "QtStart.h"
 
 #include "QuoteArgument.h"
+#include "StandardError.h"
 #include "StopSignals.h"
 
 #include <QString>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,23 +17,6 @@ namespace gapeaks {
 namespace {
 
 std::atomic<QtFatalGuard*> current = nullptr;
-
-void WriteAll(const std::string& text)
-{
-    const char* next = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, next, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
 
 } // namespace
 
@@ -91,8 +74,8 @@ void QtFatalGuard::Handle(QtMsgType type, const QMessageLogContext& context, con
     // \nAvailable platform plugins are: ..."); the first says what failed.
     const QString first = message.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     StopSignals::RemoveRemembered();
-    WriteAll(std::string(guard->program_) + ": " + guard->what_ + ": " +
-             QuoteArgument(first.toStdString()) + "\n");
+    WriteStandardError(std::string(guard->program_) + ": " + guard->what_ + ": " +
+                       QuoteArgument(first.toStdString()) + "\n");
     // Not exit(): Qt is halfway through something, and the destructors of
     // its statics would run on its broken state.
     ::_exit(1);

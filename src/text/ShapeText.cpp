@@ -32,6 +32,16 @@ std::string_view Bare(std::string_view option)
 
 } // namespace
 
+bool ShapeSetting::UpToPopulation() const
+{
+    return max == MaxRows && field != &SearchShape::populationSize;
+}
+
+int ShapeSetting::MaxIn(int populationSize) const
+{
+    return UpToPopulation() ? populationSize : max;
+}
+
 std::span<const ShapeSetting> ShapeSettings()
 {
     return Settings;
@@ -49,19 +59,27 @@ std::string ReadShapeSetting(const ShapeSetting& setting, std::string_view text,
     return {};
 }
 
-std::string ShapeProblem(const SearchShape& shape)
+std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording)
 {
     for (const ShapeSetting& setting : Settings) {
         const int value = shape.*setting.field;
-        const int max = setting.max == MaxRows ? shape.populationSize : setting.max;
-        if (value < setting.min || value > max) {
-            const std::string range =
-                "from " + std::to_string(setting.min) + " to " + std::to_string(max);
-            return std::string(setting.option) + ": " + std::to_string(value) + " is not " + range +
-                   (setting.max == MaxRows && setting.field != &SearchShape::populationSize
-                        ? ", the population size"
-                        : "");
+        const int max = setting.MaxIn(shape.populationSize);
+        if (value >= setting.min && value <= max) {
+            continue;
         }
+        const std::string name = wording.name(setting);
+        const std::string range =
+            "from " + std::to_string(setting.min) + " to " + std::to_string(max);
+        // A value nobody typed is too large only for a population that was
+        // given smaller: the fix is to give the setting too.
+        if (const std::string origin = wording.origin(setting);
+            !origin.empty() && setting.UpToPopulation() && value > max) {
+            return name + ": " + origin + " " + std::to_string(value) +
+                   " is more than the population size " + std::to_string(max) + "; give " + name +
+                   " " + range;
+        }
+        return name + ": " + std::to_string(value) + " is not " + range +
+               (setting.UpToPopulation() ? ", the population size" : "");
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "SearchShape.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct ShapeSetting
     int min;
     int max;               // for --parents and --elites, up to the population size
     std::string_view help; // what --help says of it
+
+    // Whether the setting goes up to the population size rather than to max.
+    bool UpToPopulation() const;
+    // The largest value the setting takes in a search of that many
+    // chromosomes.
+    int MaxIn(int populationSize) const;
 };
 
 std::span<const ShapeSetting> ShapeSettings();
@@ -28,10 +35,23 @@ std::span<const ShapeSetting> ShapeSettings();
 std::string ReadShapeSetting(const ShapeSetting& setting, std::string_view text,
                              SearchShape& shape);
 
+// How a program words a problem with its settings: the name it gives each
+// ("--parents", or "parents" in a page's address), and where the value of
+// one came from when it was not given on its own ("the default"), empty for
+// one that was given.
+struct ShapeWording
+{
+    std::function<std::string(const ShapeSetting&)> name;
+    std::function<std::string(const ShapeSetting&)> origin;
+};
+
 // Once every setting is read: "" when the shape is valid, else the one line
-// that says why, with the option's name ("--parents: 30 is not from 1 to 20,
-// the population size").
-std::string ShapeProblem(const SearchShape& shape);
+// that says why, with the setting's name: of a value that was given, "--parents:
+// 30 is not from 1 to 20, the population size"; of one that was not, which
+// the user never typed, where it came from and what to give instead,
+// "--parents: the default 25 is more than the population size 10; give
+// --parents from 1 to 10".
+std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording);
 
 // The settings that differ from the window's search, "population-size 100,
 // parents 50"; empty for the window's own.

@@ -9,6 +9,7 @@
 #include "EngineExport.h"
 #include "EngineState.h"
 #include "JsonObject.h"
+#include "Peaks.h"
 #include "SeedWatch.h"
 
 #include <optional>
@@ -74,15 +75,16 @@ GAPEAKS_EXPORT void gp_watch_add(std::uint32_t size)
 }
 
 // The seeds worth watching so far, as JSON: {"stuck": [{"peak": "0.1",
-// "runs": [...]}, ... to 0.9], "late": [...]}, each run its seed and the
+// "optimum": 0, "runs": [...]}, ... to 0.9], "late": [...]}, each run its seed and the
 // generation to look at.
 GAPEAKS_EXPORT const char* gp_watch_list()
 {
-    static constexpr const char* peaks[] = {"0.1", "0.3", "0.5", "0.7", "0.9"};
     std::vector<JsonObject> stuck;
-    for (int peak = 0; peak < 5; ++peak) {
-        stuck.push_back(
-            JsonObject().Text("peak", peaks[peak]).Objects("runs", Runs(watch->Stuck(peak))));
+    for (std::size_t peak = 0; peak < Peaks.size(); ++peak) {
+        stuck.push_back(JsonObject()
+                            .Text("peak", Peaks[peak].name)
+                            .Integer("optimum", peak == OptimumPeak ? 1 : 0)
+                            .Objects("runs", Runs(watch->Stuck(static_cast<int>(peak)))));
     }
     return Hand(JsonObject().Objects("stuck", stuck).Objects("late", Runs(watch->Late())).Close());
 }

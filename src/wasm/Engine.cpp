@@ -16,24 +16,27 @@
 // in through the buffer of gp_input, with its size in bytes.
 
 #include "AxisFit.h"
-#include "BatchSeeds.h"
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "CensusTally.h"
+#include "ChartPoints.h"
 #include "Clock.h"
 #include "EngineExport.h"
 #include "EngineState.h"
-#include "Fitness.h"
 #include "FormatGeneral.h"
 #include "FormatPercent.h"
 #include "GeneticSearch.h"
 #include "JsonObject.h"
 #include "Limits.h"
+#include "PageBatchSeeds.h"
 #include "PageQuery.h"
 #include "SearchRun.h"
 #include "ShapeText.h"
 #include "TraceCsv.h"
 #include "WindowCharts.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <atomic>
@@ -115,7 +118,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 6;
+constexpr std::int32_t InterfaceVersion = 7;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -141,24 +144,21 @@ struct Extent
 
 std::vector<double> Population()
 {
-    const GeneticSearch& search = run->Search();
     std::vector<double> points;
-    for (ChromosomeNumber k = 1; k <= search.Size(); ++k) {
-        const double x = search.Decode(k);
+    ForEachPopulationPoint(run->Search(), [&points](double x, double fitness) {
         points.push_back(x);
-        points.push_back(Fitness(x));
-    }
+        points.push_back(fitness);
+    });
     return points;
 }
 
 std::vector<double> Curve()
 {
     std::vector<double> points;
-    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
-        const double x = k / 256.0;
+    ForEachCurvePoint([&points](double x, double fitness) {
         points.push_back(x);
-        points.push_back(Fitness(x));
-    }
+        points.push_back(fitness);
+    });
     return points;
 }
 
@@ -215,7 +215,7 @@ GAPEAKS_EXPORT const char* gp_page_settings()
                     .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))
                     .Integer("maxTraceGenerations", MaxPlottedGenerations)
                     .Integer("maxCensusGenerations", MaxCensusGenerations)
-                    .Integer("maxWorkers", MaxCensusThreads)
+                    .Integer("maxWorkers", MaxCensusWorkers)
                     .Integer("defaultGenerations", DefaultGenerations)
                     .Integer("windowTickMilliseconds", WindowCharts::TickMilliseconds)
                     .Object("defaultShape", JsonObject()
@@ -414,10 +414,29 @@ GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations
 // hands them to the page packed, in a form only gp_tally_add reads; the page
 // adds them to its tally strictly in seed order.
 
-GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations)
+// The seeds of a batch of that shape, and of the one to compare with when
+// its population size is not 0.
+GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations, std::int32_t populationSize,
+                                            std::int32_t parents, std::int32_t elites,
+                                            std::int32_t mutations,
+                                            std::int32_t comparePopulationSize,
+                                            std::int32_t compareParents, std::int32_t compareElites,
+                                            std::int32_t compareMutations)
 {
-    return BatchSeeds(generations);
+    const SearchShape shape{populationSize, parents, elites, mutations};
+    const SearchShape compare{comparePopulationSize, compareParents, compareElites,
+                              compareMutations};
+    return PageBatchSeeds(generations, shape, comparePopulationSize != 0 ? &compare : nullptr);
 }
+
+// Tells the worker that runs the batch that it is at work, now and then
+// while the batch holds its only thread; the worker decides how often to
+// pass it on.
+// clang-format off
+EM_JS(void, tell_batch_progress, (), {
+  if (Module["onBatchProgress"]) Module["onBatchProgress"]();
+});
+// clang-format on
 
 GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32_t count,
                                                 std::int32_t generations,
@@ -427,6 +446,7 @@ GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32
     const std::atomic<bool> never = false;
     std::optional<CensusBatch>& batch = Batch();
     batch.emplace();
+    batch->OnProgress(tell_batch_progress);
     batch->Run(first, count, generations, never, true, CensusEngine::Automatic,
                {populationSize, parents, elites, mutations});
     // Run after run: the number n of changes of the best, then n pairs of

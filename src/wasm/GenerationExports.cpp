@@ -12,12 +12,11 @@
 #include "Decimal.h"
 #include "EngineExport.h"
 #include "EngineState.h"
-#include "Fitness.h"
 #include "JsonObject.h"
 #include "Limits.h"
 #include "MatingsCsv.h"
 #include "SearchRun.h"
-#include "Shortest.h"
+#include "ValueTexts.h"
 #include "WindowCharts.h"
 
 #include <cstdint>
@@ -121,18 +120,16 @@ GAPEAKS_EXPORT const char* gp_view_matings_csv()
 }
 
 // x and the fitness of each of the 256 values a chromosome encodes, as
-// gapeaks-trace writes best_x and best_fitness: one line "x,fitness" each,
-// value 0 first.
+// gapeaks-trace writes best_x and best_fitness, as JSON: { values: [{ x,
+// fitness }] } of texts, value 0 first.
 GAPEAKS_EXPORT const char* gp_view_value_texts()
 {
-    text.clear();
-    char number[MaxNumberText];
-    for (int v = 0; v < 256; ++v) {
-        text.append(number, WriteShortest(number, v / 256.0));
-        text += ',';
-        text.append(number, WriteShortest(number, GridFitness()[static_cast<std::size_t>(v)]));
-        text += '\n';
+    std::vector<JsonObject> values;
+    values.reserve(ValueTexts().size());
+    for (const ValueText& value : ValueTexts()) {
+        values.push_back(JsonObject().Text("x", value.x).Text("fitness", value.fitness));
     }
+    text = JsonObject().Objects("values", values).Close();
     return engine::Hand(std::move(text));
 }
 

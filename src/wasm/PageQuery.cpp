@@ -111,7 +111,7 @@ std::string PageQuery::Read(Page page)
                            return std::string();
                        }},
                       {"generations", Decimal(MaxCensusGenerations, generations)},
-                      {"workers", Decimal(MaxCensusThreads, workers)}};
+                      {"workers", Decimal(MaxCensusWorkers, workers)}};
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
@@ -165,10 +165,21 @@ std::string PageQuery::Read(Page page)
         }
     }
 
-    // Settings that do not fit together, told as the tools tell them, after
-    // the parameter's name.
-    if (const std::string problem = ShapeProblem(shape); !problem.empty()) {
-        return problem.substr(2);
+    // Settings that do not fit together, told as the tools tell them, by the
+    // parameters' names.
+    const auto isGiven = [this](std::string_view name) {
+        return std::any_of(given_.begin(), given_.end(),
+                           [name](const auto& pair) { return pair.first == name; });
+    };
+    const auto bare = [](const ShapeSetting& setting) {
+        return std::string(setting.option.substr(2));
+    };
+    const ShapeWording wording{bare, [&](const ShapeSetting& setting) {
+                                   return isGiven(bare(setting)) ? std::string()
+                                                                 : std::string("the default");
+                               }};
+    if (const std::string problem = ShapeProblem(shape, wording); !problem.empty()) {
+        return problem;
     }
     std::optional<SearchShape> compared;
     if (compare != SearchShape{-1, -1, -1, -1}) {
@@ -177,8 +188,20 @@ std::string PageQuery::Read(Page page)
                 compare.*setting.field = shape.*setting.field;
             }
         }
-        if (const std::string problem = ShapeProblem(compare); !problem.empty()) {
-            return std::string(ComparePrefix) + problem.substr(2);
+        // A setting to compare with that was not given is the first's, as
+        // given or by default.
+        const auto compareName = [&bare](const ShapeSetting& setting) {
+            return std::string(ComparePrefix) + bare(setting);
+        };
+        const ShapeWording compareWording{compareName, [&](const ShapeSetting& setting) {
+                                              if (isGiven(compareName(setting))) {
+                                                  return std::string();
+                                              }
+                                              return isGiven(bare(setting)) ? "the " + bare(setting)
+                                                                            : "the default";
+                                          }};
+        if (const std::string problem = ShapeProblem(compare, compareWording); !problem.empty()) {
+            return problem;
         }
         compared = compare;
     }

@@ -11,7 +11,7 @@ namespace {
 // The value of the grid at fitness 1, x = 0.5.
 constexpr Chromosome Optimum = 128;
 
-constexpr std::int32_t FinderGroup = 5;
+constexpr auto FinderGroup = static_cast<std::int32_t>(Peaks.size());
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CensusBatch.h"
+#include "Peaks.h"
 
 #include <array>
 #include <cstddef>
@@ -50,7 +51,7 @@ public:
 
 private:
     std::size_t limit_;
-    std::array<std::vector<WatchedRun>, 5> stuck_;
+    std::array<std::vector<WatchedRun>, Peaks.size()> stuck_;
     std::vector<WatchedRun> late_; // latest first
 };
 

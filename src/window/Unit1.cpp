@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
 #include "Chart.h"
+#include "ChartPoints.h"
 #include "ChartStyle.h"
 #include "Clock.h"
-#include "Fitness.h"
 #include "FormatGeneral.h"
 #include "LineSeries.h"
 #include "PointSeries.h"
@@ -220,20 +220,13 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::PlotPopulation(Series& series) const
 {
-    for (ChromosomeNumber k = 1; k <= run_->Search().Size(); ++k) {
-        const double x = run_->Search().Decode(k);
-        series.AppendPoint(x, Fitness(x));
-    }
+    ForEachPopulationPoint(run_->Search(),
+                           [&series](double x, double fitness) { series.AppendPoint(x, fitness); });
 }
 
 void TForm1::PlotCurve(Series& series) const
 {
-    // From x = 1/256 to x = 1: the curve spans the population's width, whose
-    // x lies in [0, 255/256], and ends on the zero at x = 1.
-    for (int k = 1; k <= WindowCharts::CurvePoints; ++k) {
-        const double x = k / 256.0;
-        series.AppendPoint(x, Fitness(x));
-    }
+    ForEachCurvePoint([&series](double x, double fitness) { series.AppendPoint(x, fitness); });
 }
 
 } // namespace gapeaks

@@ -189,6 +189,11 @@ private slots:
         QTest::newRow("more parents than rows")
             << QStringList{"--population-size", "20", "--parents", "30"} << 2 << QString()
             << "gapeaks: --parents: 30 is not from 1 to 20, the population size\n" + hint;
+        QTest::newRow("a population smaller than the default parents")
+            << QStringList{"--population-size", "10"} << 2 << QString()
+            << "gapeaks: --parents: the default 25 is more than the population size 10; give "
+               "--parents from 1 to 10\n" +
+                   hint;
         QTest::newRow("too many mutations")
             << QStringList{"--mutations", "9"} << 2 << QString()
             << "gapeaks: --mutations: '9' is not a decimal integer from 0 to 8\n" + hint;

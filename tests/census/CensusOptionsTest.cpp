@@ -1,10 +1,12 @@
 #include "CensusOptions.h"
 
+#include "Limits.h"
 #include "QuoteArgument.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -76,16 +78,9 @@ TEST_P(AcceptedCensusArguments, GiveTheseOptions)
     ASSERT_TRUE(std::holds_alternative<CensusOptions>(result)) << std::get<std::string>(result);
     const auto& options = std::get<CensusOptions>(result);
     const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.firstSeed, expected.firstSeed);
-    EXPECT_EQ(options.lastSeed, expected.lastSeed);
-    EXPECT_EQ(options.generations, expected.generations);
-    EXPECT_EQ(options.threads, expected.threads);
-    EXPECT_EQ(options.runsFile, expected.runsFile);
-    EXPECT_EQ(options.plotFile, expected.plotFile);
-    EXPECT_EQ(options.tallyFile, expected.tallyFile);
-    EXPECT_EQ(options.mergeFiles, expected.mergeFiles);
-    EXPECT_EQ(options.help, expected.help);
-    EXPECT_EQ(options.version, expected.version);
+    // Whole: an option read into the wrong field, or a field a case forgets,
+    // shows here.
+    EXPECT_EQ(options, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                      With([](auto& o) { o.firstSeed = o.lastSeed = 4294967295u; })},
         AcceptedCase{{"--seeds", "007:010"},
                      With([](auto& o) { o.firstSeed = 7, o.lastSeed = 10; })},
-        AcceptedCase{{"--generations", "0"}, With([](auto& o) { o.generations = 0; })},
-        AcceptedCase{{"--generations=1000000"}, With([](auto& o) { o.generations = 1'000'000; })},
+        AcceptedCase{{"--generations", "0"},
+                     With([](auto& o) { o.generations = 0, o.generationsGiven = true; })},
+        AcceptedCase{{"--generations=1000000"},
+                     With([](auto& o) { o.generations = 1'000'000, o.generationsGiven = true; })},
         AcceptedCase{{"--threads", "0"}, With([](auto& o) { o.threads = 0; })},
         AcceptedCase{{"--threads", "1"}, With([](auto& o) { o.threads = 1; })},
         AcceptedCase{{"--threads=256"}, With([](auto& o) { o.threads = 256; })},
@@ -121,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      With([](auto& o) {
                          o.threads = 4;
                          o.firstSeed = 1, o.lastSeed = 2;
-                         o.generations = 3;
+                         o.generations = 3, o.generationsGiven = true;
                          o.runsFile = "r";
                      })},
         AcceptedCase{{"--seeds", "0:9", "--tally", "0.tally"}, With([](auto& o) {
@@ -136,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
                          o.tallyFile = "all.tally";
                      })},
         AcceptedCase{{"--merge=one"}, With([](auto& o) { o.mergeFiles = {"one"}; })},
+        // A comparison: the two runs files, in the order given.
+        AcceptedCase{{"--compare", "b.csv", "a.csv", "--generations", "7", "--plot", "c.svg"},
+                     With([](auto& o) {
+                         o.compareFiles = {"b.csv", "a.csv"};
+                         o.generations = 7, o.generationsGiven = true;
+                         o.plotFile = "c.svg";
+                     })},
+        AcceptedCase{{"--compare=x", "y"}, With([](auto& o) {
+                         o.compareFiles = {"x", "y"};
+                     })},
+        AcceptedCase{{"--population-size", "33", "--parents", "5", "--elites=3", "--mutations", "5",
+                      "--seeds", "0:999"},
+                     With([](auto& o) {
+                         o.shape = {
+                             .populationSize = 33, .parents = 5, .elites = 3, .mutations = 5};
+                         o.firstSeed = 0, o.lastSeed = 999;
+                     })},
         // --help and --version win wherever they stand; nothing else is read.
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--seeds", "9:1", "--help"}, With([](auto& o) { o.help = true; })},
@@ -253,9 +267,72 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--parents: 30 is not from 1 to 20, the population size"},
                     RejectedCase{{"--elites", "51"},
                                  "--elites: 51 is not from 0 to 50, the population size"},
+                    // A default that does not fit is told as the default, not
+                    // as a value the user typed.
+                    RejectedCase{{"--population-size", "10"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "10; give --parents from 1 to 10"},
+                    RejectedCase{{"--population-size=10", "--parents", "25"},
+                                 "--parents: 25 is not from 1 to 10, the population size"},
                     RejectedCase{{"--merge", "a", "--elites", "2"},
                                  "--elites cannot go with --merge: the search is that of the "
                                  "tallies"}));
+
+// A limit as the help states it, formatted from Limits.h, and the option
+// that must take the largest value and refuse the next: the help and the
+// reading cannot drift apart.
+struct LimitCase
+{
+    std::string stated; // what the help says
+    std::string option; // "--name="
+    std::string prefix; // what goes before the number in the value
+    std::uint64_t max;  // the largest value taken
+    Args others;        // what else the line needs
+    friend std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+    {
+        return out << c.option << c.prefix << c.max;
+    }
+};
+
+class HelpLimits : public testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(HelpLimits, AreThoseTheOptionsRead)
+{
+    const LimitCase& c = GetParam();
+    if (AsksForAPicture(c.others)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
+    EXPECT_NE(CensusUsage().find(c.stated), std::string::npos) << c.stated;
+    for (const std::uint64_t value : {c.max, c.max + 1}) {
+        const std::string given = c.option + c.prefix + std::to_string(value);
+        Args args = c.others;
+        args.push_back(given);
+        const auto result = CensusOptions::Parse(args);
+        EXPECT_EQ(std::holds_alternative<CensusOptions>(result), value == c.max) << given;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HelpLimits,
+    testing::Values(LimitCase{"0 to " + std::to_string(MaxSeed) +
+                                  " (default 0:" + std::to_string(ClockSeeds - 1) + ")",
+                              "--seeds=",
+                              "0:",
+                              MaxSeed,
+                              {}},
+                    LimitCase{"0 to " + std::to_string(MaxCensusGenerations) + " (default " +
+                                  std::to_string(DefaultGenerations) + ")",
+                              "--generations=",
+                              "",
+                              MaxCensusGenerations,
+                              {}},
+                    LimitCase{"threads to run on, 1 to " + std::to_string(MaxCensusThreads) + ";",
+                              "--threads=",
+                              "",
+                              MaxCensusThreads,
+                              {}}));
 
 TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
 {
@@ -268,7 +345,9 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
     for (const auto text :
          {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
           "peak_0.9\n",
-          "seed,optimum_generation,best_x,best_fitness\n", "130", "143", "SIGINT", "SIGTERM"}) {
+          "seed,optimum_generation,best_x,best_fitness,\n",
+          "generations,population_size,parents,elites,mutations\n", "130", "143", "SIGINT",
+          "SIGTERM"}) {
         EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }
     EXPECT_EQ(CensusUsageHint().find('\n'), std::string_view::npos);

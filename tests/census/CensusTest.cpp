@@ -71,7 +71,8 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
         }
         const double x = run.Search().Decode(run.Search().RankList()[1]);
         expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
-                         "," + Shortest(x) + "," + Shortest(Fitness(x)) + "\n";
+                         "," + Shortest(x) + "," + Shortest(Fitness(x)) + "," +
+                         std::to_string(generations) + ",50,25,1,2\n"; // the window's settings
     }
     for (std::size_t g = 0; g < expected.rows.size(); ++g) {
         expected.rows[g].meanBestFitness = units.Mean(sums[g], expected.rows[g].runs);
@@ -79,11 +80,13 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
     return expected;
 }
 
-// The --runs rows of every batch, appended to `runs`.
-RunsSink RunsInto(std::string& runs)
+// The --runs rows of every batch of a census of `generations` of the window's
+// search, appended to `runs`.
+RunsSink RunsInto(std::string& runs, std::int32_t generations)
 {
-    return {[](const CensusBatch& batch, std::string& out) {
-                AppendRunsRows(batch, batch.Completed(), out);
+    return {[cover = RunsCoverFields(generations, SearchShape{})](const CensusBatch& batch,
+                                                                  std::string& out) {
+                AppendRunsRows(batch, batch.Completed(), cover, out);
             },
             [&runs](std::string_view rows) {
                 runs += rows;
@@ -103,7 +106,7 @@ Outcome Census(std::uint32_t first, std::uint32_t last, std::int32_t generations
     std::string runs;
     std::atomic<std::uint64_t> done = 0;
     CensusResult result =
-        RunCensus({first, last, generations, threads}, RunsInto(runs), stop, done);
+        RunCensus({first, last, generations, threads}, RunsInto(runs, generations), stop, done);
     EXPECT_EQ(done, result.tally.Runs());
     return {std::move(result), std::move(runs)};
 }
@@ -181,7 +184,7 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
     std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     std::string runs;
-    RunsSink sink = RunsInto(runs);
+    RunsSink sink = RunsInto(runs, Generations);
     sink.write = [&](std::string_view rows) {
         runs += rows;
         stop = true;

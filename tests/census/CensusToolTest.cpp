@@ -29,7 +29,8 @@ namespace {
 
 const std::string Header = "generation,runs,at_optimum,mean_best_fitness,"
                            "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
-const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness\n";
+const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness,generations,"
+                               "population_size,parents,elites,mutations\n";
 
 ToolRun RunCensusTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture)
 {
@@ -102,7 +103,7 @@ TEST_F(CensusTool, RunsRowsAgreeWithTheTraceOfEachSeed)
         }
         const auto last = Fields(generations.back());
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1],
-                  seed + "," + optimum + "," + last[1] + "," + last[2]);
+                  seed + "," + optimum + "," + last[1] + "," + last[2] + ",60,50,25,1,2");
         reachedOptimum += optimum.empty() ? 0 : 1;
     }
     // Both kinds of row are among them.
@@ -175,7 +176,7 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
     ASSERT_GT(rows.size(), 1u);
     const std::size_t ran = rows.size() - 1;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(Fields(rows[i]).size(), 4u) << rows[i];
+        ASSERT_EQ(Fields(rows[i]).size(), 9u) << rows[i];
         ASSERT_EQ(Fields(rows[i])[0], std::to_string(First + i - 1));
     }
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
@@ -509,6 +510,15 @@ struct Refusal
     friend void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 };
 
+// A tally of a search no census runs, with a right checksum: a forger's.
+std::string ForgedTally(const SearchShape& shape)
+{
+    std::string text;
+    WriteTally({100, 0, 60, shape}, CensusTally(60),
+               [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
 class CensusToolMergeRefuses : public CensusToolTally, public testing::WithParamInterface<Refusal>
 {
 };
@@ -572,6 +582,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {"changed.tally"},
                             {},
                             "'@changed.tally' is damaged: its checksum does not match its content"},
+                    Refusal{"ImpossibleSettings",
+                            {"forged.tally"},
+                            {{"forged.tally", ForgedTally({50, 25, 1, 256})}},
+                            "'@forged.tally' is damaged: line 8 is not 'mutations N' with N from "
+                            "0 to 8"},
                     Refusal{"LaterVersion",
                             {"later.tally"},
                             {},

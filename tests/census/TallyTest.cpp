@@ -254,6 +254,95 @@ INSTANTIATE_TEST_SUITE_P(
                 "is damaged: line 9 is not 'fitness_unit 2^-91', this program's unit"}),
     [](const auto& test) { return test.param.name; });
 
+// A search no census can run: each setting in the range its option takes.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TallyFileRefuses,
+    testing::Values(
+        Refused{"NoPopulation",
+                WithChecksum(Replaced(Body(), "population_size 50\n", "population_size 0\n")),
+                "is damaged: line 5 is not 'population_size N' with N from 2 to 256"},
+        Refused{"PopulationOfOne",
+                WithChecksum(Replaced(Body(), "population_size 50\n", "population_size 1\n")),
+                "is damaged: line 5 is not 'population_size N' with N from 2 to 256"},
+        Refused{"PopulationBeyondTheLimit",
+                WithChecksum(Replaced(Body(), "population_size 50\n", "population_size 257\n")),
+                "is damaged: line 5 is not 'population_size N' with N from 2 to 256"},
+        Refused{"NoParents", WithChecksum(Replaced(Body(), "parents 25\n", "parents 0\n")),
+                "is damaged: line 6 is not 'parents N' with N from 1 to 50, the population size"},
+        Refused{"MoreParentsThanChromosomes",
+                WithChecksum(Replaced(Body(), "parents 25\n", "parents 60\n")),
+                "is damaged: line 6 is not 'parents N' with N from 1 to 50, the population size"},
+        Refused{"ThePopulationBelowTheParents",
+                WithChecksum(Replaced(Body(), "population_size 50\n", "population_size 20\n")),
+                "is damaged: line 6 is not 'parents N' with N from 1 to 20, the population size"},
+        Refused{"MoreElitesThanChromosomes",
+                WithChecksum(Replaced(Body(), "elites 1\n", "elites 60\n")),
+                "is damaged: line 7 is not 'elites N' with N from 0 to 50, the population size"},
+        Refused{"MutationsBeyondTheLimit",
+                WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 9\n")),
+                "is damaged: line 8 is not 'mutations N' with N from 0 to 8"},
+        Refused{"MutationsFarBeyond",
+                WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 256\n")),
+                "is damaged: line 8 is not 'mutations N' with N from 0 to 8"}),
+    [](const auto& test) { return test.param.name; });
+
+// Sums that no runs add up to: a run at fitness 1 adds a whole 1 (2^91
+// units) to the sum, and under an elite no run's best ever falls.
+const std::string One = "0x8" + std::string(22, '0');
+const std::string BelowOne = "0x7" + std::string(22, 'f');
+const std::string Ten = "0x5" + std::string(23, '0');
+
+std::string Row(std::string_view counts, std::string_view sum)
+{
+    return std::string(counts) + "," + std::string(sum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, TallyFileRefuses,
+    testing::Values(
+        Refused{"NoFitnessAtTheOptimum",
+                WithChecksum(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", "0x0"))),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+        Refused{"LessThanOnePerOptimum",
+                WithChecksum(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", BelowOne))),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+        Refused{"FewerOptimaUnderAnElite",
+                WithChecksum(RowReplaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), 1,
+                                         Row("1,0,0,0,10,0,0", One))),
+                "is damaged: line 12 holds fewer runs at fitness 1 than generation 0, which a "
+                "search with elites cannot"},
+        Refused{"LessFitnessUnderAnElite",
+                WithChecksum(RowReplaced(
+                    RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", "0x9" + std::string(22, '0'))), 1,
+                    Row("1,1,0,0,10,0,0", One))),
+                "is damaged: line 12 holds a smaller sum of the best fitness than generation 0, "
+                "which a search with elites cannot"}),
+    [](const auto& test) { return test.param.name; });
+
+// The bounds themselves are what a census can write.
+TEST(TallyFile, TakesEveryBoundARunCanReach)
+{
+    const std::string rows =
+        RowReplaced(RowReplaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), 1,
+                                Row("1,2,0,0,10,0,0", Ten)),
+                    2, Row("2,0,0,0,10,0,0", "0x0"));
+    for (const std::string& text : {
+             // At fitness 1 exactly once per run there, and each setting at
+             // its limits.
+             Replaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), "\nmutations 2\n",
+                      "\nmutations 8\n"),
+             Replaced(Replaced(Replaced(Body(), "population_size 50\n", "population_size 2\n"),
+                               "parents 25\n", "parents 2\n"),
+                      "elites 1\n", "elites 2\n"),
+             Replaced(Replaced(Body(), "population_size 50\n", "population_size 256\n"),
+                      "parents 25\n", "parents 256\n"),
+             // Without an elite a run's best can fall, off fitness 1 too.
+             Replaced(rows, "elites 1\n", "elites 0\n"),
+         }) {
+        EXPECT_EQ(ProblemOf(WithChecksum(text)), "") << text;
+    }
+}
+
 // Tallies of consecutive seeds, each written and read back as a file.
 std::vector<std::pair<std::string, TallyRead>> Split(std::uint32_t first, std::uint32_t last,
                                                      std::int32_t generations,

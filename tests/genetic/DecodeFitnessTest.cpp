@@ -1,6 +1,7 @@
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "GridScores.h"
+#include "Peaks.h"
 
 #if GAPEAKS_EXTENDED_FITNESS
 #include "ExtendedFitness.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <numeric>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace gapeaks {
@@ -114,6 +116,34 @@ TEST(Fitness, RanksTheGridValuesNearestThePeaks)
     EXPECT_GT(Fitness(77 / 256.0), Fitness(26 / 256.0));
     EXPECT_GT(Fitness(26 / 256.0), Fitness(25 / 256.0));
     EXPECT_GT(Fitness(231 / 256.0), Fitness(values[7] / 256.0));
+}
+
+// The table of peaks against the function itself: each peak's values are
+// its fifth of [0, 1), the one its name is the centre of, where f rises to
+// its highest there and falls to 0 at the fifth's edges; only the optimum's
+// peak holds a value at fitness 1.
+TEST(Peaks, AreTheFifthsAroundTheMaximaOfTheFunction)
+{
+    Chromosome next = 0;
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        const Peak& peak = Peaks[p];
+        SCOPED_TRACE(peak.name);
+        EXPECT_EQ(peak.first, next);
+        EXPECT_EQ(peak.centre, (2.0 * static_cast<double>(p) + 1) / 10);
+        EXPECT_EQ(std::to_string(peak.centre).substr(0, 3), peak.name);
+        EXPECT_NEAR(Fitness(peak.centre), 1, 1e-12);
+        EXPECT_GE(peak.first / 256.0, static_cast<double>(p) / 5);
+        EXPECT_LT((peak.first - 1) / 256.0, static_cast<double>(p) / 5);
+        EXPECT_LT(peak.last / 256.0, static_cast<double>(p + 1) / 5);
+        bool atOne = false;
+        for (int v = peak.first; v <= peak.last; ++v) {
+            EXPECT_EQ(PeakOf(static_cast<Chromosome>(v)), static_cast<int>(p)) << v;
+            atOne = atOne || Fitness(v / 256.0) == 1.0;
+        }
+        EXPECT_EQ(atOne, p == OptimumPeak);
+        next = static_cast<Chromosome>(peak.last + 1);
+    }
+    EXPECT_EQ(Peaks.back().last, 255);
 }
 
 #if GAPEAKS_EXTENDED_FITNESS

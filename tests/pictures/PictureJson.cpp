@@ -25,6 +25,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace gapeaks;
@@ -78,9 +79,10 @@ std::vector<RunsRow> RunsOf(const std::string& path)
     std::ifstream in(path);
     std::vector<RunsRow> rows;
     std::string line;
-    std::getline(in, line); // the header
+    std::getline(in, line);
+    const RunsForm form = ReadRunsHeader(line).value();
     while (std::getline(in, line)) {
-        rows.push_back(ReadRunsRow(line).value());
+        rows.push_back(std::get<RunsRow>(ReadRunsRow(line, form)));
     }
     return rows;
 }

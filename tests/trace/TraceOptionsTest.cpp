@@ -1,10 +1,12 @@
 #include "TraceOptions.h"
 
+#include "Limits.h"
 #include "QuoteArgument.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -81,14 +83,9 @@ TEST_P(AcceptedArguments, GiveTheseOptions)
     }
     const auto result = Parse(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<TraceOptions>(result)) << std::get<std::string>(result);
-    const auto& options = std::get<TraceOptions>(result);
-    const auto& expected = GetParam().expected;
-    EXPECT_EQ(options.seed, expected.seed);
-    EXPECT_EQ(options.generations, expected.generations);
-    EXPECT_EQ(options.population, expected.population);
-    EXPECT_EQ(options.plotFile, expected.plotFile);
-    EXPECT_EQ(options.help, expected.help);
-    EXPECT_EQ(options.version, expected.version);
+    // Whole: an option read into the wrong field, or a field a case forgets,
+    // shows here.
+    EXPECT_EQ(std::get<TraceOptions>(result), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{{"--plot", "RUN.PNG"}, With([](auto& o) { o.plotFile = "RUN.PNG"; })},
         AcceptedCase{{"--plot", "a.png/run.Svg"},
                      With([](auto& o) { o.plotFile = "a.png/run.Svg"; })},
+        AcceptedCase{{"--matings", "m.csv"}, With([](auto& o) { o.matingsFile = "m.csv"; })},
+        AcceptedCase{{"--matings=run.png", "--plot", "run.svg"}, With([](auto& o) {
+                         o.matingsFile = "run.png";
+                         o.plotFile = "run.svg";
+                     })},
+        AcceptedCase{
+            {"--population-size", "256", "--parents=256", "--elites", "0", "--mutations", "8"},
+            With([](auto& o) {
+                o.shape = {.populationSize = 256, .parents = 256, .elites = 0, .mutations = 8};
+            })},
+        AcceptedCase{{"--mutations", "0", "--seed", "3"}, With([](auto& o) {
+                         o.shape.mutations = 0;
+                         o.seed = 3u;
+                     })},
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
+        AcceptedCase{{"--population-size", "1", "--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })}));
 
 struct RejectedCase
@@ -191,6 +203,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "--plot: 'run.png.bak' does not end in .png or .svg"},
         RejectedCase{{"--bogus"}, "unknown option '--bogus'"}));
 
+// The settings of a variant fit together, and a default that does not is
+// told as the default.
+INSTANTIATE_TEST_SUITE_P(
+    Variants, RejectedArguments,
+    testing::Values(RejectedCase{{"--population-size", "10"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "10; give --parents from 1 to 10"},
+                    RejectedCase{{"--population-size", "24", "--elites", "2"},
+                                 "--parents: the default 25 is more than the population size "
+                                 "24; give --parents from 1 to 24"},
+                    RejectedCase{{"--population-size", "10", "--parents", "11"},
+                                 "--parents: 11 is not from 1 to 10, the population size"},
+                    RejectedCase{{"--parents", "10", "--elites", "51"},
+                                 "--elites: 51 is not from 0 to 50, the population size"}));
+
 // What the user typed is shown so that it cannot mislead the terminal.
 const std::string LongSeed(100'000, '9');
 
@@ -202,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{{"--seed", LongSeed},
                                  "--seed: '" + std::string(100, '9') + "…' (100000 bytes)" +
                                      std::string(SeedRange)}));
+
+// A limit as the help states it, formatted from Limits.h, and the option
+// that must take the largest value and refuse the next: the help and the
+// reading cannot drift apart.
+struct LimitCase
+{
+    std::string stated; // what the help says
+    std::string option; // "--name="
+    std::string prefix; // what goes before the number in the value
+    std::uint64_t max;  // the largest value taken
+    Args others;        // what else the line needs
+    friend std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+    {
+        return out << c.option << c.prefix << c.max;
+    }
+};
+
+class HelpLimits : public testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(HelpLimits, AreThoseTheOptionsRead)
+{
+    const LimitCase& c = GetParam();
+    if (AsksForAPicture(c.others)) {
+        GTEST_SKIP() << "this build has no pictures";
+    }
+    EXPECT_NE(TraceUsage().find(c.stated), std::string::npos) << c.stated;
+    for (const std::uint64_t value : {c.max, c.max + 1}) {
+        const std::string given = c.option + c.prefix + std::to_string(value);
+        Args args = c.others;
+        args.push_back(given);
+        const auto result = TraceOptions::Parse(args);
+        EXPECT_EQ(std::holds_alternative<TraceOptions>(result), value == c.max) << given;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HelpLimits,
+    testing::Values(
+        LimitCase{"N, 0 to " + std::to_string(MaxSeed) + ";", "--seed=", "", MaxSeed, {}},
+        LimitCase{"0 to " + std::to_string(MaxTraceGenerations) + " (default " +
+                      std::to_string(DefaultGenerations) + ")",
+                  "--generations=",
+                  "",
+                  MaxTraceGenerations,
+                  {}},
+        LimitCase{"at most " + std::to_string(MaxPlottedGenerations) + " generations",
+                  "--generations=",
+                  "",
+                  MaxPlottedGenerations,
+                  {"--plot", "p.png"}}));
 
 TEST(TraceUsage, NamesEveryOption)
 {

@@ -75,29 +75,49 @@ for (const [address, errorElement] of pages) {
   }
 }
 
-test('a census whose workers cannot load the engine fails with its reason', async () => {
-  const page = await web.browser.newPage();
-  // The page's engine loads; each worker starts from a module that takes
-  // WebAssembly away before the worker's own code runs. (Intercepting the
-  // workers' requests instead is unreliable: some are never handed to the
-  // test and hang.)
-  await page.evaluateOnNewDocument(() => {
-    const Original = window.Worker;
-    window.Worker = class extends Original {
-      constructor(url, options) {
-        const start = 'WebAssembly.instantiate = WebAssembly.instantiateStreaming = ' +
-          "() => Promise.reject(new Error('no WebAssembly in this worker'));\n" +
-          `await import(${JSON.stringify(String(url))});`;
-        super(URL.createObjectURL(new Blob([start], { type: 'text/javascript' })), options);
-      }
-    };
-  });
-  await page.goto(`${web.origin}/census.html?seeds=0:99&generations=10&workers=1`);
-  await page.waitForSelector('body[data-state="failed"]');
-  assert.match(await page.$eval('#census-error', (e) => e.textContent),
-    /^The census failed: The engine could not be loaded: .*no WebAssembly in this worker/);
-  await page.close();
-});
+// Why a census's workers cannot load the engine, as the browser says it,
+// and as the page then tells it: with the reason, but never the engine's
+// note for its builders; a browser out of memory for another copy of the
+// engine in plain words, after the page has tried again.
+const workerFailures = [
+  ["new Error('no WebAssembly in this worker')",
+    /^The census failed: The engine could not be loaded: .*no WebAssembly in this worker$/, false],
+  ["new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory " +
+    "for new instance')",
+  /^The census failed: The engine could not be loaded: the browser has no memory left for another copy of it\. Close other pages of this site, or ask for fewer workers, and try again\.$/,
+  true],
+];
+
+for (const [failure, message, triedAgain] of workerFailures) {
+  test(`a census whose workers cannot load the engine fails with its reason: ${failure}`,
+    async () => {
+      const page = await web.browser.newPage();
+      // The page's engine loads; each worker starts from a module that takes
+      // WebAssembly away before the worker's own code runs. (Intercepting the
+      // workers' requests instead is unreliable: some are never handed to the
+      // test and hang.)
+      await page.evaluateOnNewDocument((thrown) => {
+        window.workersStarted = 0;
+        const Original = window.Worker;
+        window.Worker = class extends Original {
+          constructor(url, options) {
+            const start = 'WebAssembly.instantiate = WebAssembly.instantiateStreaming = ' +
+              `() => Promise.reject(${thrown});\n` +
+              `await import(${JSON.stringify(String(url))});`;
+            super(URL.createObjectURL(new Blob([start], { type: 'text/javascript' })), options);
+            ++window.workersStarted;
+          }
+        };
+      }, failure);
+      await page.goto(`${web.origin}/census.html?seeds=0:99&generations=10&workers=1`);
+      await page.waitForSelector('body[data-state="failed"]', { timeout: 60000 });
+      const shown = await page.$eval('#census-error', (e) => e.textContent);
+      assert.match(shown, message);
+      assert.doesNotMatch(shown, /ASSERTIONS|Build with|Aborted/);
+      assert.equal(await page.evaluate(() => window.workersStarted) > 1, triedAgain);
+      await page.close();
+    });
+}
 
 // The pages' own arithmetic: the axes' ticks and labels, the decimal
 // separator, the census's times.

@@ -123,6 +123,8 @@ const refusedAddresses = [
   ['seed=abc&seed=abc', ['--seed=abc', '--seed=abc']],
   ['seed=1%00', null, "seed: '1\\x00' is not a decimal integer from 0 to 4294967295"],
   ['seed=1&Seed=2', null, "unknown parameter 'Seed'"],
+  ['population-size=10', null,
+    'parents: the default 25 is more than the population size 10; give parents from 1 to 10'],
 ];
 
 for (const [query, args, own] of refusedAddresses) {

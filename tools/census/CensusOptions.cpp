@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
+#include "ReadOptions.h"
 #include "SeedRange.h"
 #include "ShapeOptions.h"
 #include "ShapeText.h"
@@ -25,6 +26,10 @@ constexpr std::string_view Program = "gapeaks-census";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, CensusOptions& options)
 {
+    const std::string seedsHelp = "run from the seeds FIRST to LAST, both included, each\n"
+                                  "0 to " +
+                                  std::to_string(MaxSeed) +
+                                  " (default 0:" + std::to_string(ClockSeeds - 1) + ")";
     line.AddValue("--seeds",
                   [&](std::string_view value) {
                       auto range = ReadSeedRange(value);
@@ -35,27 +40,34 @@ void Declare(CommandLine& line, CensusOptions& options)
                       options.lastSeed = std::get<SeedRange>(range).last;
                       return std::string();
                   },
-                  {"FIRST:LAST", "run from the seeds FIRST to LAST, both included, each\n"
-                                 "0 to 4294967295 (default 0:86399999)"});
+                  {"FIRST:LAST", seedsHelp});
+    const std::string generationsHelp = "generations each run breeds, 0 to " +
+                                        std::to_string(MaxCensusGenerations) + " (default " +
+                                        std::to_string(DefaultGenerations) + ")";
     line.AddDecimal("--generations", MaxCensusGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
+                        options.generationsGiven = true;
                     },
-                    {"N", "generations each run breeds, 0 to 1000000 (default 100)"});
+                    {"N", generationsHelp});
     AddShapeOptions(line, options.shape);
+    const std::string threadsHelp = "threads to run on, 1 to " + std::to_string(MaxCensusThreads) +
+                                    "; 0, the default, uses one\n"
+                                    "per processor core; more than the cores are cut to as\n"
+                                    "many, which standard error notes; the output is the\n"
+                                    "same for all";
     line.AddDecimal(
         "--threads", MaxCensusThreads,
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
-        {"N", "threads to run on, 1 to 256; 0, the default, uses one\n"
-              "per processor core; more than the cores are cut to as\n"
-              "many, which standard error notes; the output is the\n"
-              "same for all"});
+        {"N", threadsHelp});
     line.AddPath("--runs", options.runsFile,
                  {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
-                          "  seed,optimum_generation,best_x,best_fitness\n"
+                          "  seed,optimum_generation,best_x,best_fitness,\n"
+                          "  generations,population_size,parents,elites,mutations\n"
                           "optimum_generation is the first generation at fitness\n"
                           "1, empty when the run never got there; best_x and\n"
-                          "best_fitness are those of the last generation"});
+                          "best_fitness are those of the last generation; the\n"
+                          "rest, the same on every row, say what the census ran"});
     line.AddPath("--plot", options.plotFile,
                  {"FILE", "also draw the census into FILE, which ends in .png or\n"
                           ".svg (any case) for a PNG or an SVG picture: the runs\n"
@@ -78,16 +90,8 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "how many seeds are at fitness 1 by then under both, the\n"
                           "first only, the second only and neither:\n"
                           "  generation,runs,both,first_only,second_only,neither\n"
-                          "--generations says how many rows; --plot draws them"});
-}
-
-// Whether the option was given on the line, in either form. A value never
-// starts with "--" (it would be a missing value), so none is taken for one.
-bool Given(std::span<const std::string_view> args, std::string_view name)
-{
-    return std::ranges::any_of(args, [name](std::string_view arg) {
-        return arg == name || (arg.starts_with(name) && arg.substr(name.size()).starts_with('='));
-    });
+                          "--generations says how many rows, by default as many\n"
+                          "as the files ran; --plot draws them"});
 }
 
 // Which engine runs the census here, and how another is named.
@@ -101,6 +105,81 @@ std::string EngineLines()
            ". GAPEAKS_CENSUS_ENGINE\n(" + keys +
            ") names another engine; one this processor\ncannot run is refused with "
            "status 2. Every engine writes the same bytes.\n\n";
+}
+
+// What the census refuses beside the search's settings: a picture it cannot
+// write, two outputs in one file, and options that a merge or a comparison
+// has no use for.
+std::string Check(const CensusOptions& options, std::span<const std::string_view> args)
+{
+    if (options.plotFile) {
+        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
+            return "--plot: " + problem;
+        }
+    }
+    // Each output file once: two outputs in one file would leave only one.
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--runs", &options.runsFile},
+        {"--plot", &options.plotFile},
+        {"--tally", &options.tallyFile}};
+    for (std::size_t a = 0; a < std::size(files); ++a) {
+        for (std::size_t b = a + 1; b < std::size(files); ++b) {
+            const auto& first = *files[a].second;
+            const auto& second = *files[b].second;
+            if (first && second && NameTheSamePlace(*first, *second)) {
+                return std::string(files[a].first) + " and " + files[b].first +
+                       " name the same file " + QuoteArgument(*second);
+            }
+        }
+    }
+    // A merge runs no seeds: what a census would be told of them comes from
+    // the tallies, and runs' rows are not in them.
+    if (!options.mergeFiles.empty()) {
+        const std::pair<const char*, const char*> runOnly[] = {
+            {"--seeds", "the seeds are those of the tallies"},
+            {"--generations", "the generations are those of the tallies"},
+            {"--threads", "a merge runs no seeds"},
+            {"--runs", "a tally holds no rows of runs"},
+        };
+        for (const auto& [name, why] : runOnly) {
+            if (CommandLine::Given(args, name)) {
+                return std::string(name) + " cannot go with --merge: " + why;
+            }
+        }
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (CommandLine::Given(args, setting.option)) {
+                return std::string(setting.option) +
+                       " cannot go with --merge: the search is that of the tallies";
+            }
+        }
+    }
+    // A comparison reads two runs files; it runs nothing and counts no tally.
+    if (!options.compareFiles.empty()) {
+        if (options.compareFiles.size() != 2) {
+            return "--compare: takes two runs files, not " +
+                   std::to_string(options.compareFiles.size());
+        }
+        std::vector<std::pair<std::string_view, const char*>> others = {
+            {"--seeds", "the seeds are those of the files"},
+            {"--threads", "a comparison runs no seeds"},
+            {"--runs", "a comparison runs no seeds"},
+            {"--tally", "a comparison counts no census"},
+            {"--merge", "a comparison adds up no tallies"},
+        };
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            others.emplace_back(setting.option, "the settings are those the files were run with");
+        }
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return std::string(name) + " cannot go with --compare: " + why;
+            }
+        }
+        if (options.plotFile && (NameTheSamePlace(*options.plotFile, options.compareFiles[0]) ||
+                                 NameTheSamePlace(*options.plotFile, options.compareFiles[1]))) {
+            return "--plot names a file that --compare reads: " + QuoteArgument(*options.plotFile);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -142,7 +221,9 @@ std::string CensusUsage()
         "\n"
         "A comparison takes only --generations and --plot besides. It refuses, with\n"
         "status 1 and nothing written, files that are not runs files of this program,\n"
-        "are damaged or cover different seeds.\n"
+        "are damaged, cover different seeds or ran other generations, and more\n"
+        "--generations than they ran. A runs file written before the files named\n"
+        "their generations and settings is still read, and standard error says so.\n"
         "\n" +
             EngineLines() +
             "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"
@@ -160,87 +241,7 @@ std::string CensusUsageHint()
 std::variant<CensusOptions, std::string>
 CensusOptions::Parse(std::span<const std::string_view> args)
 {
-    CensusOptions options;
-    CommandLine line;
-    Declare(line, options);
-
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
-        return problem;
-    }
-    if (options.plotFile) {
-        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
-            return "--plot: " + problem;
-        }
-    }
-    // Each output file once: two outputs in one file would leave only one.
-    const std::pair<const char*, const std::optional<std::string>*> files[] = {
-        {"--runs", &options.runsFile},
-        {"--plot", &options.plotFile},
-        {"--tally", &options.tallyFile}};
-    for (std::size_t a = 0; a < std::size(files); ++a) {
-        for (std::size_t b = a + 1; b < std::size(files); ++b) {
-            const auto& first = *files[a].second;
-            const auto& second = *files[b].second;
-            if (first && second && NameTheSamePlace(*first, *second)) {
-                return std::string(files[a].first) + " and " + files[b].first +
-                       " name the same file " + QuoteArgument(*second);
-            }
-        }
-    }
-    // A merge runs no seeds: what a census would be told of them comes from
-    // the tallies, and runs' rows are not in them.
-    if (!options.mergeFiles.empty()) {
-        const std::pair<const char*, const char*> runOnly[] = {
-            {"--seeds", "the seeds are those of the tallies"},
-            {"--generations", "the generations are those of the tallies"},
-            {"--threads", "a merge runs no seeds"},
-            {"--runs", "a tally holds no rows of runs"},
-        };
-        for (const auto& [name, why] : runOnly) {
-            if (Given(args, name)) {
-                return std::string(name) + " cannot go with --merge: " + why;
-            }
-        }
-        for (const ShapeSetting& setting : ShapeSettings()) {
-            if (Given(args, setting.option)) {
-                return std::string(setting.option) +
-                       " cannot go with --merge: the search is that of the tallies";
-            }
-        }
-    }
-    // A comparison reads two runs files; it runs nothing and counts no tally.
-    if (!options.compareFiles.empty()) {
-        if (options.compareFiles.size() != 2) {
-            return "--compare: takes two runs files, not " +
-                   std::to_string(options.compareFiles.size());
-        }
-        std::vector<std::pair<std::string_view, const char*>> others = {
-            {"--seeds", "the seeds are those of the files"},
-            {"--threads", "a comparison runs no seeds"},
-            {"--runs", "a comparison runs no seeds"},
-            {"--tally", "a comparison counts no census"},
-            {"--merge", "a comparison adds up no tallies"},
-        };
-        for (const ShapeSetting& setting : ShapeSettings()) {
-            others.emplace_back(setting.option, "the settings are those the files were run with");
-        }
-        for (const auto& [name, why] : others) {
-            if (Given(args, name)) {
-                return std::string(name) + " cannot go with --compare: " + why;
-            }
-        }
-        if (options.plotFile && (NameTheSamePlace(*options.plotFile, options.compareFiles[0]) ||
-                                 NameTheSamePlace(*options.plotFile, options.compareFiles[1]))) {
-            return "--plot names a file that --compare reads: " + QuoteArgument(*options.plotFile);
-        }
-    }
-    return options;
+    return ReadOptions<CensusOptions>(args, Declare, Check);
 }
 
 } // namespace gapeaks

@@ -19,6 +19,7 @@ struct CensusOptions
     std::uint32_t firstSeed = 0;                   // --seeds FIRST:LAST, inclusive,
     std::uint32_t lastSeed = ClockSeeds - 1;       // 0 <= FIRST <= LAST <= 4294967295
     std::int32_t generations = DefaultGenerations; // 0 .. MaxCensusGenerations
+    bool generationsGiven = false;                 // --generations was on the line, not the default
     SearchShape shape;                    // the variant of the search; the window's by default
     unsigned threads = 0;                 // 0: all cores; else 1 .. MaxCensusThreads
     std::optional<std::string> runsFile;  // --runs FILE

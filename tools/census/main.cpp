@@ -108,8 +108,9 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     if (runsFile) {
         runsOut.emplace(runsFile->Fd());
         runsOut->Write(RunsHeader());
-        runs.format = [](const CensusBatch& batch, std::string& rows) {
-            AppendRunsRows(batch, batch.Completed(), rows);
+        runs.format = [cover = RunsCoverFields(options.generations, options.shape)](
+                          const CensusBatch& batch, std::string& rows) {
+            AppendRunsRows(batch, batch.Completed(), cover, rows);
         };
         runs.write = [&runsOut](std::string_view rows) {
             runsOut->Write(rows);
@@ -255,7 +256,9 @@ int Run(const CensusOptions& options, CensusEngine engine)
 {
     if (!options.compareFiles.empty()) {
         return RunCompare(Program, options.compareFiles[0], options.compareFiles[1],
-                          options.generations, options.plotFile);
+                          options.generationsGiven ? std::optional(options.generations)
+                                                   : std::nullopt,
+                          options.plotFile);
     }
     OutputFiles files;
     if (!OpenOutputs(options, files)) {

@@ -5,8 +5,8 @@
 #include "OutputFile.h"
 #include "PlotFileName.h"
 #include "QuoteArgument.h"
+#include "ReadOptions.h"
 #include "ShapeOptions.h"
-#include "ShapeText.h"
 
 namespace gapeaks {
 
@@ -18,16 +18,21 @@ constexpr std::string_view Program = "gapeaks-trace";
 // that both the reading and the help come from.
 void Declare(CommandLine& line, TraceOptions& options)
 {
+    const std::string seedHelp = "seed the random source with N, 0 to " + std::to_string(MaxSeed) +
+                                 "; without it\n"
+                                 "the seed is the UTC time of day in milliseconds, printed on\n"
+                                 "standard error as \"seed N\" so the run can be repeated";
     line.AddDecimal("--seed", MaxSeed,
                     [&](std::uint64_t seed) { options.seed = static_cast<std::uint32_t>(seed); },
-                    {"N", "seed the random source with N, 0 to 4294967295; without it\n"
-                          "the seed is the UTC time of day in milliseconds, printed on\n"
-                          "standard error as \"seed N\" so the run can be repeated"});
+                    {"N", seedHelp});
+    const std::string generationsHelp = "generations to breed, 0 to " +
+                                        std::to_string(MaxTraceGenerations) + " (default " +
+                                        std::to_string(DefaultGenerations) + ")";
     line.AddDecimal("--generations", MaxTraceGenerations,
                     [&](std::uint64_t generations) {
                         options.generations = static_cast<std::int32_t>(generations);
                     },
-                    {"N", "generations to breed, 0 to 2147483647 (default 100)"});
+                    {"N", generationsHelp});
     AddShapeOptions(line, options.shape);
     line.AddFlag("--population", options.population,
                  {"", "add a column with the encoded chromosomes (0 to 255), one\n"
@@ -37,14 +42,36 @@ void Declare(CommandLine& line, TraceOptions& options)
                           "FILE, the draws of each and what they made:\n"
                           "  generation,row,parent_a,parent_b,cut,flips,first,second\n"
                           "FILE is replaced only once the whole run has been written"});
-    line.AddPath("--plot", options.plotFile,
-                 {"FILE", "also draw the run into FILE: the best and the mean fitness\n"
-                          "and the best chromosome's x among the five peaks, against\n"
-                          "generation, with the first generation at fitness 1 marked;\n"
-                          "FILE ends in .png or .svg (any case) for a PNG or an SVG\n"
-                          "picture; at most 1000000 generations, on a logarithmic\n"
-                          "axis past 300; FILE is replaced only once the whole run\n"
-                          "has been written"});
+    const std::string plotHelp = "also draw the run into FILE: the best and the mean fitness\n"
+                                 "and the best chromosome's x among the five peaks, against\n"
+                                 "generation, with the first generation at fitness 1 marked;\n"
+                                 "FILE ends in .png or .svg (any case) for a PNG or an SVG\n"
+                                 "picture; at most " +
+                                 std::to_string(MaxPlottedGenerations) +
+                                 " generations, on a logarithmic\n"
+                                 "axis past 300; FILE is replaced only once the whole run\n"
+                                 "has been written";
+    line.AddPath("--plot", options.plotFile, {"FILE", plotHelp});
+}
+
+// What the trace refuses beside the search's settings: a picture it cannot
+// write, or of more generations than it draws, and two outputs in one file.
+std::string Check(const TraceOptions& options, std::span<const std::string_view>)
+{
+    if (options.plotFile) {
+        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
+            return "--plot: " + problem;
+        }
+    }
+    if (options.plotFile && options.matingsFile &&
+        NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
+        return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
+    }
+    if (options.plotFile && options.generations > MaxPlottedGenerations) {
+        return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
+               " generations, not " + std::to_string(options.generations);
+    }
+    return {};
 }
 
 } // namespace
@@ -69,33 +96,7 @@ std::string TraceUsageHint()
 
 std::variant<TraceOptions, std::string> TraceOptions::Parse(std::span<const std::string_view> args)
 {
-    TraceOptions options;
-    CommandLine line;
-    Declare(line, options);
-
-    if (auto problem = line.Parse(args, options.help, options.version)) {
-        return *problem;
-    }
-    if (options.help || options.version) {
-        return options; // nothing else was read: the rest keeps its defaults
-    }
-    if (std::string problem = ShapeProblem(options.shape); !problem.empty()) {
-        return problem;
-    }
-    if (options.plotFile) {
-        if (std::string problem = PlotFileProblem(*options.plotFile); !problem.empty()) {
-            return "--plot: " + problem;
-        }
-    }
-    if (options.plotFile && options.matingsFile &&
-        NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
-        return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
-    }
-    if (options.plotFile && options.generations > MaxPlottedGenerations) {
-        return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +
-               " generations, not " + std::to_string(options.generations);
-    }
-    return options;
+    return ReadOptions<TraceOptions>(args, Declare, Check);
 }
 
 } // namespace gapeaks

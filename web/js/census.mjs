@@ -1,8 +1,10 @@
 // The census in the page: batches of consecutive seeds run in web workers,
 // one per core the browser reports, and are added to the tally strictly in
 // seed order, so the table is gapeaks-census's byte for byte and a stop
-// keeps a whole prefix of the seeds. A worker that stops answering is ended
-// and its batch run by another. With settings to compare with, each batch
+// keeps a whole prefix of the seeds. A batch holds as many seeds as take
+// about a tenth of a second of the window's search, fewer for a costlier
+// variant, and its worker says now and then that it is at work; a worker
+// that stops answering is ended and its batch run by another. With settings to compare with, each batch
 // runs under both, and the page shows the paired comparison that
 // gapeaks-census --compare makes of the two censuses' runs files.
 import { addressPairs, duration, startPage } from './page.mjs';
@@ -13,13 +15,22 @@ import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 const WatchLimit = 5;
 
 // A worker that has not answered for this long, and for twenty times the
-// longest batch so far, has stopped answering. A batch takes about a tenth
-// of a second; the start of a worker, which loads the engine, about as long.
+// longest silence of a working worker so far, has stopped answering. A
+// working worker speaks at least every quarter of a second or so; the start
+// of a worker, which loads the engine, takes about a tenth of a second.
 const MinPatienceMilliseconds = 5000;
 const PatienceFactor = 20;
 const WatchMilliseconds = 500;
 // A batch that this many workers in turn left unanswered ends the census.
 const MaxTries = 2;
+// The workers start a few at a time, each next one once one is ready, so
+// that the browser is not asked for all their engines at once.
+const StartingAtOnce = 4;
+// A worker whose engine the browser had no memory for is started again
+// after a while (the memory of workers just ended comes back), up to this
+// many times in a row.
+const MemoryRetryMilliseconds = 1000;
+const MemoryRetries = 4;
 
 const $ = (id) => document.getElementById(id);
 const form = $('census-form');
@@ -48,9 +59,10 @@ class Census {
     this.first = firstSeed;
     this.last = lastSeed;
     this.generations = generations;
-    this.workerCount = workers || Math.max(1, navigator.hardwareConcurrency || 1);
+    this.workerCount = workers ||
+      Math.min(engine.settings.maxWorkers, Math.max(1, navigator.hardwareConcurrency || 1));
     this.total = lastSeed - firstSeed + 1;
-    this.batchSeeds = engine.batchSeeds(generations);
+    this.batchSeeds = engine.batchSeeds(generations, values, values.compare);
     this.nextSeed = firstSeed;   // the first seed not yet in a batch
     this.nextIndex = 0;          // the index of the next new batch
     this.addIndex = 0;           // the next batch to add to the tally
@@ -58,7 +70,8 @@ class Census {
     this.waiting = new Map();    // finished batches not yet in order
     this.again = [];             // batches to hand out again, lowest index first
     this.slots = new Set();      // the workers: { worker, ready, batch, since }
-    this.slowest = 0;            // milliseconds of the longest batch so far
+    this.slowest = 0;            // the longest silence of a working worker so far, in ms
+    this.unstarted = 0;          // workers still to start
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
     this.finished = false;
@@ -71,19 +84,33 @@ class Census {
 
   start() {
     this.started = performance.now();
-    for (let i = 0; i < this.workerCount; ++i) {
-      this.spawn();
+    this.unstarted = this.workerCount;
+    for (let i = 0; i < Math.min(StartingAtOnce, this.workerCount); ++i) {
+      this.startNext();
     }
     this.watch = setInterval(() => this.checkAnswers(), WatchMilliseconds);
     this.showProgress();
   }
 
-  spawn() {
+  startNext() {
+    if (this.unstarted > 0) {
+      --this.unstarted;
+      this.spawn();
+    }
+  }
+
+  // `refused`: how many times in a row the browser had no memory for this
+  // worker's engine.
+  spawn(refused = 0) {
+    if (this.finished) {
+      return;
+    }
     const slot = {
       worker: new Worker(new URL('./census-worker.mjs', import.meta.url), { type: 'module' }),
       ready: false,
       batch: null,
       since: performance.now(), // waiting for an answer since
+      refused,
     };
     slot.worker.onmessage = (event) => this.received(slot, event.data);
     slot.worker.onerror = (event) => {
@@ -98,18 +125,34 @@ class Census {
       return;
     }
     if (message.failed) {
+      if (message.outOfMemory && slot.refused + 1 < MemoryRetries) {
+        slot.worker.terminate();
+        this.slots.delete(slot);
+        setTimeout(() => this.spawn(slot.refused + 1), MemoryRetryMilliseconds);
+        return;
+      }
       this.fail(message.failed);
       return;
     }
-    slot.since = null;
-    slot.ready = true;
-    this.silentStarts = 0;
-    if (!message.ready) {
-      this.slowest = Math.max(this.slowest, performance.now() - slot.batch.sent);
+    const now = performance.now();
+    if (message.alive !== undefined) {
+      if (slot.batch && slot.batch.index === message.alive) {
+        this.slowest = Math.max(this.slowest, now - slot.since);
+        slot.since = now;
+      }
+      return;
+    }
+    if (message.ready) {
+      this.startNext();
+    } else {
+      this.slowest = Math.max(this.slowest, now - slot.since);
       slot.batch = null;
       this.waiting.set(message.index, message);
       this.addInOrder();
     }
+    slot.since = null;
+    slot.ready = true;
+    this.silentStarts = 0;
     this.handOut(slot);
     if (![...this.slots].some((s) => s.batch)) {
       this.finish();
@@ -289,8 +332,8 @@ function showWatchList(engine, list, generations, values) {
   const defaults = engine.settings.defaultShape;
   const groups = [];
   if (list) {
-    for (const { peak, runs } of list.stuck) {
-      groups.push([peak === '0.5' ? 'Near the optimum at 0.5, below fitness 1'
+    for (const { peak, optimum, runs } of list.stuck) {
+      groups.push([optimum ? `Near the optimum at ${peak}, below fitness 1`
         : `Stuck on the peak near ${peak}`, runs, 'where its best last changed']);
     }
     groups.push(['The latest to reach fitness 1', list.late, 'where it reaches fitness 1']);

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 6;
+const InterfaceVersion = 7;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -159,12 +159,7 @@ export class Engine {
   viewMatingsCsv() { return this.#text(this.#fn.gp_view_matings_csv()); }
   // The x and the fitness of each value 0 to 255 as gapeaks-trace writes
   // them: [{ x, fitness }] of texts.
-  valueTexts() {
-    return this.#text(this.#fn.gp_view_value_texts()).trimEnd().split('\n').map((line) => {
-      const [x, fitness] = line.split(',');
-      return { x, fitness };
-    });
-  }
+  valueTexts() { return this.#json(this.#fn.gp_view_value_texts()).values; }
   // How generation.html draws a population on the fitness curve, as the
   // window's "Finish" does: { points, curve, pointer, minTickSpacingX,
   // minTickSpacingY }.
@@ -175,14 +170,24 @@ export class Engine {
     return this.#json(this.#fn.gp_read_generation(...this.#input(encoder.encode(text)), min));
   }
 
-  // The census in workers: the seeds of a batch; the runs of one, packed for
-  // tallyAdd; of that batch, each run's first generation at fitness 1 (-1
-  // for none), and the runs worth watching (at most `limit` of each kind),
-  // packed for watchAdd.
-  batchSeeds(generations) { return this.#fn.gp_batch_seeds(generations); }
-  batch(first, count, generations, values) {
-    return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
-      ...Engine.#shape(values)));
+  // The census in workers: the seeds of a batch, of the variant in `values`
+  // and of the one in `compare` (or none), sized by what their runs cost;
+  // the runs of one, packed for tallyAdd, with `progress` called now and
+  // then while they run; of that batch, each run's first generation at
+  // fitness 1 (-1 for none), and the runs worth watching (at most `limit`
+  // of each kind), packed for watchAdd.
+  batchSeeds(generations, values, compare = null) {
+    return this.#fn.gp_batch_seeds(generations, ...Engine.#shape(values),
+      ...(compare ? Engine.#shape(compare) : [0, 0, 0, 0]));
+  }
+  batch(first, count, generations, values, progress = null) {
+    this.#m.onBatchProgress = progress;
+    try {
+      return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
+        ...Engine.#shape(values)));
+    } finally {
+      this.#m.onBatchProgress = null;
+    }
   }
   batchOptima() { return this.#int32s(this.#fn.gp_batch_optima()); }
   batchWatch(limit) { return this.#int32s(this.#fn.gp_batch_watch(limit)); }
@@ -195,7 +200,7 @@ export class Engine {
   tallySummary() { return this.#json(this.#fn.gp_tally_summary()); }
 
   // The seeds worth watching, from the batches' runs added in seed order:
-  // { stuck: [{ peak, runs }], late: runs }, each run { seed, generation }.
+  // { stuck: [{ peak, optimum, runs }], late: runs }, each run { seed, generation }.
   watchStart(limit) { this.#fn.gp_watch_start(limit); }
   watchAdd(packed) { this.#fn.gp_watch_add(this.#input(packed)[0] / 4); }
   watchList() { return this.#json(this.#fn.gp_watch_list()); }
@@ -234,6 +239,22 @@ export class Engine {
   }
 }
 
+// Why the engine could not be loaded, in the page's words: a browser that
+// has no memory left for another instance of it is told as such, and the
+// engine's own abort text loses its note for its builders.
+function loadFailure(error) {
+  const text = String(error?.message ?? error);
+  if (/out of memory|cannot allocate wasm memory/i.test(text)) {
+    const failure = new EngineError('The engine could not be loaded: the browser has no ' +
+      'memory left for another copy of it. Close other pages of this site, or ask for fewer ' +
+      'workers, and try again.');
+    failure.outOfMemory = true;
+    return failure;
+  }
+  const plain = text.replace(/^Aborted\((.*)\)\.?\s*Build with .*$/s, '$1');
+  return new EngineError(`The engine could not be loaded: ${plain}`);
+}
+
 // The engine, once loaded and found to speak this wrapper's interface; else
 // an EngineError that says why not.
 export async function loadEngine() {
@@ -242,7 +263,7 @@ export async function loadEngine() {
     const { default: createEngine } = await import('../engine/engine.js');
     module = await createEngine();
   } catch (error) {
-    throw new EngineError(`The engine could not be loaded: ${error?.message ?? error}`);
+    throw loadFailure(error);
   }
   const version = typeof module._gp_interface_version === 'function'
     ? module._gp_interface_version() : 'unknown';

@@ -10,10 +10,6 @@ namespace gapeaks::WindowCharts {
 // While the window runs, its charts show one generation a second.
 inline constexpr int TickMilliseconds = 1000;
 
-// The fitness curve drawn under the population, at x = k / CurvePoints for
-// k = 1 .. CurvePoints.
-inline constexpr int CurvePoints = 256;
-
 // Ticks at least this far apart, in pixels, keep the labels from crowding.
 inline constexpr double MinTickSpacingX = 45;
 inline constexpr double MinTickSpacingY = 22;

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Tests what scripts/slurm-census.sh writes and refuses without a cluster:
+# stand-ins for sbatch, squeue and scontrol note what they are given, and the
+# job scripts are then run as Slurm runs them, in the submitting folder with
+# SLURM_ARRAY_TASK_ID set. The real cluster's test is
+# scripts/test-slurm-census.sh.
+#
+#   scripts/test-slurm-census-jobs.sh [BUILD_DIR]    (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+census=$build/tools/census/gapeaks-census
+script=$PWD/scripts/slurm-census.sh
+[ -x "$census" ] || { echo "test-slurm-census-jobs.sh: no $census: build it first" >&2; exit 2; }
+
+scratch=$(mktemp -d /tmp/gapeaks-slurm-jobs.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+# Slurm's commands as stand-ins: sbatch answers with the next job id, squeue
+# knows no job, and each notes its arguments.
+slurm=$scratch/slurm
+mkdir "$slurm"
+for command in sbatch squeue scontrol; do
+    cat > "$slurm/$command" << EOF
+#!/usr/bin/env bash
+printf '%s\n' "$command \$*" >> "$scratch/slurm.log"
+if [ $command = sbatch ]; then
+    echo \$((\$(grep -c '^sbatch ' "$scratch/slurm.log") + 100))
+fi
+EOF
+    chmod +x "$slurm/$command"
+done
+
+# The PATH of a machine without the one Slurm command named: every program
+# of this PATH, linked into a folder, without Slurm's, and the stand-ins of
+# the other two.
+path_without() {
+    local bin=$scratch/without-$1 folder command folders
+    mkdir "$bin"
+    IFS=: read -r -a folders <<< "$PATH"
+    for folder in "${folders[@]}"; do
+        [ -d "$folder" ] && ln -s "$folder"/* "$bin"/ 2> /dev/null || true
+    done
+    for command in sbatch squeue scontrol; do
+        rm -f "$bin/$command"
+        [ "$command" = "$1" ] || ln -s "$slurm/$command" "$bin/$command"
+    done
+    echo "$bin"
+}
+
+passed=0 failed=0
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "PASS $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL $name"
+    fi
+}
+
+seeds=0:99
+"$census" --seeds "$seeds" --generations 20 --plot "$scratch/one.png" > "$scratch/one.csv" 2> /dev/null
+
+# The census program by a path of the same kind as the folders below.
+odd_bin="$scratch/bin \$(touch PWNED) \`touch PWNED\`"
+mkdir "$odd_bin"
+ln -s "$census" "$odd_bin/gapeaks-census"
+
+# Submits with the stand-ins from an empty folder, then runs the three tasks
+# and the merge there as Slurm would: every file they make is in DIR, and
+# none in the folder they run in.
+jobs_run_as_written() {
+    local dir=$scratch/$1 work=$scratch/work i
+    rm -rf "$work"
+    mkdir "$work"
+    (cd "$work" && PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 3 --out "$dir" \
+        --census "$odd_bin/gapeaks-census" -- --generations 20 > /dev/null 2> "$scratch/jobs.err") &&
+        for i in 0 1 2; do
+            (cd "$work" && SLURM_ARRAY_TASK_ID=$i bash "$dir/jobs/task.sh" 2> "$scratch/task.err") || return 1
+        done &&
+        (cd "$work" && bash "$dir/jobs/merge.sh" 2> /dev/null) &&
+        cmp "$dir/census.csv" "$scratch/one.csv" && cmp "$dir/census.png" "$scratch/one.png" &&
+        [ -z "$(ls -A "$work")" ] && [ -z "$(find "$scratch" -name 'PWNED*')" ]
+}
+for name in $'runs\ntouch PWNED' '$(touch PWNED)' '`touch PWNED`' "it's \"quoted\"; touch PWNED" \
+    '%j %a 100%% $HOME *'; do
+    check "the job scripts run a folder named $(printf %q "$name") as a name, not as code" \
+        jobs_run_as_written "$name"
+done
+
+# Each missing Slurm command is named on a line of its own, and nothing is
+# written: not in a new folder, nor in one that holds an earlier submission.
+files_of() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
+refused_without() {
+    local bin out status before
+    bin=$(path_without "$1")
+    before=$(files_of "$scratch/earlier")
+    : > "$scratch/slurm.log"
+    for out in "$scratch/new" "$scratch/earlier"; do
+        status=0
+        PATH=$bin "$script" --seeds "$seeds" --tasks 3 --out "$out" --census "$census" \
+            -- --generations 20 2> "$scratch/without.err" || status=$?
+        [ $status -eq 1 ] && [ "$(cat "$scratch/without.err")" = \
+            "slurm-census.sh: no Slurm command '$1' on PATH: run this where Slurm's sbatch, squeue and scontrol are" ] ||
+            return 1
+    done
+    [ ! -e "$scratch/new" ] && [ "$(files_of "$scratch/earlier")" = "$before" ] && [ ! -s "$scratch/slurm.log" ]
+}
+PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 3 --out "$scratch/earlier" --census "$census" \
+    -- --generations 20 > /dev/null 2>&1
+for command in sbatch squeue scontrol; do
+    check "without $command, it says so and changes nothing" refused_without "$command"
+done
+
+# A backslash turns off sbatch's patterns in a log's name, %a among them.
+backslash_refused() {
+    local status=0
+    PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 3 --out "$scratch/back\\slash" \
+        2> "$scratch/backslash.err" || status=$?
+    [ $status -eq 2 ] && grep -q "^slurm-census.sh: --out: '$scratch/back\\\\slash' holds a backslash" \
+        "$scratch/backslash.err" && [ ! -e "$scratch/back\\slash" ]
+}
+check "a folder whose name holds a backslash is refused" backslash_refused
+
+if [ $failed -gt 0 ]; then
+    for file in "$scratch"/*.err; do
+        echo "--- $file" >&2
+        cat "$file" >&2
+    done
+fi
+echo "slurm jobs: $passed passed, $failed failed"
+[ $failed -eq 0 ]
