@@ -90,7 +90,10 @@ UInt128 BelowOne()
 // What any census's tally holds, whatever its seeds.
 void CheckCensus(const TallyHeader& header, const CensusTally& tally)
 {
-    FuzzCheck(header.shape.IsValid() && ShapeProblem(header.shape).empty(),
+    const ShapeWording given{
+        [](const ShapeSetting& setting) { return std::string(setting.option); },
+        [](const ShapeSetting&) { return std::string(); }};
+    FuzzCheck(header.shape.IsValid() && ShapeProblem(header.shape, given).empty(),
               "the search is one the options accept");
     FuzzCheck(header.generations >= 0 && header.generations <= MaxCensusGenerations,
               "the generations are within the census's limit");

@@ -126,11 +126,20 @@ void CheckShape(std::string_view text)
     if (!allRead) {
         return;
     }
-    const std::string problem = ShapeProblem(shape);
-    FuzzCheck(problem.empty() == shape.IsValid(),
-              "the settings fit together exactly when the search runs them");
+    // Worded as settings that were given, and as defaults nobody typed.
+    const auto option = [](const ShapeSetting& setting) { return std::string(setting.option); };
+    std::string problem;
+    for (const ShapeWording& wording :
+         {ShapeWording{option, [](const ShapeSetting&) { return std::string(); }},
+          ShapeWording{option, [](const ShapeSetting&) { return std::string("the default"); }}}) {
+        problem = ShapeProblem(shape, wording);
+        FuzzCheck(problem.empty() == shape.IsValid(),
+                  "the settings fit together exactly when the search runs them");
+        if (!problem.empty()) {
+            CheckOneLine(problem);
+        }
+    }
     if (!problem.empty()) {
-        CheckOneLine(problem);
         return;
     }
     // The note names each setting that differs from the window's: read

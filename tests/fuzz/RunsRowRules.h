@@ -2,21 +2,24 @@
 
 // The rows of a runs file as gapeaks-census --runs writes them, for the fuzz
 // targets of the readers of those files: the text of a row, and whether a
-// line is one that the census can write at all.
+// line is one that the census can write at all, in either form of the file.
 
 #include "FuzzSupport.h"
 
 #include "CompareCsv.h"
 #include "Fitness.h"
 #include "Limits.h"
+#include "ShapeText.h"
 #include "Shortest.h"
+#include "ValueTexts.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace gapeaks {
 
@@ -24,21 +27,6 @@ template <class Number> void AppendNumber(std::string& text, Number value)
 {
     char digits[MaxNumberText];
     text.append(digits, WriteShortest(digits, value));
-}
-
-// "x,fitness" of each value, as the rows end.
-inline const std::array<std::string, 256>& BestText()
-{
-    static const std::array<std::string, 256> text = [] {
-        std::array<std::string, 256> columns;
-        for (std::size_t v = 0; v < columns.size(); ++v) {
-            AppendNumber(columns[v], static_cast<double>(v) / 256);
-            columns[v] += ',';
-            AppendNumber(columns[v], GridFitness()[v]);
-        }
-        return columns;
-    }();
-    return text;
 }
 
 // The row as the census writes it, without its newline.
@@ -50,8 +38,16 @@ inline std::string TextOf(const RunsRow& row)
     if (row.optimum >= 0) {
         AppendNumber(text, row.optimum);
     }
-    text += ',';
-    text += BestText()[row.best];
+    const ValueText& best = ValueTexts()[row.best];
+    text += ',' + best.x + ',' + best.fitness;
+    if (row.cover) {
+        text += ',';
+        AppendNumber(text, row.cover->generations);
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            text += ',';
+            AppendNumber(text, row.cover->shape.*setting.field);
+        }
+    }
     return text;
 }
 
@@ -70,42 +66,90 @@ inline std::optional<std::uint64_t> Written(std::string_view text, std::uint64_t
     return value <= max ? std::optional(value) : std::nullopt;
 }
 
-// Whether the census can write the line as a row: a seed, the generation at
-// which the run first reached fitness 1 (within the census's generations,
-// and given whenever its best at the end is at fitness 1), and the x and
-// fitness of one value.
-inline bool CensusWrites(std::string_view line)
+inline std::vector<std::string_view> Fields(std::string_view line)
 {
-    const std::size_t comma = line.find(',');
-    const std::size_t second = line.find(',', comma == std::string_view::npos ? comma : comma + 1);
-    if (second == std::string_view::npos) {
-        return false;
+    std::vector<std::string_view> fields;
+    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos;) {
+        fields.push_back(line.substr(0, comma));
+        line.remove_prefix(comma + 1);
     }
-    const std::string_view optimum = line.substr(comma + 1, second - comma - 1);
-    if (!Written(line.substr(0, comma), MaxSeed) ||
-        (!optimum.empty() && !Written(optimum, static_cast<std::uint64_t>(MaxCensusGenerations)))) {
-        return false;
-    }
-    const std::string_view best = line.substr(second + 1);
-    for (std::size_t v = 0; v < BestText().size(); ++v) {
-        if (best == BestText()[v]) {
-            return !optimum.empty() || GridFitness()[v] != 1.0;
-        }
-    }
-    return false;
+    fields.push_back(line);
+    return fields;
 }
 
-// The row read from a line: accepted exactly when the census can write the
-// line, and then written out again to the same bytes.
-inline std::optional<RunsRow> CheckedRow(std::string_view line)
+// Whether the census can write the line as a row of a file of `form`: a
+// seed, the generation at which the run first reached fitness 1 (given
+// whenever its best at the end is at fitness 1), and the x and fitness of one
+// value; in a covered file then the generations, which the first generation
+// at fitness 1 is within, and the settings of a search the census runs, each
+// within its range, and with an elite a run at fitness 1 ends there.
+inline bool CensusWrites(std::string_view line, RunsForm form)
 {
-    const auto row = ReadRunsRow(line);
-    FuzzCheck(row.has_value() == CensusWrites(line),
-              "a row is read exactly when the census can write it");
-    if (row) {
-        FuzzCheck(TextOf(*row) == line, "a row is written out again to the same bytes");
+    const std::vector<std::string_view> fields = Fields(line);
+    const std::size_t settings = ShapeSettings().size();
+    if (fields.size() != (form == RunsForm::Covered ? 5 + settings : 4)) {
+        return false;
     }
-    return row;
+    const std::string_view optimumText = fields[1];
+    const auto optimum = Written(optimumText, static_cast<std::uint64_t>(MaxCensusGenerations));
+    if (!Written(fields[0], MaxSeed) || (!optimumText.empty() && !optimum)) {
+        return false;
+    }
+    std::optional<bool> atOne;
+    for (std::size_t v = 0; v < ValueTexts().size(); ++v) {
+        if (fields[2] == ValueTexts()[v].x && fields[3] == ValueTexts()[v].fitness) {
+            atOne = GridFitness()[v] == 1.0;
+        }
+    }
+    if (!atOne || (*atOne && !optimum)) {
+        return false;
+    }
+    if (form == RunsForm::Early) {
+        return true;
+    }
+    const auto generations = Written(fields[4], static_cast<std::uint64_t>(MaxCensusGenerations));
+    if (!generations || (optimum && *optimum > *generations)) {
+        return false;
+    }
+    std::vector<std::uint64_t> values;
+    for (std::size_t s = 0; s < settings; ++s) {
+        const auto value =
+            Written(fields[5 + s], static_cast<std::uint64_t>(ShapeSettings()[s].max));
+        if (!value) {
+            return false;
+        }
+        values.push_back(*value);
+    }
+    SearchShape shape;
+    for (std::size_t s = 0; s < settings; ++s) {
+        shape.*ShapeSettings()[s].field = static_cast<int>(values[s]);
+    }
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        const int value = shape.*setting.field;
+        if (value < setting.min || value > setting.MaxIn(shape.populationSize)) {
+            return false;
+        }
+    }
+    return !(optimum && shape.elites > 0 && !*atOne);
+}
+
+// The row read from a line of a file of `form`: accepted exactly when the
+// census can write the line, saying what it covers exactly in a covered
+// file, and then written out again to the same bytes; refused with a reason.
+inline std::optional<RunsRow> CheckedRow(std::string_view line, RunsForm form)
+{
+    auto read = ReadRunsRow(line, form);
+    const RunsRow* row = std::get_if<RunsRow>(&read);
+    FuzzCheck((row != nullptr) == CensusWrites(line, form),
+              "a row is read exactly when the census can write it");
+    if (!row) {
+        FuzzCheck(!std::get<std::string>(read).empty(), "a refused row says why");
+        return std::nullopt;
+    }
+    FuzzCheck(row->cover.has_value() == (form == RunsForm::Covered),
+              "a row says what it covers exactly in a covered file");
+    FuzzCheck(TextOf(*row) == line, "a row is written out again to the same bytes");
+    return *row;
 }
 
 } // namespace gapeaks
