@@ -9,8 +9,9 @@
 //
 // scripts/web.sh writes the build's files and a digest of them into the two
 // lines below. Any change to the site changes the digest and so this file,
-// which browsers then install anew, with the new build's cache; the old one
-// is removed once the new one is complete.
+// which browsers then install anew, with the new build's cache; the new
+// worker takes over once no page of the old build is open, and then removes
+// the old build's cache.
 const SiteFiles = [];
 const SiteVersion = 'unbuilt';
 
@@ -22,7 +23,9 @@ self.addEventListener('install', (event) => {
     const cache = await caches.open(CacheName);
     // The folder's own address serves index.html.
     await cache.addAll(['./', ...SiteFiles]);
-    await self.skipWaiting();
+    // No skipWaiting: a newer build's worker waits until no page of this
+    // build is open, so that an open page never takes the newer build's
+    // files from it once the server is gone.
   })());
 });
 

@@ -490,7 +490,7 @@ GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 GAPEAKS_EXPORT const char* gp_tally_summary()
 {
     std::uint64_t atOptimum = 0;
-    Tally()->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.atOptimum; });
+    Tally()->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.AtOptimum(); });
     const std::uint64_t runs = Tally()->Runs();
     return Hand(JsonObject()
                     .Integer("runs", static_cast<std::int64_t>(runs))
@@ -502,7 +502,8 @@ GAPEAKS_EXPORT const char* gp_tally_summary()
 // The census table as gapeaks-census writes it to standard output.
 GAPEAKS_EXPORT const char* gp_tally_csv()
 {
-    std::string out(CensusHeader());
-    Tally()->ForEachRow([&out](const CensusRow& row) { AppendCensusRow(row, out); });
+    const CensusColumns& columns = Tally()->Columns();
+    std::string out = CensusHeader(columns);
+    Tally()->ForEachRow([&](const CensusRow& row) { AppendCensusRow(columns, row, out); });
     return Hand(std::move(out));
 }

@@ -44,7 +44,12 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
 {
     Expected expected;
     expected.rows.resize(static_cast<std::size_t>(generations) + 1);
-    std::vector<UInt128> sums(expected.rows.size());
+    for (std::size_t g = 0; g < expected.rows.size(); ++g) {
+        expected.rows[g].generation = static_cast<std::int32_t>(g);
+        expected.rows[g].runs = std::uint64_t{last} - first + 1;
+        // At fitness 1, the sum of the best fitness, then the five peaks.
+        expected.rows[g].totals.resize(7);
+    }
     const ScoreUnits& units = ScoreUnits::Get();
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         SearchRun run(static_cast<std::uint32_t>(seed));
@@ -55,16 +60,14 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
             }
             const double x = run.Search().Decode(run.Search().RankList()[1]);
             const double best = Fitness(x);
-            CensusRow& row = expected.rows[static_cast<std::size_t>(g)];
-            row.generation = g;
-            ++row.runs;
-            row.atOptimum += best == 1.0 ? 1 : 0;
-            ++row.peaks[static_cast<std::size_t>(x < 0.2   ? 0
-                                                 : x < 0.4 ? 1
-                                                 : x < 0.6 ? 2
-                                                 : x < 0.8 ? 3
-                                                           : 4)];
-            sums[static_cast<std::size_t>(g)] += units.Of(run.Best());
+            std::vector<UInt128>& totals = expected.rows[static_cast<std::size_t>(g)].totals;
+            totals[0] += best == 1.0 ? 1u : 0u;
+            totals[1] += units.Of(run.Best());
+            totals[2 + static_cast<std::size_t>(x < 0.2   ? 0
+                                                : x < 0.4 ? 1
+                                                : x < 0.6 ? 2
+                                                : x < 0.8 ? 3
+                                                          : 4)] += 1u;
             if (best == 1.0 && optimum < 0) {
                 optimum = g;
             }
@@ -73,9 +76,6 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
         expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
                          "," + Shortest(x) + "," + Shortest(Fitness(x)) + "," +
                          std::to_string(generations) + ",50,25,1,2\n"; // the window's settings
-    }
-    for (std::size_t g = 0; g < expected.rows.size(); ++g) {
-        expected.rows[g].meanBestFitness = units.Mean(sums[g], expected.rows[g].runs);
     }
     return expected;
 }
@@ -122,12 +122,7 @@ void ExpectRows(const std::vector<CensusRow>& actual, const std::vector<CensusRo
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t g = 0; g < actual.size(); ++g) {
-        SCOPED_TRACE("generation " + std::to_string(g));
-        EXPECT_EQ(actual[g].generation, expected[g].generation);
-        EXPECT_EQ(actual[g].runs, expected[g].runs);
-        EXPECT_EQ(actual[g].atOptimum, expected[g].atOptimum);
-        EXPECT_EQ(actual[g].peaks, expected[g].peaks);
-        EXPECT_EQ(actual[g].meanBestFitness, expected[g].meanBestFitness);
+        EXPECT_EQ(actual[g], expected[g]) << "generation " << g;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Fitness.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
 #include "SettledPool.h"
 
@@ -148,20 +149,20 @@ std::vector<CensusRow> ExpectedRows(const SeedRange& range, const std::vector<Ch
                                     std::int32_t generations)
 {
     std::vector<CensusRow> rows(static_cast<std::size_t>(generations) + 1);
-    std::vector<UInt128> sums(rows.size());
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        rows[g].generation = static_cast<std::int32_t>(g);
+        rows[g].runs = range.count;
+        // At fitness 1, the sum of the best fitness, then the five peaks.
+        rows[g].totals.resize(2 + Peaks.size());
+    }
     for (std::uint32_t i = 0; i < range.count; ++i) {
         const std::vector<Chromosome>& best = bests[i];
         for (std::size_t g = 0; g < rows.size(); ++g) {
             const Chromosome value = best[std::min(g, best.size() - 1)];
-            rows[g].generation = static_cast<std::int32_t>(g);
-            ++rows[g].runs;
-            rows[g].atOptimum += GridFitness()[value] == 1.0 ? 1u : 0u;
-            ++rows[g].peaks[static_cast<std::size_t>(PeakOf(value))];
-            sums[g] += ScoreUnits::Get().Of(value);
+            rows[g].totals[0] += GridFitness()[value] == 1.0 ? 1u : 0u;
+            rows[g].totals[1] += ScoreUnits::Get().Of(value);
+            rows[g].totals[2 + static_cast<std::size_t>(PeakOf(value))] += 1u;
         }
-    }
-    for (std::size_t g = 0; g < rows.size(); ++g) {
-        rows[g].meanBestFitness = ScoreUnits::Get().Mean(sums[g], rows[g].runs);
     }
     return rows;
 }
@@ -258,10 +259,7 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
             result.tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
             ASSERT_EQ(rows.size(), expected.rows.size());
             for (std::size_t g = 0; g < rows.size(); ++g) {
-                ASSERT_EQ(rows[g].runs, expected.rows[g].runs) << g;
-                ASSERT_EQ(rows[g].atOptimum, expected.rows[g].atOptimum) << g;
-                ASSERT_EQ(rows[g].peaks, expected.rows[g].peaks) << g;
-                ASSERT_EQ(rows[g].meanBestFitness, expected.rows[g].meanBestFitness) << g;
+                ASSERT_EQ(rows[g], expected.rows[g]) << g;
             }
         }
     }

@@ -7,9 +7,10 @@
 // can give it, so that the fuzzer reaches the content behind the checksum.
 #include "FuzzSupport.h"
 
+#include "CensusColumns.h"
 #include "Fitness.h"
 #include "Limits.h"
-#include "ScoreUnits.h"
+#include "Peaks.h"
 #include "ShapeText.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
@@ -20,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,36 +59,33 @@ std::variant<TallyRead, TallyProblem> ReadText(std::string_view text)
     return read;
 }
 
-std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
+using Totals = std::vector<std::vector<UInt128>>;
+
+Totals TotalsOf(const CensusTally& tally)
 {
-    std::vector<TallyTotals> totals;
-    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& row) {
+    Totals totals;
+    tally.ForEachTotal([&](std::int32_t generation, std::span<const UInt128> row) {
         FuzzCheck(generation == static_cast<std::int32_t>(totals.size()),
                   "the totals come generation by generation");
-        totals.push_back(row);
+        FuzzCheck(row.size() == tally.Columns().Size(), "a row holds a total for each column");
+        totals.emplace_back(row.begin(), row.end());
     });
     return totals;
 }
 
-UInt128 FitnessOf(const TallyTotals& totals)
+// What one run adds to a column at most and at least, over the values at
+// fitness 1 or over the others, taken from the scores themselves.
+struct Reach
 {
-    return (UInt128(totals.fitnessHigh) << 64) + UInt128(totals.fitnessLow);
-}
+    UInt128 least = UInt128(UINT64_MAX) << 64 | UINT64_MAX;
+    UInt128 most = 0;
 
-// The highest score but 1, in units.
-UInt128 BelowOne()
-{
-    static const UInt128 score = [] {
-        UInt128 highest = 0;
-        for (int v = 0; v < 256; ++v) {
-            if (GridFitness()[static_cast<std::size_t>(v)] != 1.0) {
-                highest = std::max(highest, ScoreUnits::Get().Of(static_cast<Chromosome>(v)));
-            }
-        }
-        return highest;
-    }();
-    return score;
-}
+    void Take(UInt128 add)
+    {
+        least = std::min(least, add);
+        most = std::max(most, add);
+    }
+};
 
 // What any census's tally holds, whatever its seeds.
 void CheckCensus(const TallyHeader& header, const CensusTally& tally)
@@ -99,33 +99,59 @@ void CheckCensus(const TallyHeader& header, const CensusTally& tally)
               "the generations are within the census's limit");
     FuzzCheck(tally.Generations() == header.generations && tally.Runs() == header.runs,
               "the tally has the header's generations and runs");
-    FuzzCheck(header.firstSeed + header.runs <= MaxSeed + 1, "the seeds end by the last seed");
-    // Each score is a whole number of units, fitness 1 exactly 2^exponent.
-    const UInt128 one = UInt128(1) << ScoreUnits::Get().Exponent();
-    const std::vector<TallyTotals> totals = TotalsOf(tally);
+    FuzzCheck(header.seeds.first <= header.seeds.last &&
+                  header.runs <= std::uint64_t{header.seeds.last} - header.seeds.first + 1,
+              "the runs are some of the seeds asked for");
+    // The columns of every census first, in their places, and none twice.
+    const CensusColumns everyCensus;
+    const CensusColumns& columns = tally.Columns();
+    FuzzCheck(columns.Size() >= everyCensus.Size(), "a tally holds every census's columns");
+    for (std::size_t c = 0; c < columns.Size(); ++c) {
+        FuzzCheck(c >= everyCensus.Size() || &columns[c] == &everyCensus[c],
+                  "every census's columns come first, in the table's order");
+        for (std::size_t d = 0; d < c; ++d) {
+            FuzzCheck(&columns[d] != &columns[c], "no column is there twice");
+        }
+    }
+
+    // Of each column, what a run at fitness 1 adds, and what any other.
+    std::vector<std::pair<Reach, Reach>> reach(columns.Size());
+    for (std::size_t c = 0; c < columns.Size(); ++c) {
+        for (std::size_t v = 0; v < 256; ++v) {
+            (GridFitness()[v] == 1.0 ? reach[c].first : reach[c].second).Take(columns[c].ofBest[v]);
+        }
+    }
+    const std::uint64_t runs = header.runs;
+    const Totals totals = TotalsOf(tally);
     FuzzCheck(totals.size() == static_cast<std::size_t>(header.generations) + 1,
               "there is a row for each generation");
     for (std::size_t g = 0; g < totals.size(); ++g) {
-        const TallyTotals& row = totals[g];
-        std::uint64_t onPeaks = 0;
-        for (const std::uint64_t count : row.peaks) {
-            FuzzCheck(count <= header.runs, "no peak holds more runs than there are");
-            onPeaks += count;
+        const std::vector<UInt128>& row = totals[g];
+        const UInt128 atOptimum = row[CensusColumns::AtOptimum];
+        FuzzCheck(atOptimum <= runs, "no more runs at fitness 1 than runs");
+        UInt128 onPeaks = 0;
+        for (std::size_t p = 0; p < Peaks.size(); ++p) {
+            onPeaks += row[CensusColumns::FirstPeak + p];
         }
-        FuzzCheck(onPeaks == header.runs, "the peaks add up to the runs");
-        FuzzCheck(row.atOptimum <= row.peaks[2], "fitness 1 lies on the peak at 0.5");
-        const UInt128 fitness = FitnessOf(row);
-        FuzzCheck(UInt128(row.atOptimum) * one <= fitness,
-                  "each run at fitness 1 adds a whole 1 to the sum");
-        FuzzCheck(fitness <= UInt128(header.runs) * one, "no run adds more than 1 to the sum");
-        FuzzCheck(fitness - UInt128(row.atOptimum) * one <=
-                      UInt128(header.runs - row.atOptimum) * BelowOne(),
-                  "a run not at fitness 1 adds at most the highest score below 1");
-        // An elite carries the best over unchanged, so a run at fitness 1
-        // stays there.
+        FuzzCheck(onPeaks == runs, "the peaks add up to the runs");
+        // Each total lies between what its runs add at least and at most,
+        // those at fitness 1 and the others apart. The runs are at most the
+        // seeds, 2^32, so that no product here exceeds 128 bits.
+        const UInt128 others = UInt128(runs) - atOptimum;
+        for (std::size_t c = 0; c < columns.Size(); ++c) {
+            const auto& [atOne, offOne] = reach[c];
+            FuzzCheck(atOptimum * atOne.least + others * offOne.least <= row[c],
+                      "no total is below what its runs add at least");
+            FuzzCheck(row[c] <= atOptimum * atOne.most + others * offOne.most,
+                      "no total is above what its runs add at most");
+        }
+        // An elite carries the best over unchanged, so that no run's best
+        // falls: nor do the runs at fitness 1, nor the fitness sum.
         if (g > 0 && header.shape.elites > 0) {
-            FuzzCheck(row.atOptimum >= totals[g - 1].atOptimum,
+            FuzzCheck(atOptimum >= totals[g - 1][CensusColumns::AtOptimum],
                       "with an elite, the runs at fitness 1 never fall");
+            FuzzCheck(row[CensusColumns::BestFitness] >= totals[g - 1][CensusColumns::BestFitness],
+                      "with an elite, the fitness sum never falls");
         }
     }
 }
@@ -138,7 +164,8 @@ void CheckRoundTrip(const TallyHeader& header, const CensusTally& tally)
     const auto again = ReadText(text);
     const auto* read = std::get_if<TallyRead>(&again);
     FuzzCheck(read != nullptr, "a written tally reads back");
-    FuzzCheck(read->header == header, "a written tally reads back to its header");
+    FuzzCheck(read->header == header && read->tally.Columns() == tally.Columns(),
+              "a written tally reads back to its header and columns");
     FuzzCheck(TotalsOf(read->tally) == TotalsOf(tally), "a written tally reads back to its totals");
 }
 
@@ -174,37 +201,43 @@ void CheckMerge(const std::vector<TallyRead>& parts)
     CheckCensus(sum->header, sum->tally);
     CheckRoundTrip(sum->header, sum->tally);
 
-    // The sum of the parts, seed range and totals alike, in either order.
+    // The sum of the parts, seeds and totals alike, in either order.
     std::uint64_t runs = 0;
-    std::uint64_t first = MaxSeed + 1;
-    std::uint64_t end = 0;
-    std::vector<TallyTotals> totals(static_cast<std::size_t>(sum->header.generations) + 1);
+    std::uint64_t firstRun = MaxSeed + 1;
+    std::uint64_t endOfRuns = 0;
+    SeedRange asked = parts.front().header.seeds;
+    Totals totals = TotalsOf(parts.front().tally);
+    for (auto& row : totals) {
+        std::ranges::fill(row, UInt128(0));
+    }
     for (const TallyRead& part : parts) {
         FuzzCheck(part.header.generations == sum->header.generations &&
-                      part.header.shape == sum->header.shape,
-                  "only tallies of the same search and generations merge");
+                      part.header.shape == sum->header.shape &&
+                      part.tally.Columns() == sum->tally.Columns(),
+                  "only tallies of the same search, generations and columns merge");
         runs += part.header.runs;
+        asked.first = std::min(asked.first, part.header.seeds.first);
+        asked.last = std::max(asked.last, part.header.seeds.last);
         if (part.header.runs > 0) {
-            first = std::min<std::uint64_t>(first, part.header.firstSeed);
-            end = std::max<std::uint64_t>(end, part.header.firstSeed + part.header.runs);
+            firstRun = std::min<std::uint64_t>(firstRun, part.header.seeds.first);
+            endOfRuns =
+                std::max<std::uint64_t>(endOfRuns, part.header.seeds.first + part.header.runs);
         }
-        const std::vector<TallyTotals> partTotals = TotalsOf(part.tally);
+        const Totals partTotals = TotalsOf(part.tally);
         for (std::size_t g = 0; g < totals.size(); ++g) {
-            totals[g].atOptimum += partTotals[g].atOptimum;
-            for (std::size_t p = 0; p < totals[g].peaks.size(); ++p) {
-                totals[g].peaks[p] += partTotals[g].peaks[p];
+            for (std::size_t c = 0; c < totals[g].size(); ++c) {
+                totals[g][c] += partTotals[g][c];
             }
-            const UInt128 fitness = FitnessOf(totals[g]) + FitnessOf(partTotals[g]);
-            totals[g].fitnessHigh = fitness.High();
-            totals[g].fitnessLow = fitness.Low();
         }
     }
     FuzzCheck(sum->header.runs == runs, "the merge holds the runs of every part");
+    FuzzCheck(sum->header.seeds == asked, "the merge was asked for the seeds of every part");
     if (runs > 0) {
-        FuzzCheck(sum->header.firstSeed == first && end - first == runs,
-                  "the merged seeds are one range without gap or overlap");
-        FuzzCheck(reversed->header == sum->header, "the merge does not depend on the order");
+        FuzzCheck(firstRun == asked.first && endOfRuns - firstRun == runs,
+                  "the merged runs are one range without gap or overlap, from the first seed "
+                  "asked for");
     }
+    FuzzCheck(reversed->header == sum->header, "the merge does not depend on the order");
     FuzzCheck(TotalsOf(sum->tally) == totals, "the merged totals are the parts' sums");
     FuzzCheck(TotalsOf(reversed->tally) == totals, "the merged totals do not depend on the order");
 }

@@ -11,7 +11,9 @@ namespace gapeaks::test_support {
 // Shapes of the search that the tests run against the literal reference:
 // the extremes of every setting (2 and 256 rows, 1 and N parents, 0 and N
 // elites, 0 and 8 mutation chances), a last mating that fills one row, more
-// elites than parents, and the doubled population of the README. `seeds` is
+// elites than parents, an even number of rows past the elites in an odd or in
+// the largest population, which a compiler once bred a mating too many for,
+// and the doubled population of the README. `seeds` is
 // how many runs of it a test takes, fewer for the large populations, whose
 // literal runs are slow.
 struct Variant
@@ -41,6 +43,8 @@ inline constexpr std::array Variants = {
     Variant{"NoMutation", {50, 25, 1, 0}, 300},
     Variant{"EightMutations", {50, 25, 1, 8}, 300},
     Variant{"ThreeMutationsTwoElites", {40, 12, 2, 3}, 300},
+    Variant{"OddRowsEvenPastTheElites", {33, 5, 3, 5}, 300},
+    Variant{"LargestOneParentNoElite", {256, 1, 0, 8}, 25},
 };
 
 } // namespace gapeaks::test_support

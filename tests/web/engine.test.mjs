@@ -31,6 +31,9 @@ const pages = [
   ['census.html?seeds=0:9&generations=1', '#census-error'],
 ];
 
+// A request that no server answers.
+const Unreachable = Symbol('unreachable');
+
 // What breaks the engine: a file that is missing, or a wrapper written for
 // another version of the interface, as after a half-finished update.
 const breakages = [
@@ -38,6 +41,11 @@ const breakages = [
     /^The engine could not be loaded: /],
   ['its module is missing', (url) => url.endsWith('/engine/engine.js'), () => null,
     /^The engine could not be loaded: /],
+  // A first visit whose network goes before the engine arrives: no server,
+  // and no copy of the site yet.
+  ['the server cannot be reached for it', (url) => url.includes('/engine/engine.'),
+    () => Unreachable,
+    /^The engine could not be loaded: the site's server cannot be reached, and this browser holds no copy of this build of the site\. Open the page again once the network is back; after one visit the pages work offline\.$/],
   ['its interface is of another version', (url) => url.endsWith('/js/engine.mjs'),
     async () => {
       const wrapper = await readFile(path.join(site, 'js/engine.mjs'), 'utf8');
@@ -58,6 +66,8 @@ for (const [address, errorElement] of pages) {
       page.on('request', (request) => {
         if (!matches(request.url())) {
           request.continue();
+        } else if (replacement === Unreachable) {
+          request.abort('internetdisconnected');
         } else if (replacement === null) {
           request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
         } else {

@@ -2,7 +2,7 @@
 // the build, and once a page has been opened, the pages, the engine and the
 // census's workers run with the server gone, each as the tools run.
 import assert from 'node:assert/strict';
-import { appendFile, cp, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { appendFile, cp, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -110,6 +110,51 @@ test('a page of a newer build, loaded while the older build\'s worker answers, n
     assert.equal(await engineInWorker(page), 'new');
     await builds.stopServer();
     assert.doesNotMatch(await engineInWorker(page), /^old$/);
+    await page.close();
+  } finally {
+    await builds.stop();
+    await rm(folder, { recursive: true });
+  }
+});
+
+test('a page of an older build, open while a newer build\'s worker installs, keeps its own ' +
+  'engine once the server is gone', async () => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'gapeaks-builds-'));
+  const [older, newer] = [path.join(folder, 'older'), path.join(folder, 'newer')];
+  await cp(site, older, { recursive: true });
+  await cp(site, newer, { recursive: true });
+  // The newer build's engine says so, and its worker is of another version,
+  // as a rebuilt site's is, so that the browser installs it anew.
+  await appendFile(path.join(newer, 'engine/engine.js'), '\nself.engineBuild = "new";\n');
+  const worker = await readFile(path.join(newer, 'sw.js'), 'utf8');
+  const newerWorker = worker.replace(/^const SiteVersion = '([0-9a-f]+)';$/m,
+    (_, version) => `const SiteVersion = '${[...version].reverse().join('')}0';`);
+  assert.notEqual(newerWorker, worker);
+  await writeFile(path.join(newer, 'sw.js'), newerWorker);
+  const builds = await start({ serviceWorkers: true, folder: older });
+  try {
+    const page = await builds.browser.newPage();
+    await page.goto(`${builds.origin}/trace.html?seed=1&generations=1`);
+    await page.waitForSelector('body[data-state="done"]');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+      { timeout: 10000 });
+    await builds.serveAgain(newer);
+    // The newer worker is installed: it either waits, or takes this page.
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const tookOver = new Promise((resolve) =>
+        navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      await registration.update();
+      const worker = registration.installing ?? registration.waiting;
+      const waits = new Promise((resolve) => {
+        const check = () => worker?.state === 'installed' && resolve();
+        worker?.addEventListener('statechange', check);
+        check();
+      });
+      await Promise.race([tookOver, waits]);
+    });
+    await builds.stopServer();
+    assert.equal(await engineInWorker(page), 'old');
     await page.close();
   } finally {
     await builds.stop();

@@ -1,5 +1,6 @@
 #include "CensusOptions.h"
 
+#include "CensusCsv.h"
 #include "CensusEngines.h"
 #include "CommandLine.h"
 #include "OutputFile.h"
@@ -194,17 +195,8 @@ std::string CensusUsage()
         "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
         "default the range holds every seed the window can start from, the\n"
         "milliseconds of a day. One CSV row per generation, from the first population\n"
-        "(0) on, goes to standard output:\n"
-        "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
-        "peak_0.7,peak_0.9\n"
-        "\n"
-        "  runs               the runs counted, one per seed\n"
-        "  at_optimum         runs whose best fitness is exactly 1\n"
-        "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
-        "                     rounded once\n"
-        "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
-        "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
-        "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
+        "(0) on, goes to standard output:\n" +
+            CensusColumnsHelp(CensusColumns()),
         "The files of --runs, --plot and --tally must differ; they replace what FILE\n"
         "held only once the census has ended, and not at all when it failed. Progress\n"
         "goes to standard error while that is a terminal, and one line sums up at the\n"

@@ -239,11 +239,28 @@ export class Engine {
   }
 }
 
+// Whether the site's server answers at all, whatever it answers: a load
+// that failed while it does not failed for want of a network.
+async function serverAnswers() {
+  try {
+    await fetch(new URL('../engine/engine.js', import.meta.url), { method: 'HEAD', cache: 'no-store' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 // Why the engine could not be loaded, in the page's words: a browser that
-// has no memory left for another instance of it is told as such, and the
-// engine's own abort text loses its note for its builders.
-function loadFailure(error) {
+// has no memory left for another instance of it, or that can reach no
+// server and holds no copy of the site, is told as such, and the engine's
+// own abort text loses its note for its builders.
+async function loadFailure(error) {
   const text = String(error?.message ?? error);
+  if (!await serverAnswers()) {
+    return new EngineError('The engine could not be loaded: the site\'s server cannot be reached, ' +
+      'and this browser holds no copy of this build of the site. Open the page again once the ' +
+      'network is back; after one visit the pages work offline.');
+  }
   if (/out of memory|cannot allocate wasm memory/i.test(text)) {
     const failure = new EngineError('The engine could not be loaded: the browser has no ' +
       'memory left for another copy of it. Close other pages of this site, or ask for fewer ' +
@@ -263,7 +280,7 @@ export async function loadEngine() {
     const { default: createEngine } = await import('../engine/engine.js');
     module = await createEngine();
   } catch (error) {
-    throw loadFailure(error);
+    throw await loadFailure(error);
   }
   const version = typeof module._gp_interface_version === 'function'
     ? module._gp_interface_version() : 'unknown';
