@@ -7,10 +7,10 @@
 #   scripts/compare-platforms.sh NATIVE_BUILD OTHER_BUILD [EMULATOR [ARG...]]
 #
 # The other build's programs run under EMULATOR and its arguments, or
-# directly without one. Its census runs twice, with the engine it chooses
-# and with the lanes of its baseline instruction set (SSE2, NEON), which it
-# does not choose where the runs one by one are faster; both must give the
-# native bytes. A build without gapeaks-census (riscv64) has its traces
+# directly without one. Its census runs three times: with the engine it
+# chooses by timing its engines there, with the lanes of its baseline
+# instruction set (SSE2, NEON) and with the runs one by one, whichever of
+# them the timing picks; all must give the native bytes. A build without gapeaks-census (riscv64) has its traces
 # compared only.
 #
 # A handful of seeds can agree by chance even where the scores differ in a
@@ -113,7 +113,7 @@ if [ ! -e "$other/tools/census/gapeaks-census" ]; then
         "with their matings agree byte for byte (no census in $other)"
     exit 0
 fi
-for engine in "" baseline; do
+for engine in "" baseline one-by-one; do
     both census "$engine" gapeaks-census --seeds 0:19999 --generations 100 --runs RUNS
     both census-top "$engine" gapeaks-census --seeds 4294947296:4294967295 --generations 300 \
         --runs RUNS
@@ -128,5 +128,5 @@ for v in "${!variants[@]}"; do
 done
 echo "compare-platforms.sh: traces of ${#seeds[@]} seeds and of ${#variants[@]} variants with" \
     "their matings, and censuses of 40000 seeds and of 200 seeds of each variant with their" \
-    "tallies, by the chosen engine and by the baseline lanes, agree byte for byte, and each" \
-    "build merges the other's tallies"
+    "tallies, by the chosen engine, the baseline lanes and one by one, agree byte for byte," \
+    "and each build merges the other's tallies"

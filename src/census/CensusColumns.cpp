@@ -79,7 +79,7 @@ std::span<const CensusColumn> CensusColumnTable()
 CensusColumns::CensusColumns(std::span<const std::string_view> sets)
 {
     for (const CensusColumn& column : CensusColumnTable()) {
-        if (column.set.empty() || std::ranges::find(sets, column.set) != sets.end()) {
+        if (column.set.empty() || std::find(sets.begin(), sets.end(), column.set) != sets.end()) {
             columns_.push_back(&column);
         }
     }
@@ -93,11 +93,13 @@ std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::s
     std::vector<std::string_view> sets;
     for (const std::string_view key : keys) {
         const auto table = CensusColumnTable();
-        const auto known = std::ranges::find(table, key, &CensusColumn::tallyKey);
+        const auto known =
+            std::find_if(table.begin(), table.end(),
+                         [&](const CensusColumn& column) { return column.tallyKey == key; });
         if (known == table.end()) {
             return std::nullopt;
         }
-        if (!known->set.empty() && std::ranges::find(sets, known->set) == sets.end()) {
+        if (!known->set.empty() && std::find(sets.begin(), sets.end(), known->set) == sets.end()) {
             sets.push_back(known->set);
         }
     }
@@ -107,11 +109,12 @@ std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::s
     }
     order.clear();
     for (const std::string_view key : keys) {
-        const auto at = std::ranges::find_if(
-            columns.columns_, [&](const CensusColumn* column) { return column->tallyKey == key; });
+        const auto at =
+            std::find_if(columns.columns_.begin(), columns.columns_.end(),
+                         [&](const CensusColumn* column) { return column->tallyKey == key; });
         const auto place = static_cast<std::size_t>(at - columns.columns_.begin());
         // A key twice leaves another column out, which the count shows.
-        if (std::ranges::find(order, place) != order.end()) {
+        if (std::find(order.begin(), order.end(), place) != order.end()) {
             return std::nullopt;
         }
         order.push_back(place);

@@ -210,29 +210,38 @@ std::optional<std::uint64_t> KeyValue(std::string_view line, std::string_view ke
 // between the settings.
 std::string SettingKey(const ShapeSetting& setting)
 {
-    std::string key(setting.option.substr(2));
-    std::ranges::replace(key, '-', '_');
+    std::string key(setting.key);
+    std::replace(key.begin(), key.end(), '-', '_');
     return key;
 }
 
 std::string SettingValue(const ShapeSetting& setting, const SearchShape& shape)
 {
-    return std::to_string(shape.*setting.field);
+    return SettingValueText(setting, setting.Get(shape));
 }
 
 // Reads the value of one setting into the shape, whose settings before it in
 // the table are read: "" when good, else what is wrong with the line.
 std::string ReadSetting(const ShapeSetting& setting, std::string_view value, SearchShape& shape)
 {
-    const auto min = static_cast<std::uint64_t>(setting.min);
-    const auto max = static_cast<std::uint64_t>(setting.MaxIn(shape.populationSize));
-    const auto number = ParseDecimal(value, min, max);
-    if (!number) {
-        return "is not '" + SettingKey(setting) + " N' with N from " + std::to_string(min) +
-               " to " + std::to_string(max) +
-               (setting.UpToPopulation() ? ", the population size" : "");
+    if (setting.kind == SettingKind::Integer || setting.UpToPopulation()) {
+        const auto min = static_cast<std::uint64_t>(setting.min);
+        const auto max = static_cast<std::uint64_t>(setting.MaxIn(shape.populationSize));
+        const auto number = ParseDecimal(value, min, max);
+        if (!number) {
+            return "is not '" + SettingKey(setting) + " N' with N from " + std::to_string(min) +
+                   " to " + std::to_string(max) +
+                   (setting.UpToPopulation() ? ", the population size" : "");
+        }
+        setting.Set(shape, static_cast<int>(*number));
+        return {};
     }
-    shape.*setting.field = static_cast<int>(*number);
+    const auto packed = ParseSettingValue(setting, value);
+    if (const auto* problem = std::get_if<std::string>(&packed)) {
+        return "is not '" + SettingKey(setting) + " " + std::string(setting.value) +
+               "': " + *problem;
+    }
+    setting.Set(shape, std::get<int>(packed));
     return {};
 }
 

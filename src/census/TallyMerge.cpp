@@ -78,7 +78,7 @@ std::string TallyMerge::CheckSeeds()
     const auto order = [](const Part& a, const Part& b) {
         return std::tie(a.first, a.end) < std::tie(b.first, b.end);
     };
-    std::ranges::sort(parts_, order);
+    std::sort(parts_.begin(), parts_.end(), order);
     for (std::size_t k = 1; k < parts_.size(); ++k) {
         const Part& before = parts_[k - 1];
         const Part& part = parts_[k];
@@ -95,7 +95,7 @@ std::string TallyMerge::CheckSeeds()
     }
     // The seeds asked for make one range too, which those run start; those
     // not run, after them, are where the rest of the census goes on.
-    std::ranges::sort(asked_, order);
+    std::sort(asked_.begin(), asked_.end(), order);
     std::uint64_t end = asked_.empty() ? 0 : asked_.front().end;
     for (std::size_t k = 1; k < asked_.size(); ++k) {
         if (asked_[k].first > end) {

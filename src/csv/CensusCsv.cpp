@@ -85,7 +85,7 @@ std::string_view RunsHeader()
     static const std::string header = [] {
         std::string text = "seed,optimum_generation,best_x,best_fitness,generations";
         for (const ShapeSetting& setting : ShapeSettings()) {
-            text += ',' + SettingColumn(setting.option);
+            text += ',' + SettingColumn(setting.key);
         }
         return text + '\n';
     }();
@@ -99,7 +99,7 @@ std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape)
     Append(text, generations);
     for (const ShapeSetting& setting : ShapeSettings()) {
         text += ',';
-        Append(text, shape.*setting.field);
+        text += SettingValueText(setting, setting.Get(shape));
     }
     return text;
 }

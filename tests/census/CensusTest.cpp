@@ -2,6 +2,7 @@
 // every mean and every --runs row, for several thread counts, and when
 // stopped in mid-run.
 #include "Census.h"
+#include "BatchSeeds.h"
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "Fitness.h"
@@ -196,6 +197,39 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
     EXPECT_EQ(runs, expected.runs);
 }
 
+TEST(CensusBatches, FillTheWidestLanesAtAnyLengthWithAnEliteAndGiveEveryThreadSome)
+{
+    // Past about 32,000 generations a batch was once fewer seeds than the
+    // lanes' width, and at 1,000,000 generations one seed, in 64 lanes.
+    struct Case
+    {
+        std::int32_t generations;
+        bool elite;
+        std::uint64_t seeds;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {100, true, 86'400'000, 2},      {40'000, true, 86'400'000, 15},
+        {1'000'000, true, 4'000'000, 1}, {1'000'000, true, 10'000, 15},
+        {1'000'000, false, 10'000, 15},  {100'000, true, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.generations) + " generations, " + std::to_string(c.seeds) +
+                     " seeds, " + std::to_string(c.threads) + " threads" +
+                     (c.elite ? "" : ", no elite"));
+        const std::uint64_t count = LaneBatchSeeds(c.generations, c.elite, c.seeds, c.threads);
+        const std::uint64_t batches = (c.seeds + count - 1) / count;
+        EXPECT_GE(batches, std::min<std::uint64_t>(c.seeds, 2 * c.threads));
+        // A batch of BatchSeeds' size bounds the memory of runs whose best
+        // may change at every generation; with an elite nothing holds a
+        // batch under the widest lanes but the seeds left for each thread.
+        EXPECT_LE(count, std::max<std::uint64_t>(BatchSeeds(c.generations), c.elite ? 4096 : 0));
+        if (c.elite) {
+            EXPECT_GE(count, std::min<std::uint64_t>(64, c.seeds / (2 * c.threads)));
+        }
+    }
+}
+
 TEST(CensusStopped, BeforeItStartsRunsNothing)
 {
     const std::atomic<bool> stop = true;
@@ -294,22 +328,24 @@ TEST_P(SettleRules, FollowTheShape)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SettleRules,
-                         testing::Values(
-                             // The grid's peaks under single flips: 15 values, of which two flips
-                             // leave 8 and three 5.
-                             RuleCase{"OneMutation", {50, 25, 1, 1}, true, true, 15},
-                             RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, true, 5},
-                             RuleCase{"Window", {}, true, true, 8},
-                             // Without mutation a pool of one value stays, whatever it is.
-                             RuleCase{"NoMutation", {50, 25, 1, 0}, true, true, 256},
-                             // Only 24 second children and the elite are certain: not 26 parents.
-                             RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, true, 0},
-                             RuleCase{"NoElite", {50, 25, 0, 2}, true, false, 8},
-                             // No mating: copies of any one value stay so.
-                             RuleCase{"AllElites", {50, 25, 50, 2}, true, true, 256},
-                             RuleCase{"EightChances", {256, 1, 1, 8}, true, true, 1}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SettleRules,
+    testing::Values(
+        // The grid's peaks under single flips: 15 values, of which two flips
+        // leave 8 and three 5.
+        RuleCase{"OneMutation", {.mutations = 1}, true, true, 15},
+        RuleCase{"ThreeMutations", {.mutations = 3}, true, true, 5},
+        RuleCase{"Window", {}, true, true, 8},
+        // Without mutation a pool of one value stays, whatever it is.
+        RuleCase{"NoMutation", {.mutations = 0}, true, true, 256},
+        // Only 24 second children and the elite are certain: not 26 parents.
+        RuleCase{"MoreParentsThanCertainRows", {.parents = 26}, false, true, 0},
+        RuleCase{"NoElite", {.elites = 0}, true, false, 8},
+        // No mating: copies of any one value stay so.
+        RuleCase{"AllElites", {.elites = 50}, true, true, 256},
+        RuleCase{
+            "EightChances", {.populationSize = 256, .parents = 1, .mutations = 8}, true, true, 1}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(SettledPool, StoppingThereChangesNoRun)
 {

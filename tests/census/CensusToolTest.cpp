@@ -64,7 +64,7 @@ std::vector<std::string> Fields(const std::string& line)
 // chromosomes.
 std::string OtherSearchTally(std::uint32_t first, std::int32_t generations)
 {
-    const TallyHeader header{{first, first}, 0, generations, SearchShape{60, 25, 1, 2}};
+    const TallyHeader header{{first, first}, 0, generations, SearchShape{.populationSize = 60}};
     std::string text;
     WriteTally(header, CensusTally(generations),
                [&text](std::string_view piece) { text += piece; });
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "'@changed.tally' is damaged: its checksum does not match its content"},
                     Refusal{"ImpossibleSettings",
                             {"forged.tally"},
-                            {{"forged.tally", ForgedTally({50, 25, 1, 256})}},
+                            {{"forged.tally", ForgedTally({.mutations = 256})}},
                             "'@forged.tally' is damaged: line 9 is not 'mutations N' with N from "
                             "0 to 8"},
                     Refusal{"LaterVersion",

@@ -10,6 +10,7 @@
 #include "Census.h"
 #include "CensusBatch.h"
 #include "Fitness.h"
+#include "LaneRuns.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
 #include "Peaks.h"
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -219,6 +221,16 @@ const std::vector<Case>& LiteralReference()
     return cases;
 }
 
+// The runs an engine steps at once.
+int LanesOf(CensusEngine engine)
+{
+    int lanes = 1;
+    for (const CensusEngineInfo& e : CensusEngines()) {
+        lanes = e.engine == engine ? e.target->lanes : lanes;
+    }
+    return lanes;
+}
+
 class EveryEngine : public testing::TestWithParam<CensusEngine>
 {
 };
@@ -232,10 +244,13 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
     const std::atomic<bool> stop = false;
     for (const Case& expected : LiteralReference()) {
         const SeedRange& range = expected.range;
-        for (const unsigned threads : {1u, 2u, 3u}) {
+        for (const auto& [threads, fewestLanes] :
+             {std::pair{1u, 0}, std::pair{2u, 0}, std::pair{3u, 0},
+              std::pair{2u, LanesOf(engine) - 1}}) {
             SCOPED_TRACE("seeds from " + std::to_string(range.first) + ", " +
                          std::to_string(expected.generations) + " generations, " +
-                         std::to_string(threads) + " threads");
+                         std::to_string(threads) + " threads, one at a time from " +
+                         std::to_string(fewestLanes) + " lanes");
             std::string runs;
             RunsSink sink;
             sink.format = [](const CensusBatch& batch, std::string& out) {
@@ -250,9 +265,10 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
                 return true;
             };
             std::atomic<std::uint64_t> done = 0;
-            const CensusResult result = RunCensus(
-                {range.first, range.first + range.count - 1, expected.generations, threads, engine},
-                sink, stop, done);
+            CensusPlan plan{range.first, range.first + range.count - 1, expected.generations,
+                            threads, engine};
+            plan.fewestLanes = fewestLanes;
+            const CensusResult result = RunCensus(plan, sink, stop, done);
             ASSERT_TRUE(result.complete);
             ASSERT_EQ(runs, expected.runs);
             std::vector<CensusRow> rows;
@@ -275,23 +291,27 @@ TEST_P(EveryEngine, AStopWithinLongRunsKeepsAWholePrefix)
         GTEST_SKIP() << "this processor lacks " << EngineName(engine);
     }
     constexpr std::uint32_t First = 7000;
-    std::atomic<bool> stop = false;
-    std::atomic<std::uint64_t> done = 0;
-    RunsSink sink;
-    sink.format = [](const CensusBatch& batch, std::string& out) {
-        out = std::to_string(batch.Completed());
-    };
-    std::uint64_t written = 0;
-    sink.write = [&](std::string_view text) {
-        written += std::stoull(std::string(text));
-        stop = true;
-        return true;
-    };
-    const CensusResult result =
-        RunCensus({First, First + 1'000'000, 100'000, 2, engine}, sink, stop, done);
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.tally.Runs(), written);
-    EXPECT_EQ(result.nextSeed, First + written);
+    for (const int fewestLanes : {0, LanesOf(engine) - 1}) {
+        SCOPED_TRACE("one at a time from " + std::to_string(fewestLanes) + " lanes");
+        std::atomic<bool> stop = false;
+        std::atomic<std::uint64_t> done = 0;
+        RunsSink sink;
+        sink.format = [](const CensusBatch& batch, std::string& out) {
+            out = std::to_string(batch.Completed());
+        };
+        std::uint64_t written = 0;
+        sink.write = [&](std::string_view text) {
+            written += std::stoull(std::string(text));
+            stop = true;
+            return true;
+        };
+        CensusPlan plan{First, First + 1'000'000, 100'000, 2, engine};
+        plan.fewestLanes = fewestLanes;
+        const CensusResult result = RunCensus(plan, sink, stop, done);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.tally.Runs(), written);
+        EXPECT_EQ(result.nextSeed, First + written);
+    }
 }
 
 // Every engine this build has, by its name in GAPEAKS_CENSUS_ENGINE.

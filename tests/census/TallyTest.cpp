@@ -494,7 +494,8 @@ const std::string FirstVersionTally = "gapeaks-census tally 1\n"
                                       "2,1,1,3,1,0,0,0x27d961acd7695e0000000000\n"
                                       "3,1,1,3,1,0,0,0x27d961acd7695e0000000000\n"
                                       "crc32 e3995f5f\n";
-constexpr SearchShape FirstVersionShape{20, 5, 0, 3};
+constexpr SearchShape FirstVersionShape{
+    .populationSize = 20, .parents = 5, .elites = 0, .mutations = 3};
 
 TEST(TallyFile, ReadsTheVersionBeforeAsACensusOfTheSeedsItRan)
 {
@@ -523,7 +524,8 @@ TEST(TallyFile, TakesASettingLeftOutAsItsDefault)
     // a tally of either version.
     const std::string window = TextOf(HeaderOf(0, 10, 2), CensusOf(0, 9, 2));
     for (const auto& [text, line, shape] :
-         {std::tuple{FirstVersionTally, "elites 0\n", SearchShape{20, 5, 1, 3}},
+         {std::tuple{FirstVersionTally, "elites 0\n",
+                     SearchShape{.populationSize = 20, .parents = 5, .elites = 1, .mutations = 3}},
           {window, "mutations 2\n", SearchShape{}},
           {window, "population_size 50\n", SearchShape{}}}) {
         const std::string body = text.substr(0, text.rfind("crc32 "));
@@ -625,7 +627,7 @@ TEST_P(TallyMergeRefuses, NamingTheFiles)
 }
 
 constexpr SearchShape Window{};
-constexpr SearchShape Wider{60, 25, 1, 2};
+constexpr SearchShape Wider{.populationSize = 60};
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, TallyMergeRefuses,

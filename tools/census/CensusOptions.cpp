@@ -102,10 +102,16 @@ std::string EngineLines()
     for (const CensusEngineInfo& e : CensusEngines()) {
         keys += (keys.empty() ? "" : ", ") + std::string(e.key);
     }
-    return "Here the census runs " + EngineDescription(CensusEngine::Automatic) +
-           ". GAPEAKS_CENSUS_ENGINE\n(" + keys +
-           ") names another engine; one this processor\ncannot run is refused with "
-           "status 2. Every engine writes the same bytes.\n\n";
+    // The widest lanes here, which a timing at the start may pass over.
+    const std::string widest = EngineDescription(CensusEngine::Automatic);
+    const std::string here =
+        ResolveEngine(CensusEngine::Automatic) == CensusEngine::OneByOne
+            ? "Here the census runs " + widest + ".\n"
+            : "Here the census runs up to " + widest +
+                  ",\nor fewer, or one at a time, where a timing at its start finds that faster.\n";
+    return here + "GAPEAKS_CENSUS_ENGINE (" + keys +
+           ") names\nanother engine; one this processor cannot run is refused with status 2.\n"
+           "Every engine writes the same bytes.\n\n";
 }
 
 // What the census refuses beside the search's settings: a picture it cannot
@@ -148,8 +154,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             }
         }
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (CommandLine::Given(args, setting.option)) {
-                return std::string(setting.option) +
+            if (CommandLine::Given(args, OptionName(setting))) {
+                return OptionName(setting) +
                        " cannot go with --merge: the search is that of the tallies";
             }
         }
@@ -160,7 +166,7 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             return "--compare: takes two runs files, not " +
                    std::to_string(options.compareFiles.size());
         }
-        std::vector<std::pair<std::string_view, const char*>> others = {
+        std::vector<std::pair<std::string, const char*>> others = {
             {"--seeds", "the seeds are those of the files"},
             {"--threads", "a comparison runs no seeds"},
             {"--runs", "a comparison runs no seeds"},
@@ -168,7 +174,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             {"--merge", "a comparison adds up no tallies"},
         };
         for (const ShapeSetting& setting : ShapeSettings()) {
-            others.emplace_back(setting.option, "the settings are those the files were run with");
+            others.emplace_back(OptionName(setting),
+                                "the settings are those the files were run with");
         }
         for (const auto& [name, why] : others) {
             if (CommandLine::Given(args, name)) {

@@ -44,8 +44,8 @@ const caption = $('census-picture-text');
 let census = null;
 let redraw = null;
 
-// The fields of the four settings, and of the four to compare with, by the
-// name the address gives them.
+// The fields of the settings of the search, and of those to compare with,
+// by the name the address gives them.
 const settingFields = new Map();
 
 class Census {
@@ -54,15 +54,16 @@ class Census {
     this.engine = engine;
     // The variant of the search, as the address gives it, and the one to
     // compare with: handed to every worker with its batches.
-    this.shape = values;
+    this.shape = values.shape;
     this.compare = values.compare;
+    this.values = values;
     this.first = firstSeed;
     this.last = lastSeed;
     this.generations = generations;
     this.workerCount = workers ||
       Math.min(engine.settings.maxWorkers, Math.max(1, navigator.hardwareConcurrency || 1));
     this.total = lastSeed - firstSeed + 1;
-    this.batchSeeds = engine.batchSeeds(generations, values, values.compare);
+    this.batchSeeds = engine.batchSeeds(generations, values.shape, values.compare);
     this.nextSeed = firstSeed;   // the first seed not yet in a batch
     this.nextIndex = 0;          // the index of the next new batch
     this.addIndex = 0;           // the next batch to add to the tally
@@ -317,7 +318,7 @@ class Census {
       summary = `Stopped: ${ran}, stopped before seed ${this.first + this.added}; ${summary}`;
     }
     $('census-summary').textContent = summary;
-    showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.shape);
+    showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.values);
     stopButton.disabled = true;
     startButton.disabled = false;
     document.body.dataset.state = stopped ? 'stopped' : 'done';
@@ -329,7 +330,6 @@ class Census {
 // the generation to look at and to the window.
 function showWatchList(engine, list, generations, values) {
   const section = $('census-watch');
-  const defaults = engine.settings.defaultShape;
   const groups = [];
   if (list) {
     for (const { peak, optimum, runs } of list.stuck) {
@@ -353,10 +353,10 @@ function showWatchList(engine, list, generations, values) {
       const item = document.createElement('li');
       item.dataset.seed = String(seed);
       item.append(`seed ${seed}: `,
-        link(traceLink(seed, generations, values, defaults), 'its trace'), ' · ',
-        link(generationLink(seed, generation, values, defaults), `generation ${generation}`),
+        link(traceLink(seed, generations, values), 'its trace'), ' · ',
+        link(generationLink(seed, generation, values), `generation ${generation}`),
         ` (${where}) · `,
-        link(windowLink(seed, values, defaults), 'the window'));
+        link(windowLink(seed, values), 'the window'));
       items.append(item);
     }
     const definition = document.createElement('dd');
@@ -393,21 +393,35 @@ function begin(engine, pairs) {
   census.start();
 }
 
+// The field of a setting of that kind: a list of a choice's names (with an
+// empty first entry where the field may stay empty), else a text field for
+// a number.
+function settingField(id, name, kind, names, mayBeEmpty) {
+  const field = document.createElement(kind === 'choice' ? 'select' : 'input');
+  field.id = id;
+  field.name = name;
+  if (kind === 'choice') {
+    for (const choice of [...(mayBeEmpty ? [''] : []), ...names]) {
+      field.append(new Option(choice, choice));
+    }
+    return field;
+  }
+  field.inputMode = kind === 'decimal' ? 'decimal' : 'numeric';
+  return field;
+}
+
 // A labelled field for each setting of the search, in both sets, with what
 // the tools' help says of it.
 function addSettingFields(settings) {
   for (const [set, prefix] of [[$('census-settings'), ''], [$('census-compare'), 'compare-']]) {
-    for (const { name, help } of settings) {
+    for (const { name, kind, names, help } of settings) {
       const id = `census-${prefix}${name}`;
       const box = document.createElement('div');
       box.className = 'field';
       const label = document.createElement('label');
       label.htmlFor = id;
       label.textContent = name;
-      const field = document.createElement('input');
-      field.id = id;
-      field.name = `${prefix}${name}`;
-      field.inputMode = 'numeric';
+      const field = settingField(id, `${prefix}${name}`, kind, names, prefix !== '');
       const hint = document.createElement('span');
       hint.className = 'hint';
       hint.id = `${id}-hint`;
@@ -426,7 +440,7 @@ startPage(error, (engine) => {
   $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
   generationsField.value = String(defaultGenerations);
   addSettingFields(shapeSettings);
-  const defaults = new Map(shapeSettings.map(({ name, default: value }) => [name, String(value)]));
+  const defaults = new Map(shapeSettings.map(({ name, defaultText }) => [name, defaultText]));
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
