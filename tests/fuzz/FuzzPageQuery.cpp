@@ -44,8 +44,8 @@ Parameters Split(std::string_view query)
 void AddShape(const std::string& prefix, const SearchShape& shape, Parameters& parameters)
 {
     for (const ShapeSetting& setting : ShapeSettings()) {
-        parameters.emplace_back(prefix + std::string(setting.option.substr(2)),
-                                std::to_string(shape.*setting.field));
+        parameters.emplace_back(prefix + std::string(setting.key),
+                                SettingValueText(setting, setting.Get(shape)));
     }
 }
 
@@ -111,7 +111,7 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
     }
     if (!query.CompareShape()) {
         for (const ShapeSetting& setting : ShapeSettings()) {
-            known.insert("compare-" + std::string(setting.option.substr(2)));
+            known.insert("compare-" + std::string(setting.key));
         }
     }
     std::set<std::string> seen;

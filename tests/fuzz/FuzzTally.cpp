@@ -90,9 +90,8 @@ struct Reach
 // What any census's tally holds, whatever its seeds.
 void CheckCensus(const TallyHeader& header, const CensusTally& tally)
 {
-    const ShapeWording given{
-        [](const ShapeSetting& setting) { return std::string(setting.option); },
-        [](const ShapeSetting&) { return std::string(); }};
+    const ShapeWording given{[](const ShapeSetting& setting) { return OptionName(setting); },
+                             [](const ShapeSetting&) { return std::string(); }};
     FuzzCheck(header.shape.IsValid() && ShapeProblem(header.shape, given).empty(),
               "the search is one the options accept");
     FuzzCheck(header.generations >= 0 && header.generations <= MaxCensusGenerations,

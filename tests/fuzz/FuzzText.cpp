@@ -4,9 +4,12 @@
 // value, and what it refuses is told in one line.
 //
 // The first byte chooses the reader: 'd' a decimal number, its range chosen
-// by the second byte; 's' a seed range; 'p' the four settings of a variant,
-// separated by commas. The rest is the text read.
+// by the second byte; 's' a seed range; 'p' the settings of a variant in
+// the table's order, separated by commas; 'k' the value of a setting of
+// each kind, the setting chosen by the second byte. The rest is the text
+// read.
 #include "FuzzSupport.h"
+#include "SettingRules.h"
 
 #include "Decimal.h"
 #include "Limits.h"
@@ -103,6 +106,36 @@ void CheckSeedRange(std::string_view text)
               "a seed range written out reads back");
 }
 
+// Settings of every kind, on members of the shape that stand in for them,
+// so that the readers of each kind are fuzzed whatever the table holds.
+constexpr std::array<std::string_view, 3> Names = {"plain", "fancy", "odd-one"};
+constexpr std::array KindSettings = {
+    ShapeSetting::Integer<&SearchShape::populationSize>("size", "N", 2, 256, "rows"),
+    ShapeSetting::UpToPopulation<&SearchShape::parents>("some", "K", 1, "of the rows"),
+    ShapeSetting::Choice<&SearchShape::parents>("kind", "NAME", Names, "the kind of step"),
+    ShapeSetting::Decimal<&SearchShape::elites>("rate", "R", 0, 1000, 3, "a rate"),
+    ShapeSetting::Decimal<&SearchShape::elites>("wide", "W", 5, 2000000000, 2, "a wide one"),
+};
+
+// A setting's value read as its kind says, and written out in the form
+// the programs write, which reads back to the same value.
+void CheckSettingValue(const ShapeSetting& setting, std::string_view text)
+{
+    const auto read = ParseSettingValue(setting, text);
+    const int* value = std::get_if<int>(&read);
+    const auto plainly = PlainSetting(setting, text, SettingForm::Typed);
+    FuzzCheck((value != nullptr) == plainly.has_value() && (!value || *value == *plainly),
+              "a setting's value reads as its kind says");
+    if (value == nullptr) {
+        CheckOneLine(std::get<std::string>(read));
+        return;
+    }
+    const std::string written = SettingValueText(setting, *value);
+    FuzzCheck(PlainSetting(setting, written, SettingForm::Written) == *value,
+              "a setting's value is written in the programs' form");
+    FuzzCheck(ParseSettingValue(setting, written) == read, "a setting's value written reads back");
+}
+
 void CheckShape(std::string_view text)
 {
     SearchShape shape;
@@ -111,29 +144,27 @@ void CheckShape(std::string_view text)
         const std::size_t comma = text.find(',');
         const std::string_view value = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        const auto min = static_cast<std::uint64_t>(setting.min);
-        const auto max = static_cast<std::uint64_t>(setting.max);
-        const auto plainly = Plainly(value, min, max);
+        const auto plainly = PlainSetting(setting, value, SettingForm::Typed);
         const std::string problem = ReadShapeSetting(setting, value, shape);
-        FuzzCheck(problem.empty() == plainly.has_value(), "a setting reads as its digits say");
+        FuzzCheck(problem.empty() == plainly.has_value(), "a setting reads as its kind says");
         if (!problem.empty()) {
             CheckOneLine(problem);
             allRead = false;
             continue;
         }
-        FuzzCheck(shape.*setting.field == static_cast<int>(*plainly), "a setting reads its value");
+        FuzzCheck(setting.Get(shape) == *plainly, "a setting reads its value");
     }
     if (!allRead) {
         return;
     }
     // Worded as settings that were given, and as defaults nobody typed.
-    const auto option = [](const ShapeSetting& setting) { return std::string(setting.option); };
+    const auto option = [](const ShapeSetting& setting) { return OptionName(setting); };
     std::string problem;
     for (const ShapeWording& wording :
          {ShapeWording{option, [](const ShapeSetting&) { return std::string(); }},
           ShapeWording{option, [](const ShapeSetting&) { return std::string("the default"); }}}) {
         problem = ShapeProblem(shape, wording);
-        FuzzCheck(problem.empty() == shape.IsValid(),
+        FuzzCheck(problem.empty() == shape.IsValid() && shape.IsValid() == PlainlyFits(shape),
                   "the settings fit together exactly when the search runs them");
         if (!problem.empty()) {
             CheckOneLine(problem);
@@ -154,11 +185,11 @@ void CheckShape(std::string_view text)
         FuzzCheck(blank != std::string_view::npos, "the note names each setting with its value");
         bool known = false;
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (setting.option.substr(2) == item.substr(0, blank)) {
+            if (setting.key == item.substr(0, blank)) {
                 known = ReadShapeSetting(setting, item.substr(blank + 1), again).empty();
             }
         }
-        FuzzCheck(known, "the note names settings by their options");
+        FuzzCheck(known, "the note names settings by their keys");
     }
     FuzzCheck(again == shape, "the note read back gives the same search");
     FuzzCheck(SeedLine(7, shape) == "seed 7" + (note.empty() ? "" : ", " + note),
@@ -187,6 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 'p':
         CheckShape(input.substr(1));
+        break;
+    case 'k':
+        if (input.size() >= 2) {
+            CheckSettingValue(
+                KindSettings[static_cast<unsigned char>(input[1]) % KindSettings.size()],
+                input.substr(2));
+        }
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 // line is one that the census can write at all, in either form of the file.
 
 #include "FuzzSupport.h"
+#include "SettingRules.h"
 
 #include "CompareCsv.h"
 #include "Fitness.h"
@@ -44,8 +45,7 @@ inline std::string TextOf(const RunsRow& row)
         text += ',';
         AppendNumber(text, row.cover->generations);
         for (const ShapeSetting& setting : ShapeSettings()) {
-            text += ',';
-            AppendNumber(text, row.cover->shape.*setting.field);
+            text += ',' + SettingValueText(setting, setting.Get(row.cover->shape));
         }
     }
     return text;
@@ -82,7 +82,8 @@ inline std::vector<std::string_view> Fields(std::string_view line)
 // whenever its best at the end is at fitness 1), and the x and fitness of one
 // value; in a covered file then the generations, which the first generation
 // at fitness 1 is within, and the settings of a search the census runs, each
-// within its range, and with an elite a run at fitness 1 ends there.
+// as the census writes its kind and within its range, keeping the rules
+// between them; and with an elite a run at fitness 1 ends there.
 inline bool CensusWrites(std::string_view line, RunsForm form)
 {
     const std::vector<std::string_view> fields = Fields(line);
@@ -111,24 +112,17 @@ inline bool CensusWrites(std::string_view line, RunsForm form)
     if (!generations || (optimum && *optimum > *generations)) {
         return false;
     }
-    std::vector<std::uint64_t> values;
+    SearchShape shape;
     for (std::size_t s = 0; s < settings; ++s) {
-        const auto value =
-            Written(fields[5 + s], static_cast<std::uint64_t>(ShapeSettings()[s].max));
+        const ShapeSetting& setting = ShapeSettings()[s];
+        const auto value = PlainSetting(setting, fields[5 + s], SettingForm::Written);
         if (!value) {
             return false;
         }
-        values.push_back(*value);
+        setting.Set(shape, *value);
     }
-    SearchShape shape;
-    for (std::size_t s = 0; s < settings; ++s) {
-        shape.*ShapeSettings()[s].field = static_cast<int>(values[s]);
-    }
-    for (const ShapeSetting& setting : ShapeSettings()) {
-        const int value = shape.*setting.field;
-        if (value < setting.min || value > setting.MaxIn(shape.populationSize)) {
-            return false;
-        }
+    if (!PlainlyFits(shape)) {
+        return false;
     }
     return !(optimum && shape.elites > 0 && !*atOne);
 }
