@@ -87,3 +87,20 @@ if(GAPEAKS_SANITIZE)
     -UNDEBUG)               # and our own assertions
   target_link_options(gapeaks_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz targets of the readers of outside text (tests/fuzz), built for
+# libFuzzer: everything is compiled with its coverage and with
+# AddressSanitizer and UndefinedBehaviorSanitizer, so that a fault the fuzzer
+# reaches stops it. Only Clang has libFuzzer.
+option(GAPEAKS_FUZZ "Build the fuzz targets for libFuzzer (Clang only)" OFF)
+if(GAPEAKS_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GAPEAKS_FUZZ needs Clang, which has libFuzzer "
+                        "(Debian: clang-14 with libclang-rt-14-dev)")
+  endif()
+  target_compile_options(gapeaks_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS -UNDEBUG)
+  target_compile_definitions(gapeaks_options INTERFACE GAPEAKS_FUZZ_SANITIZED=1)
+  target_link_options(gapeaks_options INTERFACE -fsanitize=address,undefined)
+endif()

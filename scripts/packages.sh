@@ -195,3 +195,7 @@ gapeaks_s390x_libraries() {
   done
   touch "$dir/.unpacked"
 }
+
+# The fuzz targets of the readers (tests/fuzz): Debian's Clang 14 and its
+# runtime, which holds libFuzzer and the sanitizers.
+gapeaks_fuzz_packages=(clang-14 libclang-rt-14-dev)

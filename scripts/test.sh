@@ -8,6 +8,8 @@
 #   s390x    big-endian s390x (build-s390x/), its tests under qemu
 #   web      the web pages (build-web/) and their tests in chromium
 #   slurm    the census as a Slurm job array on a real one-node cluster
+#   fuzz     each reader of outside text under libFuzzer (build-fuzz/), for
+#            a bounded time
 #
 # Without arguments it runs them all, in that order; with names, those
 # stages only. Each other platform's tools must give the native build's
@@ -19,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-all_stages=(native i386 riscv64 arm64 s390x web slurm)
+all_stages=(native i386 riscv64 arm64 s390x web slurm fuzz)
 jobs=$(nproc)
 release=(-DCMAKE_BUILD_TYPE=Release -DGAPEAKS_WARNINGS_AS_ERRORS=ON)
 # What a cross build leaves out: the window and pictures (Qt), and the
@@ -125,6 +127,42 @@ stage_slurm() {
   native_tools
   gapeaks_install_packages "${gapeaks_slurm_packages[@]}"
   bash scripts/test-slurm-census.sh build
+}
+
+# Each reader of outside text as a libFuzzer target (tests/fuzz), built with
+# Clang under the sanitizers in build-fuzz and run from its checked-in corpus
+# for a few seconds each, GAPEAKS_FUZZ_SECONDS; what the fuzzer adds to the
+# corpus stays in build-fuzz/corpus for the next run. An input that crashes a
+# reader or breaks one of its target's rules is kept in build-fuzz/findings,
+# and fails the stage once every target has run.
+fuzz_targets=(text page tally rows runs)
+stage_fuzz() {
+  gapeaks_install_packages "${gapeaks_fuzz_packages[@]}"
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAPEAKS_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DGAPEAKS_FUZZ=ON "${cross[@]}"
+  cmake --build build-fuzz --parallel "$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
+  local seconds=${GAPEAKS_FUZZ_SECONDS:-12} target seeds log failed=()
+  mkdir -p build-fuzz/findings
+  for target in "${fuzz_targets[@]}"; do
+    # The rows start from whole runs files.
+    seeds=tests/fuzz/corpus/$target
+    [ "$target" = rows ] && seeds=tests/fuzz/corpus/runs
+    log=build-fuzz/fuzz_$target.log
+    mkdir -p "build-fuzz/corpus/$target"
+    if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs=2000000 \
+      -max_len=8192 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/findings/$target-" \
+      "build-fuzz/corpus/$target" "$seeds" 2>"$log"; then
+      # A broken rule says which; a crash, the sanitizer's report.
+      grep -m 1 '^fuzz check failed' "$log" >&2 || grep -A 30 'ERROR:' "$log" | head -n 30 >&2 || true
+      failed+=("$target")
+    fi
+    echo "fuzz_$target: $(grep -E '^Done [0-9]+ runs' "$log" || echo stopped)" >&2
+  done
+  if [ "${#failed[@]}" -ne 0 ]; then
+    echo "fuzz: inputs that break the rules of ${failed[*]}, in build-fuzz/findings:" >&2
+    ls build-fuzz/findings >&2
+    return 1
+  fi
 }
 
 stage_sanitize() {

@@ -57,6 +57,14 @@ std::vector<CensusColumn> MakeTable()
         }
         table.push_back(peak);
     }
+    for (CensusColumn& column : table) {
+        column.mostOffOptimum = 0;
+        for (std::size_t v = 0; v < 256; ++v) {
+            if (atOptimum.ofBest[v] == 0) {
+                column.mostOffOptimum = std::max(column.mostOffOptimum, column.ofBest[v]);
+            }
+        }
+    }
     return table;
 }
 

@@ -37,6 +37,9 @@ struct CensusColumn
     // value, in the unit; `most` is the most it adds.
     std::array<UInt128, 256> ofBest{};
     UInt128 most = 1;
+    // The most it adds while the best is not at fitness 1: with the runs at
+    // fitness 1, what bounds a total of runs that are not all there.
+    UInt128 mostOffOptimum = 1;
     // How a total smaller than that of the generation before reads, for a
     // column that no search with elites lets fall ("fewer runs at fitness
     // 1"); "" for one that may fall.

@@ -78,12 +78,31 @@ bool CensusTally::AddTotals(std::int32_t generation, std::span<const UInt128> to
     if (generation < 0 || generation > generations_ || totals.size() != columns_.Size()) {
         return false;
     }
-    // Each total at most what every run adds at most, without ever forming
-    // the product, which could exceed 128 bits; so their sums cannot wrap.
+    // The runs at fitness 1 are some of the runs; the others are the rest.
+    const UInt128 atOptimum = totals[CensusColumns::AtOptimum];
+    if (atOptimum > runs_) {
+        return false;
+    }
+    const UInt128 offOptimum = runs_ - atOptimum;
+    // Each total at most what its runs add at most, each run at fitness 1
+    // `most` and each other run `mostOffOptimum`, so that runs short of 1
+    // never sum to a whole 1 each. Without ever forming the product, which
+    // could exceed 128 bits; so the totals' sums cannot wrap.
     for (std::size_t c = 0; c < totals.size(); ++c) {
-        const UInt128 most = columns_[c].most;
-        const UInt128 wholeRuns = totals[c] / most;
-        if (wholeRuns > runs_ || (wholeRuns == runs_ && totals[c] % most != 0)) {
+        const CensusColumn& column = columns_[c];
+        if (totals[c] / column.most < atOptimum) {
+            continue;
+        }
+        const UInt128 rest = totals[c] - atOptimum * column.most;
+        if (column.mostOffOptimum == 0) {
+            if (rest != 0) {
+                return false;
+            }
+            continue;
+        }
+        const UInt128 wholeRuns = rest / column.mostOffOptimum;
+        if (wholeRuns > offOptimum ||
+            (wholeRuns == offOptimum && rest % column.mostOffOptimum != 0)) {
             return false;
         }
     }
@@ -92,7 +111,6 @@ bool CensusTally::AddTotals(std::int32_t generation, std::span<const UInt128> to
         onPeaks += totals[CensusColumns::FirstPeak + p];
     }
     // Each run at fitness 1 adds a whole 1 to the fitness sum.
-    const UInt128 atOptimum = totals[CensusColumns::AtOptimum];
     const UInt128 fitnessOne = columns_[CensusColumns::BestFitness].most;
     if (onPeaks != runs_ || atOptimum > totals[CensusColumns::FirstPeak + OptimumPeak] ||
         totals[CensusColumns::BestFitness] / fitnessOne < atOptimum) {

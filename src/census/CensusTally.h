@@ -54,9 +54,10 @@ public:
 
     // Adds one generation's totals of the runs counted elsewhere, one per
     // column. False, with nothing added, when no Runs() runs can add up to
-    // them: a total above what every run adds at most, peaks that do not sum
-    // to the runs, more runs at fitness 1 than on the peak at 0.5, or a
-    // fitness sum below one per run at fitness 1.
+    // them: a total above what its runs add at most, those at fitness 1 and
+    // the others, peaks that do not sum to the runs, more runs at fitness 1
+    // than on the peak at 0.5, or a fitness sum below one per run at
+    // fitness 1.
     bool AddTotals(std::int32_t generation, std::span<const UInt128> totals);
 
     // Adds the runs of another tally of as many generations and the same

@@ -3,6 +3,7 @@
 #include "Decimal.h"
 #include "QuoteArgument.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace gapeaks {
@@ -85,13 +86,17 @@ std::optional<int> ParseFixed(std::string_view text, int places)
     if (!units) {
         return std::nullopt;
     }
-    int value = static_cast<int>(*units) * unit;
+    // The whole units fit an int, but their decimals may take it past one.
+    std::int64_t value = static_cast<std::int64_t>(*units) * unit;
     int scale = unit;
     for (const char digit : fraction) {
         scale /= 10;
         value += (digit - '0') * scale;
     }
-    return value;
+    if (value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace

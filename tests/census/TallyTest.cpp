@@ -256,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                 WithChecksum(RowReplaced(Body(), 1,
                                          Row("1,0,10,0,0,0,0", "0x500000000000000000000001"))),
                 "is damaged: line 12 holds totals that 10 runs cannot add up to"},
+        // Ten runs just short of fitness 1 each, none at it: more than ten
+        // runs of the highest score below 1 add up to.
+        Refused{"NearOnePerRunWithoutFitnessOne",
+                WithChecksum(RowReplaced(Body(), 0,
+                                         Row("0,0,0,0,10,0,0", "0x4fffffffffffffffffffffff"))),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
         Refused{"ARowMissing", WithChecksum(Body().substr(0, Body().rfind("\n2,") + 1)),
                 "is damaged: it ends before its last generation"},
         Refused{"ARowTooMany", WithChecksum(Body() + Body().substr(Body().rfind("\n2,") + 1)),
@@ -334,6 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string One = "0x8" + std::string(22, '0');
 const std::string BelowOne = "0x7" + std::string(22, 'f');
 const std::string Ten = "0x5" + std::string(23, '0');
+// Two runs at fitness 1 and eight at the highest score below it, the most
+// that ten runs with two at fitness 1 add up to.
+const std::string TwoAtOneEightJustBelow = "0x4ff8996a9a21ce0000000000";
 
 INSTANTIATE_TEST_SUITE_P(
     Sums, TallyFileRefuses,
@@ -343,6 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "is damaged: line 11 holds totals that 10 runs cannot add up to"},
         Refused{"LessThanOnePerOptimum",
                 WithChecksum(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", BelowOne))),
+                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+        Refused{"AboveTheMostOfTheRunsBelowOne",
+                WithChecksum(RowReplaced(Body(), 0,
+                                         Row("0,2,0,0,10,0,0", "0x4ff8996a9a21ce0000000001"))),
                 "is damaged: line 11 holds totals that 10 runs cannot add up to"},
         Refused{"FewerOptimaUnderAnElite",
                 WithChecksum(RowReplaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), 1,
@@ -362,7 +375,7 @@ TEST(TallyFile, TakesEveryBoundARunCanReach)
 {
     const std::string rows =
         RowReplaced(RowReplaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), 1,
-                                Row("1,2,0,0,10,0,0", Ten)),
+                                Row("1,2,0,0,10,0,0", TwoAtOneEightJustBelow)),
                     2, Row("2,0,0,0,10,0,0", "0x0"));
     for (const std::string& text : {
              // At fitness 1 exactly once per run there, and each setting at

@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{2, "1.", "'1.' is not a number from 0 to 1 with at most 3 decimals", ""},
         ValueCase{2, "-0", "'-0' is not a number from 0 to 1 with at most 3 decimals", ""},
         ValueCase{2, "0.1e1", "'0.1e1' is not a number from 0 to 1 with at most 3 decimals", ""},
+        ValueCase{2, "2147483.999",
+                  "'2147483.999' is not a number from 0 to 1 with at most 3 decimals", ""},
         ValueCase{0, "2", 2, "2"}));
 
 struct RuleCase
