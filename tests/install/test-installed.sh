@@ -3,22 +3,22 @@
 # programs against that prefix alone, once with CMake's find_package and once
 # with pkg-config, then checks that they print what the tools print.
 #
-#   tests/install/test-installed.sh BUILD_DIR CXX LIBDIR GAPEAKS_TRACE [GAPEAKS_CENSUS]
+#   tests/install/test-installed.sh BUILD_DIR CXX GAPEAKS_TRACE [GAPEAKS_CENSUS]
 #
-# LIBDIR is the build's CMAKE_INSTALL_LIBDIR. Without GAPEAKS_CENSUS the
-# library holds the search alone and the census program is not built.
+# Without GAPEAKS_CENSUS the library holds the search alone and the census
+# program is not built.
 set -euo pipefail
 
-if [[ $# -lt 4 || $# -gt 5 ]]; then
-    echo "usage: $0 BUILD_DIR CXX LIBDIR GAPEAKS_TRACE [GAPEAKS_CENSUS]" >&2
+if [[ $# -lt 3 || $# -gt 4 ]]; then
+    echo "usage: $0 BUILD_DIR CXX GAPEAKS_TRACE [GAPEAKS_CENSUS]" >&2
     exit 2
 fi
 build=$1
 cxx=$2
-libdir=$3
-trace=$4
-census=${5:-}
+trace=$3
+census=${4:-}
 example=$(cd "$(dirname "$0")/example" && pwd)
+readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/gapeaks-installed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -42,8 +42,23 @@ quiet() {
     fi
 }
 
+# The README shows the program this test builds, indented as a code block.
+shown=$(sed 's/^./    &/' "$example/SeedRun.cpp")
+if [[ $(<"$readme") == *"$shown"* ]]; then
+    pass "the README shows SeedRun.cpp as it is"
+else
+    fail "the README's example is not SeedRun.cpp"
+fi
+
 quiet cmake --install "$build" --prefix "$prefix"
 pass "installed into a temporary prefix"
+# The library's folder, lib or the architecture's below it.
+pc=$(find "$prefix" -name gapeaks.pc)
+[[ -n $pc && $pc != *$'\n'* ]] || {
+    echo "FAIL: no single gapeaks.pc installed: '$pc'" >&2
+    exit 1
+}
+libdir=$(dirname "$(dirname "$pc")")
 
 # Each installed header compiles on its own against the installed tree: none
 # includes a header that was left out.
@@ -70,7 +85,7 @@ quiet cmake -S "$example" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DWITH_CENSUS=$with_census
 found=$(sed -n 's/^gapeaks_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
-if [[ $found == "$prefix/$libdir/cmake/gapeaks" ]]; then
+if [[ $found == "$libdir/cmake/gapeaks" ]]; then
     pass "find_package(gapeaks) found the installed package"
 else
     fail "find_package(gapeaks) found '$found', not the one in $prefix"
@@ -79,7 +94,7 @@ quiet cmake --build "$work/cmake" --parallel 4
 mkdir -p "$work/pc"
 
 # With pkg-config, the compiler and the flags it gives alone.
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+export PKG_CONFIG_PATH=$libdir/pkgconfig
 read -r -a flags <<<"$(pkg-config --cflags --libs gapeaks)"
 for program in "${programs[@]}"; do
     quiet "$cxx" -std=c++20 -O2 "$example/${sources[$program]}" -o "$work/pc/$program" "${flags[@]}"
