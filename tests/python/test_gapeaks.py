@@ -2,6 +2,7 @@
 written as the tools write numbers, is the tools' CSV byte for byte."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -123,9 +124,9 @@ def test_merge_refuses_as_the_tool_does(tmp_path):
     {"population_size": 20.0},
 ])
 def test_settings_are_refused_in_the_tools_words(settings):
-    said = tool_refusal(TRACE, "--seed", 1, *options(settings))
-    for key in settings | {"parents": 0, "elites": 0, "population_size": 0, "mutations": 0}:
-        said = said.replace("--" + key.replace("_", "-"), key)
+    # The tool names each setting by its option, the module by its keyword.
+    said = re.sub(r"--([a-z-]+)", lambda option: option[1].replace("-", "_"),
+                  tool_refusal(TRACE, "--seed", 1, *options(settings)))
     for function in (lambda: gapeaks.trace(1, **settings),
                      lambda: gapeaks.census((0, 9), **settings)):
         with pytest.raises(ValueError) as refused:
