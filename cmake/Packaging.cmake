@@ -108,6 +108,14 @@ endwhile()
 # component that no package takes stops the configuration, since its files
 # would be in none.
 function(gapeaks_make_packages)
+  # CPack has no dh_python3: the module is built for the interpreter of this
+  # Debian release, and reads NumPy and, for its progress bar, tqdm. The
+  # libraries it links come from dpkg-shlibdeps as for the programs.
+  get_property(python_version GLOBAL PROPERTY GAPEAKS_PYTHON_VERSION)
+  if(python_version)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${python_version}), python3 (<< ${python_version}.99), python3-numpy, python3-tqdm")
+  endif()
   get_cmake_property(present COMPONENTS)
   set(CPACK_COMPONENTS_ALL "")
   set(known "")

@@ -157,6 +157,15 @@ gapeaks_web_packages=(
   python3                                 # the loopback server of the pages
 )
 
+# The Python module (python/) for Debian's own python3, and its tests: the
+# native stage installs them, and the build makes the module when they are
+# there.
+gapeaks_python_packages=(
+  python3-dev python3-pybind11            # pybind11 and the interpreter's headers
+  python3-numpy python3-tqdm              # the module's arrays and its progress bar
+  python3-pytest                          # its tests
+)
+
 # --- The census's tallies and its Slurm script (scripts/slurm-census.sh) ---
 # zlib's CRC-32 checks every tally file (the cross builds' lists name their
 # own); the test command starts a one-node cluster of Debian's Slurm and

@@ -34,6 +34,7 @@ configure_native() {
 }
 
 stage_native() {
+  gapeaks_install_packages "${gapeaks_python_packages[@]}"
   configure_native
   cmake --build build --parallel "$jobs"
   ctest --test-dir build --output-on-failure --parallel "$jobs"
