@@ -371,7 +371,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
         picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
                         counted.header.generations,
                         counted.complete ? std::nullopt : std::optional(counted.nextSeed),
-                        counted.header.shape);
+                        counted.header.shape, counted.tally.Columns().Targets());
     }
     if (const int status = WriteTable(counted, out, picture); status != ExitSuccess) {
         return status;
