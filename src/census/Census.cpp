@@ -154,7 +154,7 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
 {
     const unsigned threads = CensusThreads(plan.threads);
 
-    CensusResult result{CensusTally(plan.generations)};
+    CensusResult result{CensusTally(plan.generations, plan.columns)};
     result.nextSeed = plan.firstSeed;
 
     // The automatic engine is the one measured fastest for this shape here;

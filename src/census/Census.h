@@ -22,6 +22,7 @@ struct CensusPlan
     // For an engine named: from how few runs in its lanes on they go on one
     // at a time (CensusBatch::Run); the automatic engine measures its own.
     int fewestLanes = 0;
+    CensusColumns columns{}; // those of the tally
 };
 
 // What becomes of each batch's runs besides the tally, for example the rows

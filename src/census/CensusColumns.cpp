@@ -1,5 +1,6 @@
 #include "CensusColumns.h"
 
+#include "CensusTargets.h"
 #include "Fitness.h"
 #include "Peaks.h"
 #include "ScoreUnits.h"
@@ -76,13 +77,47 @@ std::span<const CensusColumn> CensusColumnTable()
     return table;
 }
 
-CensusColumns::CensusColumns(std::span<const std::string_view> sets)
+CensusColumn ReachedColumn(double target)
+{
+    CensusColumn reached;
+    reached.name = "reached_" + TargetText(target);
+    reached.tallyKey = reached.name;
+    reached.set = TargetsSet;
+    for (std::size_t v = 0; v < 256; ++v) {
+        reached.ofBest[v] = GridFitness()[v] >= target ? 1 : 0;
+    }
+    reached.ofBestSoFar = true;
+    reached.lessUnderElites = "fewer runs that reached a target";
+    return reached;
+}
+
+CensusColumns::CensusColumns(std::span<const std::string_view> sets,
+                             std::span<const double> targets)
+    : targets_(targets.begin(), targets.end())
 {
     for (const CensusColumn& column : CensusColumnTable()) {
         if (column.set.empty() || std::find(sets.begin(), sets.end(), column.set) != sets.end()) {
             columns_.push_back(&column);
         }
     }
+    if (!targets_.empty()) {
+        auto reached = std::make_shared<std::vector<CensusColumn>>();
+        for (const double target : targets_) {
+            reached->push_back(ReachedColumn(target));
+        }
+        for (const CensusColumn& column : *reached) {
+            columns_.push_back(&column);
+        }
+        reached_ = std::move(reached);
+    }
+}
+
+bool operator==(const CensusColumns& a, const CensusColumns& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CensusColumn* x, const CensusColumn* y) {
+                          return x == y || x->tallyKey == y->tallyKey;
+                      });
 }
 
 std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::string_view> keys,
@@ -91,7 +126,20 @@ std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::s
     // The sets of the columns named, then the columns of a census of them,
     // which must be just those named.
     std::vector<std::string_view> sets;
+    std::vector<double> targets;
     for (const std::string_view key : keys) {
+        // A target's column is named by the target's shortest form only, so
+        // that one target has one name.
+        constexpr std::string_view Reached = "reached_";
+        if (key.starts_with(Reached)) {
+            const auto target = ReadTarget(key.substr(Reached.size()));
+            if (!target || TargetText(*target) != key.substr(Reached.size()) ||
+                std::find(targets.begin(), targets.end(), *target) != targets.end()) {
+                return std::nullopt;
+            }
+            targets.push_back(*target);
+            continue;
+        }
         const auto table = CensusColumnTable();
         const auto known =
             std::find_if(table.begin(), table.end(),
@@ -103,7 +151,8 @@ std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::s
             sets.push_back(known->set);
         }
     }
-    CensusColumns columns(sets);
+    std::sort(targets.begin(), targets.end());
+    CensusColumns columns(sets, targets);
     if (columns.Size() != keys.size()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,11 @@ struct CensusColumn
     // The most it adds while the best is not at fitness 1: with the runs at
     // fitness 1, what bounds a total of runs that are not all there.
     UInt128 mostOffOptimum = 1;
+    // True when the value is rather the fittest the run's best has been up
+    // to the generation: a count of the runs that have reached a target at
+    // some generation so far, which the search without an elite can lose
+    // again.
+    bool ofBestSoFar = false;
     // How a total smaller than that of the generation before reads, for a
     // column that no search with elites lets fall ("fewer runs at fitness
     // 1"); "" for one that may fall.
@@ -54,6 +60,14 @@ struct CensusColumn
 // mean_best_fitness, then one count per peak, then the columns of each set.
 std::span<const CensusColumn> CensusColumnTable();
 
+// The set of the columns of fixed targets, after the option that adds them.
+inline constexpr std::string_view TargetsSet = "--targets";
+
+// The column of one fixed target v from 0 to 1, "reached_<v>" with v in its
+// shortest form: the runs whose best fitness has been at least v at some
+// generation up to this one.
+CensusColumn ReachedColumn(double target);
+
 // The columns of one census, in the table's order: those of every census and
 // those of the sets its options ask for. The columns of every census come
 // first, so that they have the same place in every census.
@@ -65,13 +79,15 @@ public:
     static constexpr std::size_t FirstPeak = 2;
 
     // The columns of every census and of the sets named; none but those
-    // known (a set no column is of names nothing more).
-    explicit CensusColumns(std::span<const std::string_view> sets = {});
+    // known (a set no column is of names nothing more). Then one column per
+    // target, in the order given, which must be ascending without repeats.
+    explicit CensusColumns(std::span<const std::string_view> sets = {},
+                           std::span<const double> targets = {});
 
     // The columns whose tally keys are `keys`, in any order, when they are
     // those of a census: each known, none twice, and every column of each
-    // set present with any of them. `order` then gives the place in the
-    // columns of each key.
+    // set present with any of them; a target's key in its shortest form.
+    // `order` then gives the place in the columns of each key.
     static std::optional<CensusColumns> FromTallyKeys(std::span<const std::string_view> keys,
                                                       std::vector<std::size_t>& order);
 
@@ -79,11 +95,18 @@ public:
     const CensusColumn& operator[](std::size_t c) const { return *columns_[c]; }
     auto begin() const { return columns_.begin(); }
     auto end() const { return columns_.end(); }
+    // The fixed targets, ascending, one column each at the end.
+    std::span<const double> Targets() const { return targets_; }
+    std::size_t FirstTarget() const { return columns_.size() - targets_.size(); }
 
-    friend bool operator==(const CensusColumns&, const CensusColumns&) = default;
+    // The same columns in the same order, named alike.
+    friend bool operator==(const CensusColumns& a, const CensusColumns& b);
 
 private:
     std::vector<const CensusColumn*> columns_;
+    // The columns of the targets, made for them, shared by the copies.
+    std::vector<double> targets_;
+    std::shared_ptr<const std::vector<CensusColumn>> reached_;
 };
 
 } // namespace gapeaks

@@ -1,6 +1,7 @@
 #include "CensusTally.h"
 
 #include "CensusBatch.h"
+#include "Fitness.h"
 #include "Peaks.h"
 #include "ScoreUnits.h"
 
@@ -41,11 +42,12 @@ std::span<UInt128> CensusTally::ChangeAt(std::int32_t generation)
                                        columns_.Size());
 }
 
-void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
+void CensusTally::AddSpan(std::int32_t from, Chromosome value, Chromosome fittest, int sign)
 {
     const std::span<UInt128> change = ChangeAt(from);
     for (std::size_t c = 0; c < change.size(); ++c) {
-        const UInt128& add = columns_[c].ofBest[value];
+        const CensusColumn& column = columns_[c];
+        const UInt128& add = column.ofBest[column.ofBestSoFar ? fittest : value];
         if (sign > 0) {
             change[c] += add;
         } else {
@@ -64,11 +66,16 @@ void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
 void CensusTally::AddRun(const BestChange* begin, const BestChange* end)
 {
     // From each change to the next, then to the end: the last best holds up
-    // to the last generation, also for a run that stopped at fitness 1.
+    // to the last generation, also for a run that stopped at fitness 1. The
+    // fittest best so far only changes with a change of the best.
+    Chromosome fittest = begin->value;
     for (const BestChange* change = begin; change != end; ++change) {
         const std::int32_t until = change + 1 != end ? change[1].generation : generations_ + 1;
-        AddSpan(change->generation, change->value, +1);
-        AddSpan(until, change->value, -1);
+        if (GridFitness()[change->value] > GridFitness()[fittest]) {
+            fittest = change->value;
+        }
+        AddSpan(change->generation, change->value, fittest, +1);
+        AddSpan(until, change->value, fittest, -1);
     }
     ++runs_;
 }

@@ -31,7 +31,8 @@ struct CensusRow
 };
 
 // Sums the runs of a census per generation, column by column. Each run adds
-// its best's value over the generations from one change to the next, kept as
+// its best's value (or its fittest best so far's, for the columns that ask)
+// over the generations from one change to the next, kept as
 // differences at the changes, so a run costs its handful of changes whatever
 // the number of generations. Every column is summed exactly, as an integer
 // count of its unit: the totals, and so the means, do not depend on the
@@ -78,7 +79,7 @@ public:
         const std::function<void(std::int32_t generation, std::span<const UInt128>)>& visit) const;
 
 private:
-    void AddSpan(std::int32_t from, Chromosome value, int sign);
+    void AddSpan(std::int32_t from, Chromosome value, Chromosome fittest, int sign);
     std::span<UInt128> ChangeAt(std::int32_t generation);
 
     std::int32_t generations_;

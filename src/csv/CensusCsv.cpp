@@ -1,5 +1,6 @@
 #include "CensusCsv.h"
 
+#include "CensusTargets.h"
 #include "ScoreUnits.h"
 #include "ShapeText.h"
 #include "Shortest.h"
@@ -122,6 +123,28 @@ void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_v
         out += cover;
         out += '\n';
     }
+}
+
+std::string TargetRunTimesCsv(const std::vector<TargetRunTime>& times)
+{
+    std::string text = "target,runs,successes,ert_evaluations,ert_generations\n";
+    for (const TargetRunTime& time : times) {
+        text += TargetText(time.target);
+        text += ',';
+        Append(text, time.runs);
+        text += ',';
+        Append(text, time.successes);
+        text += ',';
+        if (time.successes > 0) {
+            Append(text, time.Evaluations());
+        }
+        text += ',';
+        if (time.successes > 0) {
+            Append(text, time.Generations());
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 std::string SettingColumn(std::string_view option)

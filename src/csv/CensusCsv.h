@@ -3,6 +3,7 @@
 #include "CensusBatch.h"
 #include "CensusTally.h"
 #include "SearchShape.h"
+#include "TargetRunTimes.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,11 @@ std::string_view RunsHeader();
 std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape);
 void AppendRunsRows(const CensusBatch& batch, std::uint32_t count, std::string_view cover,
                     std::string& out);
+
+// The expected running times of a census to its fixed targets, one row per
+// target: target,runs,successes,ert_evaluations,ert_generations, the two
+// times empty for a target no run reached.
+std::string TargetRunTimesCsv(const std::vector<TargetRunTime>& times);
 
 // The columns of the settings, by the names of their options:
 // "population_size" for --population-size.

@@ -1,5 +1,6 @@
 #include "CensusPicture.h"
 
+#include "CensusTargets.h"
 #include "FormatPercent.h"
 #include "Peaks.h"
 #include "PlotColors.h"
@@ -68,8 +69,9 @@ std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_
 } // namespace
 
 CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
-                             std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape)
-    : runs_(runs)
+                             std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape,
+                             std::span<const double> targets)
+    : runs_(runs), targets_(targets.size())
 {
     const std::string xTitle = CensusXTitle(generations);
     const auto scale = CensusXScale(generations);
@@ -100,6 +102,17 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     for (std::size_t p = 0; p < Peaks.size(); ++p) {
         stuck_.curves.push_back(
             {PeakName(p == OptimumPeak ? "near " : "peak ", p), PlotColors::Peaks[p], {}});
+    }
+
+    reached_.title = "Runs whose best fitness has reached each target";
+    reached_.xTitle = xTitle;
+    reached_.yTitle = "% of runs";
+    reached_.xScale = scale;
+    reached_.yMax = 100;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        reached_.curves.push_back({"fitness ≥ " + TargetText(targets[t]),
+                                   PlotColors::Targets[t % PlotColors::Targets.size()],
+                                   {}});
     }
 }
 
@@ -132,6 +145,16 @@ void CensusPicture::Add(const CensusRow& row)
         const std::uint64_t count =
             p == OptimumPeak ? row.OnPeak(p) - row.AtOptimum() : row.OnPeak(p);
         stuck_.curves[p].y.push_back(percent(count));
+    }
+
+    // The targets' counts are the rows' last totals.
+    if (targets_ > 0) {
+        reached_.x.push_back(row.generation);
+        const std::size_t first = row.totals.size() - targets_;
+        for (std::size_t t = 0; t < targets_; ++t) {
+            reached_.curves[t].y.push_back(
+                percent(static_cast<std::uint64_t>(row.totals[first + t])));
+        }
     }
 }
 
@@ -190,6 +213,9 @@ Picture CensusPicture::Build() const
     picture.title = found_.title;
     picture.text = std::move(text);
     picture.panels = {found_, std::move(distance), stuck_};
+    if (targets_ > 0) {
+        picture.panels.push_back(reached_);
+    }
     return picture;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace gapeaks {
 
@@ -14,7 +16,9 @@ namespace gapeaks {
 // share nothing: how many runs stand at fitness 1 (and so how soon they get
 // there); how far the mean best fitness lies below 1, over all runs and over
 // the runs not at fitness 1, on a logarithmic scale; and on which peaks the
-// runs not at fitness 1 are stuck. It holds the curves and nothing more.
+// runs not at fitness 1 are stuck. A census of fixed targets adds a fourth:
+// the share of runs that have reached each target, the ECDFs of the field.
+// It holds the curves and nothing more.
 class CensusPicture
 {
 public:
@@ -24,10 +28,11 @@ public:
 
     // `runs` (at least one) ran from the seeds firstSeed onwards, each
     // for `generations` of the search of `shape`; `stoppedBefore` is the
-    // seed before which an interrupted census stopped.
+    // seed before which an interrupted census stopped. `targets` are those
+    // of the rows' last columns (CensusColumns::Targets).
     CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
                   std::optional<std::uint32_t> stoppedBefore = std::nullopt,
-                  const SearchShape& shape = {});
+                  const SearchShape& shape = {}, std::span<const double> targets = {});
 
     void Add(const CensusRow& row);
 
@@ -39,6 +44,8 @@ private:
     PlotPanel found_;
     PlotPanel distance_;
     PlotPanel stuck_;
+    std::size_t targets_ = 0;
+    PlotPanel reached_;
     CensusRow first_;
     CensusRow last_;
 };

@@ -22,4 +22,8 @@ inline constexpr std::uint32_t SecondSetting = 0xa63603; // dark orange
 inline constexpr std::array<std::uint32_t, 5> Peaks = {0x9467bd, 0xff7f0e, 0x2ca02c, 0x17becf,
                                                        0x8c564b};
 
+// The curves of fixed targets, lowest target first, taken in turn.
+inline constexpr std::array<std::uint32_t, 6> Targets = {0x6baed6, 0x3182bd, 0x08519c,
+                                                         0xfd8d3c, 0xe6550d, 0xa63603};
+
 } // namespace gapeaks::PlotColors

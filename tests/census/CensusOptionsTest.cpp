@@ -259,6 +259,56 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{{"--compare", "a.png", "b", "--plot", "./a.png"},
                                  "--plot names a file that --compare reads: './a.png'"}));
 
+// Fixed targets: each a decimal from 0 to 1, once, read as the nearest
+// double and kept ascending; the export of runs to a new or empty folder of
+// at most a million seeds.
+INSTANTIATE_TEST_SUITE_P(
+    Targets, AcceptedCensusArguments,
+    testing::Values(AcceptedCase{{"--seeds", "0:9", "--targets", "1,0.9990,0.5"}, With([](auto& o) {
+                                     o.lastSeed = 9;
+                                     o.targets = {0.5, 0.999, 1.0};
+                                 })},
+                    AcceptedCase{{"--seeds", "0:999999", "--targets", "0.1", "--ert", "e.csv",
+                                  "--ioh", "new-folder-of-a-test"},
+                                 With([](auto& o) {
+                                     o.lastSeed = 999'999;
+                                     o.targets = {0.1};
+                                     o.ertFile = "e.csv";
+                                     o.iohDir = "new-folder-of-a-test";
+                                 })}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RejectedCensusArguments,
+    testing::Values(
+        RejectedCase{{"--targets", "0.5,high"},
+                     "--targets: 'high' is not a fitness from 0 to 1, such as 0.999 (at most 19 "
+                     "digits after the point)"},
+        RejectedCase{{"--targets", "1.5"},
+                     "--targets: '1.5' is not a fitness from 0 to 1, such as 0.999 (at most 19 "
+                     "digits after the point)"},
+        RejectedCase{{"--targets", "-0.5"},
+                     "--targets: '-0.5' is not a fitness from 0 to 1, such as 0.999 (at most 19 "
+                     "digits after the point)"},
+        RejectedCase{{"--targets", "0.5,0.50"}, "--targets: '0.50' is the target '0.5' again"},
+        RejectedCase{{"--ert", "e.csv"},
+                     "--ert needs --targets: the running times are to its targets"},
+        RejectedCase{{"--merge", "a", "--targets", "1"},
+                     "--targets cannot go with --merge: the targets are those of the tallies"},
+        RejectedCase{{"--compare", "a", "b", "--ioh", "d"},
+                     "--ioh cannot go with --compare: a comparison runs no seeds"},
+        RejectedCase{{"--ioh", "d"},
+                     "--ioh: writes at most 1000000 seeds, which the analyzer "
+                     "holds in memory, not 86400000"},
+        RejectedCase{{"--seeds", "0:1000000", "--ioh", "d"},
+                     "--ioh: writes at most 1000000 seeds, which the analyzer holds in memory, "
+                     "not 1000001"},
+        RejectedCase{{"--seeds", "0:9", "--ioh", "/"},
+                     "--ioh: '/' exists and is not an empty folder"},
+        RejectedCase{{"--seeds", "0:9", "--ioh", "/dev/null"},
+                     "--ioh: '/dev/null' exists and is not an empty folder"},
+        RejectedCase{{"--seeds", "0:9", "--ioh", "d", "--runs", "./d"},
+                     "--runs and --ioh name the same file 'd'"}));
+
 // The settings of a variant, read by the rules of the text library; here
 // that the census takes them and checks them together.
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "CensusCsv.h"
 #include "CensusEngines.h"
+#include "CensusTargets.h"
 #include "CommandLine.h"
 #include "OutputFile.h"
 #include "PlotFileName.h"
@@ -93,6 +94,39 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "  generation,runs,both,first_only,second_only,neither\n"
                           "--generations says how many rows, by default as many\n"
                           "as the files ran; --plot draws them"});
+    // --- Fixed targets and the export of the runs ---
+    line.AddValue("--targets",
+                  [&](std::string_view value) {
+                      auto targets = ReadTargets(value);
+                      if (auto* problem = std::get_if<std::string>(&targets)) {
+                          return std::move(*problem);
+                      }
+                      options.targets = std::move(std::get<std::vector<double>>(targets));
+                      return std::string();
+                  },
+                  {"LIST", "fitness targets from 0 to 1, comma-separated, such as\n"
+                           "0.999,0.9995,1: add a column reached_<v> per target,\n"
+                           "ascending, v in its shortest form, counting the runs\n"
+                           "whose best fitness has been at least v at some\n"
+                           "generation so far; the tally holds them"});
+    line.AddPath("--ert", options.ertFile,
+                 {"FILE", "also write the expected running time to each target\n"
+                          "of --targets into FILE, one CSV row per target:\n"
+                          "  target,runs,successes,ert_evaluations,ert_generations\n"
+                          "the running times of all runs, each its first\n"
+                          "generation g at the target or else all G generations,\n"
+                          "as N + g x (N - E) evaluations, summed exactly and\n"
+                          "divided by the successes, rounded once; empty when no\n"
+                          "run reached the target"});
+    line.AddPath("--ioh", options.iohDir,
+                 {"DIR", "also write the runs into the new or empty folder DIR\n"
+                         "in the JSON and data files that IOHanalyzer reads:\n"
+                         "IOHprofiler_f1_gapeaks.json and\n"
+                         "data_f1_gapeaks/IOHprofiler_f1_DIM8.dat, with each run's\n"
+                         "best so far at generation 0 and wherever it improves;\n"
+                         "at most " +
+                             std::to_string(MaxExportSeeds) + " seeds"});
+    // --- end of fixed targets ---
 }
 
 // Which engine runs the census here, and how another is named.
@@ -114,6 +148,49 @@ std::string EngineLines()
            "Every engine writes the same bytes.\n\n";
 }
 
+// --- Fixed targets and the export of the runs ---
+// What --targets, --ert and --ioh refuse: running times without targets,
+// targets for a merge, whose targets are those of its tallies, an export of
+// runs that are not run or too many for the analyzer, and a folder that
+// holds something already.
+std::string CheckTargets(const CensusOptions& options, std::span<const std::string_view> args)
+{
+    if (options.ertFile && options.targets.empty() && options.mergeFiles.empty()) {
+        return "--ert needs --targets: the running times are to its targets";
+    }
+    const bool merging = !options.mergeFiles.empty();
+    const bool comparing = !options.compareFiles.empty();
+    if (merging && CommandLine::Given(args, "--targets")) {
+        return "--targets cannot go with --merge: the targets are those of the tallies";
+    }
+    if (comparing) {
+        for (const char* name : {"--targets", "--ert", "--ioh"}) {
+            if (CommandLine::Given(args, name)) {
+                return std::string(name) + " cannot go with --compare: a comparison runs no seeds";
+            }
+        }
+    }
+    if (options.iohDir) {
+        if (merging) {
+            return "--ioh cannot go with --merge: a tally holds no runs";
+        }
+        const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
+        if (seeds > MaxExportSeeds) {
+            return "--ioh: writes at most " + std::to_string(MaxExportSeeds) +
+                   " seeds, which the analyzer holds in memory, not " + std::to_string(seeds);
+        }
+        std::error_code error;
+        const std::filesystem::path dir(*options.iohDir);
+        if (std::filesystem::exists(std::filesystem::symlink_status(dir, error)) &&
+            !(std::filesystem::is_directory(dir, error) && std::filesystem::is_empty(dir, error))) {
+            return "--ioh: " + QuoteArgument(*options.iohDir) +
+                   " exists and is not an empty folder";
+        }
+    }
+    return {};
+}
+// --- end of fixed targets ---
+
 // What the census refuses beside the search's settings: a picture it cannot
 // write, two outputs in one file, and options that a merge or a comparison
 // has no use for.
@@ -128,7 +205,9 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
     const std::pair<const char*, const std::optional<std::string>*> files[] = {
         {"--runs", &options.runsFile},
         {"--plot", &options.plotFile},
-        {"--tally", &options.tallyFile}};
+        {"--tally", &options.tallyFile},
+        {"--ert", &options.ertFile},
+        {"--ioh", &options.iohDir}};
     for (std::size_t a = 0; a < std::size(files); ++a) {
         for (std::size_t b = a + 1; b < std::size(files); ++b) {
             const auto& first = *files[a].second;
@@ -139,6 +218,11 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             }
         }
     }
+    // --- Fixed targets and the export of the runs ---
+    if (std::string problem = CheckTargets(options, args); !problem.empty()) {
+        return problem;
+    }
+    // --- end of fixed targets ---
     // A merge runs no seeds: what a census would be told of them comes from
     // the tallies, and runs' rows are not in them.
     if (!options.mergeFiles.empty()) {

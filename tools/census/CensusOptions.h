@@ -13,6 +13,9 @@
 
 namespace gapeaks {
 
+// The most seeds that --ioh writes: the analyzer holds them all in memory.
+inline constexpr std::uint64_t MaxExportSeeds = 1000000;
+
 // What the command line of gapeaks-census asks for.
 struct CensusOptions
 {
@@ -29,6 +32,11 @@ struct CensusOptions
     std::vector<std::string> mergeFiles;
     // --compare A B: no seeds run; two runs files compared seed by seed.
     std::vector<std::string> compareFiles;
+    // --- Fixed targets and the export of the runs ---
+    std::vector<double> targets;        // --targets LIST: ascending, none twice
+    std::optional<std::string> ertFile; // --ert FILE: running times to the targets
+    std::optional<std::string> iohDir;  // --ioh DIR: the runs for the analyzer of the field
+    // --- end of fixed targets ---
     bool help = false;    // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
 

@@ -8,6 +8,7 @@
 #include "CensusPlot.h"
 #include "FdWriter.h"
 #include "FormatPercent.h"
+#include "IohExport.h"
 #include "OutputFile.h"
 #include "ProgramMain.h"
 #include "ProgressLine.h"
@@ -15,6 +16,7 @@
 #include "StopSignals.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
+#include "TargetRunTimes.h"
 #include "ToolReport.h"
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +59,10 @@ struct OutputFiles
     std::optional<OutputFile> runs;
     std::optional<OutputFile> plot;
     std::optional<OutputFile> tally;
+    // --- Fixed targets and the export of the runs ---
+    std::optional<OutputFile> ert;
+    std::unique_ptr<IohExport> ioh;
+    // --- end of fixed targets ---
 };
 
 // What a census counted, by running its seeds or by adding up tallies.
@@ -73,7 +80,8 @@ bool OpenOutputs(const CensusOptions& options, OutputFiles& files)
     const std::pair<const std::optional<std::string>*, std::optional<OutputFile>*> wanted[] = {
         {&options.runsFile, &files.runs},
         {&options.plotFile, &files.plot},
-        {&options.tallyFile, &files.tally}};
+        {&options.tallyFile, &files.tally},
+        {&options.ertFile, &files.ert}};
     for (const auto& [path, file] : wanted) {
         if (*path) {
             file->emplace(**path);
@@ -83,8 +91,44 @@ bool OpenOutputs(const CensusOptions& options, OutputFiles& files)
             }
         }
     }
+    // --- Fixed targets and the export of the runs ---
+    if (options.iohDir) {
+        files.ioh =
+            std::make_unique<IohExport>(*options.iohDir, options.generations, options.shape);
+        if (!files.ioh->IsOpen()) {
+            ReportError(Program, files.ioh->Message());
+            return false;
+        }
+    }
+    // --- end of fixed targets ---
     return true;
 }
+
+// --- Fixed targets and the export of the runs ---
+// A batch's text for two outputs at once, the runs file's rows and the
+// export's, made on the worker threads as one string: the three texts one
+// after the other, then the sizes of the first two.
+void AppendParts(std::string& out, std::size_t start, std::size_t runsEnd, std::size_t dataEnd)
+{
+    const std::uint64_t sizes[2] = {runsEnd - start, dataEnd - runsEnd};
+    out.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+}
+
+struct Parts
+{
+    std::string_view runs, data, iohRuns;
+};
+
+Parts SplitParts(std::string_view text)
+{
+    std::uint64_t sizes[2];
+    std::memcpy(sizes, text.data() + text.size() - sizeof sizes, sizeof sizes);
+    text.remove_suffix(sizeof sizes);
+    const auto runs = static_cast<std::size_t>(sizes[0]);
+    const auto data = static_cast<std::size_t>(sizes[1]);
+    return {text.substr(0, runs), text.substr(runs, data), text.substr(runs + data)};
+}
+// --- end of fixed targets ---
 
 // The table's header; a closed or full standard output shows as it goes out.
 bool StartTable(FdWriter& out, const CensusColumns& columns)
@@ -101,20 +145,41 @@ bool StartTable(FdWriter& out, const CensusColumns& columns)
 // their file, with the progress line on the terminal. On failure, the exit
 // status.
 std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine engine,
-                                    OutputFile* runsFile)
+                                    OutputFile* runsFile, IohExport* ioh)
 {
     std::optional<FdWriter> runsOut;
     RunsSink runs;
     if (runsFile) {
         runsOut.emplace(runsFile->Fd());
         runsOut->Write(RunsHeader());
-        runs.format = [cover = RunsCoverFields(options.generations, options.shape)](
-                          const CensusBatch& batch, std::string& rows) {
-            AppendRunsRows(batch, batch.Completed(), cover, rows);
+    }
+    if (runsFile || ioh) {
+        runs.format = [cover = RunsCoverFields(options.generations, options.shape), &runsOut, ioh,
+                       &options](const CensusBatch& batch, std::string& rows) {
+            const std::size_t start = rows.size();
+            if (runsOut) {
+                AppendRunsRows(batch, batch.Completed(), cover, rows);
+            }
+            const std::size_t runsEnd = rows.size();
+            IohExport::Texts texts;
+            if (ioh) {
+                IohExport::AppendRuns(batch, batch.Completed(), options.generations, options.shape,
+                                      texts);
+            }
+            rows += texts.data;
+            const std::size_t dataEnd = rows.size();
+            rows += texts.runs;
+            AppendParts(rows, start, runsEnd, dataEnd);
         };
-        runs.write = [&runsOut](std::string_view rows) {
-            runsOut->Write(rows);
-            return !runsOut->Failed();
+        runs.write = [&runsOut, ioh](std::string_view text) {
+            const Parts parts = SplitParts(text);
+            if (runsOut) {
+                runsOut->Write(parts.runs);
+                if (runsOut->Failed()) {
+                    return false;
+                }
+            }
+            return !ioh || ioh->Write(parts.data, parts.iohRuns);
         };
     }
 
@@ -128,12 +193,17 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     }
     CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, threads, engine};
     plan.shape = options.shape;
+    plan.columns = CensusColumns({}, options.targets);
     const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
     CensusResult result = [&] {
         const ProgressLine progress(seeds, done);
         return RunCensus(plan, runs, StopSignals::Requested(), done);
     }();
+    if (ioh && !ioh->IsOpen()) {
+        ReportError(Program, ioh->Message());
+        return ExitFailure;
+    }
     if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
         return CannotWrite(QuoteArgument(runsFile->Path()), runsOut->Error());
     }
@@ -222,6 +292,18 @@ int WriteTallyFile(const Counted& counted, OutputFile& file)
     return file.Commit() ? ExitSuccess : Failed(file);
 }
 
+// --- Fixed targets and the export of the runs ---
+int WriteRunTimes(const Counted& counted, OutputFile& file)
+{
+    FdWriter out(file.Fd());
+    out.Write(TargetRunTimesCsv(TargetRunTimes(counted.tally, counted.header.shape)));
+    if (!out.Flush()) {
+        return CannotWrite(QuoteArgument(file.Path()), out.Error());
+    }
+    return file.Commit() ? ExitSuccess : Failed(file);
+}
+// --- end of fixed targets ---
+
 // The summary on standard error, and the exit status that goes with it.
 int Report(const Counted& counted, bool plotWanted)
 {
@@ -270,11 +352,12 @@ int Run(const CensusOptions& options, CensusEngine engine)
     const bool merging = !options.mergeFiles.empty();
     // A census's header goes out before its long work; a merge's only once
     // its tallies are known to merge, so that a refusal writes nothing.
-    if (!merging && !StartTable(out, CensusColumns())) {
+    if (!merging && !StartTable(out, CensusColumns({}, options.targets))) {
         return ExitFailure;
     }
-    auto outcome = merging ? MergeTallies(options.mergeFiles)
-                           : RunSeeds(options, engine, files.runs ? &*files.runs : nullptr);
+    auto outcome =
+        merging ? MergeTallies(options.mergeFiles)
+                : RunSeeds(options, engine, files.runs ? &*files.runs : nullptr, files.ioh.get());
     if (const int* status = std::get_if<int>(&outcome)) {
         return *status;
     }
@@ -288,7 +371,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
         picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
                         counted.header.generations,
                         counted.complete ? std::nullopt : std::optional(counted.nextSeed),
-                        counted.header.shape);
+                        counted.header.shape, counted.tally.Columns().Targets());
     }
     if (const int status = WriteTable(counted, out, picture); status != ExitSuccess) {
         return status;
@@ -298,6 +381,17 @@ int Run(const CensusOptions& options, CensusEngine engine)
     if (files.runs && !files.runs->Commit()) {
         return Failed(*files.runs);
     }
+    // --- Fixed targets and the export of the runs ---
+    if (files.ioh && !files.ioh->Commit()) {
+        ReportError(Program, files.ioh->Message());
+        return ExitFailure;
+    }
+    if (files.ert) {
+        if (const int status = WriteRunTimes(counted, *files.ert); status != ExitSuccess) {
+            return status;
+        }
+    }
+    // --- end of fixed targets ---
     if (picture) {
         if (const int status = DrawPicture(std::move(*picture), *files.plot);
             status != ExitSuccess) {
