@@ -259,6 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{{"--compare", "a.png", "b", "--plot", "./a.png"},
                                  "--plot names a file that --compare reads: './a.png'"}));
 
+// A resumed census is the one its tally describes, which nothing changes;
+// its tally may be replaced by the whole census's, but by nothing else.
+INSTANTIATE_TEST_SUITE_P(
+    Resume, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--resume", "t", "--seeds", "0:9"},
+                                 "--seeds cannot go with --resume: the seeds are those of the "
+                                 "tally"},
+                    RejectedCase{{"--generations", "5", "--resume", "t"},
+                                 "--generations cannot go with --resume: the generations are "
+                                 "those of the tally"},
+                    RejectedCase{{"--resume", "t", "--population-size", "60"},
+                                 "--population-size cannot go with --resume: the search is that "
+                                 "of the tally"},
+                    RejectedCase{{"--resume", "t", "--merge", "a"},
+                                 "--merge cannot go with --resume: a resumed census runs seeds"},
+                    RejectedCase{{"--resume", "t.csv", "--runs", "./t.csv"},
+                                 "--runs names the tally that --resume reads: './t.csv'"},
+                    RejectedCase{{"--resume"}, "--resume: missing value"}));
+
 // The settings of a variant, read by the rules of the text library; here
 // that the census takes them and checks them together.
 INSTANTIATE_TEST_SUITE_P(

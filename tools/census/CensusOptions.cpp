@@ -93,6 +93,16 @@ void Declare(CommandLine& line, CensusOptions& options)
                           "  generation,runs,both,first_only,second_only,neither\n"
                           "--generations says how many rows, by default as many\n"
                           "as the files ran; --plot draws them"});
+    // --- resuming a stopped census ---
+    line.AddPath("--resume", options.resumeFile,
+                 {"TALLY", "go on with the census whose --tally TALLY wrote when it\n"
+                           "was stopped: the seeds it did not run, with its\n"
+                           "generations and settings; the table, --plot and --tally\n"
+                           "are then those of the whole census, as if it had never\n"
+                           "stopped, and --runs FILE, the stopped census's runs\n"
+                           "file, is written again whole, its rows and then the new\n"
+                           "ones. A census that was not stopped is written again"});
+    // --- end of resuming ---
 }
 
 // Which engine runs the census here, and how another is named.
@@ -160,6 +170,35 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             }
         }
     }
+    // --- resuming a stopped census ---
+    // A resumed census is the one its tally describes: its seeds, its
+    // generations and its settings, which no option may change.
+    if (options.resumeFile) {
+        std::vector<std::pair<std::string, const char*>> others = {
+            {"--seeds", "the seeds are those of the tally"},
+            {"--generations", "the generations are those of the tally"},
+            {"--merge", "a resumed census runs seeds"},
+            {"--compare", "a resumed census runs seeds"},
+        };
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            others.emplace_back(OptionName(setting), "the search is that of the tally");
+        }
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return name + " cannot go with --resume: " + why;
+            }
+        }
+        // The tally may be replaced by the whole census's, but no other
+        // output may take its place.
+        for (const auto& [name, file] :
+             {std::pair{"--runs", &options.runsFile}, std::pair{"--plot", &options.plotFile}}) {
+            if (*file && NameTheSamePlace(**file, *options.resumeFile)) {
+                return std::string(name) +
+                       " names the tally that --resume reads: " + QuoteArgument(**file);
+            }
+        }
+    }
+    // --- end of resuming ---
     // A comparison reads two runs files; it runs nothing and counts no tally.
     if (!options.compareFiles.empty()) {
         if (options.compareFiles.size() != 2) {
@@ -223,6 +262,11 @@ std::string CensusUsage()
         "are damaged, cover different seeds or ran other generations, and more\n"
         "--generations than they ran. A runs file written before the files named\n"
         "their generations and settings is still read, and standard error says so.\n"
+        "\n"
+        "A resumed census takes --threads, --runs, --plot and --tally besides; its\n"
+        "seeds, generations and settings are those of its tally, which --tally may\n"
+        "replace. It refuses, with status 1 and nothing written, a tally that a merge\n"
+        "would refuse, and a runs file that does not hold exactly the tally's runs.\n"
         "\n" +
             EngineLines() +
             "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"

@@ -29,6 +29,11 @@ struct CensusOptions
     std::vector<std::string> mergeFiles;
     // --compare A B: no seeds run; two runs files compared seed by seed.
     std::vector<std::string> compareFiles;
+    // --- resuming a stopped census ---
+    // --resume TALLY: the seeds a stopped census did not run, with its
+    // generations and settings; the output is that of the whole census.
+    std::optional<std::string> resumeFile;
+    // --- end of resuming ---
     bool help = false;    // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
 

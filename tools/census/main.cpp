@@ -6,12 +6,14 @@
 #include "CensusCsv.h"
 #include "CensusOptions.h"
 #include "CensusPlot.h"
+#include "CompareCsv.h"
 #include "FdWriter.h"
 #include "FormatPercent.h"
 #include "OutputFile.h"
 #include "ProgramMain.h"
 #include "ProgressLine.h"
 #include "QuoteArgument.h"
+#include "RunsFile.h"
 #include "StopSignals.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
@@ -101,13 +103,15 @@ bool StartTable(FdWriter& out, const CensusColumns& columns)
 // their file, with the progress line on the terminal. On failure, the exit
 // status.
 std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine engine,
-                                    OutputFile* runsFile)
+                                    OutputFile* runsFile, bool runsHeaderWritten = false)
 {
     std::optional<FdWriter> runsOut;
     RunsSink runs;
     if (runsFile) {
         runsOut.emplace(runsFile->Fd());
-        runsOut->Write(RunsHeader());
+        if (!runsHeaderWritten) {
+            runsOut->Write(RunsHeader());
+        }
         runs.format = [cover = RunsCoverFields(options.generations, options.shape)](
                           const CensusBatch& batch, std::string& rows) {
             AppendRunsRows(batch, batch.Completed(), cover, rows);
@@ -144,29 +148,38 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     return Counted{header, std::move(result.tally), result.complete, result.nextSeed};
 }
 
+// Reads the tally at `path`. On failure, after saying why in one line that
+// names the file, the exit status.
+std::variant<TallyRead, int> ReadTallyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportError(Program, "cannot read " + QuoteArgument(path) + ": " + std::strerror(errno));
+        return ExitFailure;
+    }
+    auto read = ReadTally(fd);
+    ::close(fd);
+    if (const auto* wrong = std::get_if<TallyProblem>(&read)) {
+        ReportError(Program, wrong->error != 0 ? "cannot read " + QuoteArgument(path) + ": " +
+                                                     std::strerror(wrong->error)
+                                               : QuoteArgument(path) + " " + wrong->what);
+        return ExitFailure;
+    }
+    return std::move(std::get<TallyRead>(read));
+}
+
 // Reads the tallies of the paths and adds them up. On failure, after saying
 // why in one line that names the file, the exit status.
 std::variant<Counted, int> MergeTallies(const std::vector<std::string>& paths)
 {
     TallyMerge merge;
     for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ReportError(Program,
-                        "cannot read " + QuoteArgument(path) + ": " + std::strerror(errno));
-            return ExitFailure;
+        auto read = ReadTallyFile(path);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
         }
-        auto read = ReadTally(fd);
-        ::close(fd);
-        std::string problem;
-        if (const auto* wrong = std::get_if<TallyProblem>(&read)) {
-            problem = wrong->error != 0 ? "cannot read " + QuoteArgument(path) + ": " +
-                                              std::strerror(wrong->error)
-                                        : QuoteArgument(path) + " " + wrong->what;
-        } else {
-            problem = merge.Add(path, std::move(std::get<TallyRead>(read)));
-        }
-        if (!problem.empty()) {
+        if (const std::string problem = merge.Add(path, std::move(std::get<TallyRead>(read)));
+            !problem.empty()) {
             ReportError(Program, problem);
             return ExitFailure;
         }
@@ -178,6 +191,114 @@ std::variant<Counted, int> MergeTallies(const std::vector<std::string>& paths)
     TallyRead sum = std::move(merge).Result();
     return Counted{sum.header, std::move(sum.tally)};
 }
+
+// --- resuming a stopped census ---
+
+// Copies the stopped census's runs file, checked row by row against its
+// tally, into the runs file of the whole census: the same header and rows,
+// which the new rows then follow. On failure, after saying why, the exit
+// status; else nothing.
+std::optional<int> CopyStoppedRuns(const std::string& tallyPath, const TallyHeader& stopped,
+                                   OutputFile& runsFile)
+{
+    const std::string& path = runsFile.Path();
+    if (runsFile.InPlace()) {
+        ReportError(Program, "--runs " + QuoteArgument(path) +
+                                 ": a resumed census reads the stopped census's runs from a "
+                                 "regular file, which this is not");
+        return ExitFailure;
+    }
+    RunsFile runs(path);
+    FdWriter out(runsFile.Fd());
+    out.Write(RunsHeader());
+    const RunsCover cover{stopped.generations, stopped.shape};
+    const std::string against = " of the census of " + QuoteArgument(tallyPath);
+    std::string problem;
+    while (problem.empty()) {
+        const auto row = runs.Next();
+        if (!row) {
+            problem = runs.Problem();
+            if (problem.empty() && runs.Rows() != stopped.runs) {
+                problem = runs.Shown() + " holds " + std::to_string(runs.Rows()) +
+                          " runs, not the " + std::to_string(stopped.runs) + against;
+            }
+            break;
+        }
+        const std::string at = runs.Shown() + ", line " + std::to_string(runs.LineNumber()) + ": ";
+        if (row->cover != cover) {
+            problem = at + "its generations and settings are not those" + against;
+        } else if (runs.Rows() == 1 && row->seed != stopped.seeds.first) {
+            problem = at + "seed " + std::to_string(row->seed) + " is not the first seed " +
+                      std::to_string(stopped.seeds.first) + against;
+        } else if (runs.Rows() > stopped.runs) {
+            problem = at + "seed " + std::to_string(row->seed) + " is past the seeds run" + against;
+        } else {
+            out.Write(runs.RowText());
+            out.Write("\n");
+        }
+    }
+    if (!problem.empty()) {
+        ReportError(Program, problem);
+        return ExitFailure;
+    }
+    if (!out.Flush()) {
+        return CannotWrite(QuoteArgument(path), out.Error());
+    }
+    return std::nullopt;
+}
+
+// Reads the stopped census's tally and runs the seeds it did not run, with
+// its generations and settings, the table's header going out once the tally
+// and the runs file are known to be good; the whole census is the sum. On
+// failure, the exit status.
+std::variant<Counted, int> ResumeCensus(const CensusOptions& options, CensusEngine engine,
+                                        OutputFile* runsFile, FdWriter& out)
+{
+    const std::string& path = *options.resumeFile;
+    auto read = ReadTallyFile(path);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
+    }
+    TallyRead stopped = std::move(std::get<TallyRead>(read));
+    if (stopped.tally.Columns() != CensusColumns()) {
+        ReportError(Program, QuoteArgument(path) +
+                                 " counts other columns than this census does: it cannot be "
+                                 "resumed here");
+        return ExitFailure;
+    }
+    if (runsFile) {
+        if (const auto status = CopyStoppedRuns(path, stopped.header, *runsFile)) {
+            return *status;
+        }
+    }
+    if (!StartTable(out, stopped.tally.Columns())) {
+        return ExitFailure;
+    }
+    // A census that ran every seed is written again as it was, so that
+    // resuming until done, by hand or by a script, needs no test of its own.
+    if (!stopped.header.Stopped()) {
+        ReportNote(Program, "nothing to resume: " + QuoteArgument(path) +
+                                " holds every seed it was asked for");
+        return Counted{stopped.header, std::move(stopped.tally)};
+    }
+    CensusOptions rest = options;
+    rest.firstSeed = stopped.header.StoppedBefore();
+    rest.lastSeed = stopped.header.seeds.last;
+    rest.generations = stopped.header.generations;
+    rest.shape = stopped.header.shape;
+    auto ran = RunSeeds(rest, engine, runsFile, runsFile != nullptr);
+    if (const int* status = std::get_if<int>(&ran)) {
+        return *status;
+    }
+    Counted& more = std::get<Counted>(ran);
+    // Sums of exact counts: the same totals, whichever part comes first.
+    stopped.tally.Merge(more.tally);
+    TallyHeader header = stopped.header;
+    header.runs = stopped.tally.Runs();
+    return Counted{header, std::move(stopped.tally), more.complete, more.nextSeed};
+}
+
+// --- end of resuming ---
 
 // The rows go out one by one, and into the picture when one is wanted; then
 // standard output is closed.
@@ -268,13 +389,17 @@ int Run(const CensusOptions& options, CensusEngine engine)
     }
     FdWriter out(STDOUT_FILENO);
     const bool merging = !options.mergeFiles.empty();
+    const bool resuming = options.resumeFile.has_value();
     // A census's header goes out before its long work; a merge's only once
-    // its tallies are known to merge, so that a refusal writes nothing.
-    if (!merging && !StartTable(out, CensusColumns())) {
+    // its tallies are known to merge, and a resumed census's once its tally
+    // is read, so that a refusal writes nothing.
+    if (!merging && !resuming && !StartTable(out, CensusColumns())) {
         return ExitFailure;
     }
-    auto outcome = merging ? MergeTallies(options.mergeFiles)
-                           : RunSeeds(options, engine, files.runs ? &*files.runs : nullptr);
+    OutputFile* runsFile = files.runs ? &*files.runs : nullptr;
+    auto outcome = merging    ? MergeTallies(options.mergeFiles)
+                   : resuming ? ResumeCensus(options, engine, runsFile, out)
+                              : RunSeeds(options, engine, runsFile);
     if (const int* status = std::get_if<int>(&outcome)) {
         return *status;
     }
