@@ -9,7 +9,9 @@
 #                           [--wait] [--sbatch OPTION]... [-- CENSUS OPTION...]
 #
 # Run again with the same seeds, tasks and census options, it submits only
-# the tasks whose tally is missing or damaged, then the merge. The cluster
+# the tasks whose tally is missing, damaged or partial, then the merge; a task
+# that was cancelled or ran out of time keeps the tally of the seeds it ran
+# (the census writes it on SIGTERM), and goes on from there. The cluster
 # needs the census program on every node (gapeaks-census on PATH there, or
 # PATH as --census names it) and DIR on a file system that every node shares;
 # DIR's name may hold anything but a backslash, which sbatch would read in
@@ -162,9 +164,33 @@ tally_holds() {
         esac &&
         "$census" --merge "$tally" > /dev/null 2>&1
 }
-missing=()
+# A tally that the task's census wrote when it was stopped: its seeds, the
+# seeds it ran from the first on, and where it stopped, read whole. The task
+# resumes it rather than run its seeds again.
+tally_partial() {
+    local tally=$dir/task-$1.tally lo=${shares[$1]% *} hi=${shares[$1]#* }
+    [ -f "$tally" ] &&
+        case "$(sed -n '2p;4p' "$tally")" in
+            "seeds $lo:$hi"$'\n'"stopped_before "*) ;;
+            *) false ;;
+        esac &&
+        "$census" --merge "$tally" > /dev/null 2>&1
+}
+missing=() resumed=()
 for ((i = 0; i < tasks; i++)); do
-    tally_holds "$i" || missing+=("$i")
+    if ! tally_holds "$i"; then
+        missing+=("$i")
+        tally_partial "$i" && resumed+=("$i")
+    fi
+done
+# A resumed census takes its seeds, generations and settings from its tally:
+# of the census options, only the threads go with it.
+resume_options=()
+for ((o = 0; o < ${#census_options[@]}; o++)); do
+    case ${census_options[o]} in
+    --threads) resume_options+=("${census_options[@]:o:2}"); o=$((o + 1)) ;;
+    --threads=*) resume_options+=("${census_options[o]}") ;;
+    esac
 done
 
 cat > "$dir/jobs/task.sh" << EOF
@@ -174,7 +200,15 @@ cat > "$dir/jobs/task.sh" << EOF
 set -euo pipefail
 i=\${SLURM_ARRAY_TASK_ID:?not a task of a Slurm job array}
 read -r lo hi < <(sed -n "\$((i + 1))p"$(quoted "$dir/jobs/shares"))
-exec$(quoted "$census") --seeds "\$lo:\$hi" --tally$(quoted "$dir")/task-\$i.tally \\
+tally=$(printf %q "$dir")/task-\$i.tally
+# The tally of this task's census stopped part way, read whole: the census
+# goes on from where it stopped, into the same tally.
+if [ -f "\$tally" ] &&
+    [[ \$(sed -n '2p;4p' "\$tally") == "seeds \$lo:\$hi"\$'\\n'"stopped_before "* ]] &&
+    $(quoted "$census") --merge "\$tally" > /dev/null 2>&1; then
+    exec$(quoted "$census") --resume "\$tally" --tally "\$tally"$(quoted "${resume_options[@]}") > /dev/null
+fi
+exec$(quoted "$census") --seeds "\$lo:\$hi" --tally "\$tally" \\
    $(quoted "${census_options[@]}") > /dev/null
 EOF
 cat > "$dir/jobs/merge.sh" << EOF
@@ -204,6 +238,9 @@ if [ ${#missing[@]} -gt 0 ]; then
         "$dir/jobs/task.sh")
     echo "tasks $array" | tee -a "$dir/jobs/ids"
     say "${#missing[@]} of $tasks tasks submitted as job $array: $list"
+    for i in "${resumed[@]}"; do
+        say "task $i resumes its partial tally, $(sed -n 's/^stopped_before /stopped before seed /p' "$dir/task-$i.tally")"
+    done
     dependency=(--dependency="afterok:$array" --kill-on-invalid-dep=yes)
 else
     say "every task's tally is there already"
