@@ -103,6 +103,24 @@ void Declare(CommandLine& line, CensusOptions& options)
                            "file, is written again whole, its rows and then the new\n"
                            "ones. A census that was not stopped is written again"});
     // --- end of resuming ---
+    // --- sweeps of settings ---
+    line.AddValue("--sweep",
+                  [&](std::string_view value) {
+                      auto sweep = CensusSweep::Parse(value);
+                      if (auto* problem = std::get_if<std::string>(&sweep)) {
+                          return std::move(*problem);
+                      }
+                      options.sweep = std::move(std::get<CensusSweep>(sweep));
+                      return std::string();
+                  },
+                  {"SPEC", "run the census of every combination of the settings'\n"
+                           "values in SPEC, 'population-size=40,50;mutations=1,2',\n"
+                           "over the same seeds, the other settings as given; one\n"
+                           "table: every setting of the search, then the census's\n"
+                           "columns, a row per combination and generation; --plot\n"
+                           "draws the runs at fitness 1 by the last generation\n"
+                           "against one or two swept settings"});
+    // --- end of sweeps ---
 }
 
 // Which engine runs the census here, and how another is named.
@@ -199,6 +217,40 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
         }
     }
     // --- end of resuming ---
+    // --- sweeps of settings ---
+    // A sweep writes one table of many censuses: no file of one census's
+    // runs or tally, and every combination is a search before any runs.
+    if (options.sweep) {
+        const std::pair<const char*, const char*> others[] = {
+            {"--runs", "a sweep writes no runs"}, {"--tally", "a sweep writes no tally"},
+            {"--merge", "a sweep runs seeds"},    {"--compare", "a sweep runs seeds"},
+            {"--resume", "a sweep runs seeds"},
+        };
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return std::string(name) + " cannot go with --sweep: " + why;
+            }
+        }
+        for (const SweptSetting& swept : options.sweep->Settings()) {
+            if (CommandLine::Given(args, OptionName(*swept.setting))) {
+                return OptionName(*swept.setting) + " cannot go with --sweep, which sweeps " +
+                       std::string(swept.setting->key);
+            }
+        }
+        if (options.plotFile && options.sweep->Settings().size() > 2) {
+            return "--plot draws a sweep of one or two settings, not " +
+                   std::to_string(options.sweep->Settings().size());
+        }
+        if (std::string problem =
+                options.sweep->Problem(options.shape,
+                                       [&](const ShapeSetting& setting) {
+                                           return CommandLine::Given(args, OptionName(setting));
+                                       });
+            !problem.empty()) {
+            return "--sweep: " + problem;
+        }
+    }
+    // --- end of sweeps ---
     // A comparison reads two runs files; it runs nothing and counts no tally.
     if (!options.compareFiles.empty()) {
         if (options.compareFiles.size() != 2) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CensusSweep.h"
 #include "Limits.h"
 #include "SearchShape.h"
 
@@ -34,6 +35,10 @@ struct CensusOptions
     // generations and settings; the output is that of the whole census.
     std::optional<std::string> resumeFile;
     // --- end of resuming ---
+    // --- sweeps of settings ---
+    // --sweep SPEC: the census of every combination of these settings' values.
+    std::optional<CensusSweep> sweep;
+    // --- end of sweeps ---
     bool help = false;    // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
 

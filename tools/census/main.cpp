@@ -15,6 +15,7 @@
 #include "QuoteArgument.h"
 #include "RunsFile.h"
 #include "StopSignals.h"
+#include "SweepPicture.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
 #include "ToolReport.h"
@@ -374,6 +375,93 @@ int Report(const Counted& counted, bool plotWanted)
     return stopStatus;
 }
 
+// --- sweeps of settings ---
+
+// The census of every combination of the sweep over the same seeds, one
+// after the other, each combination's rows going out once it has ended, so
+// that a stop leaves the table with whole combinations only.
+int RunSweep(const CensusOptions& options, CensusEngine engine)
+{
+    const auto& swept = options.sweep->Settings();
+    std::optional<OutputFile> plot;
+    std::optional<SweepPicture> picture;
+    if (options.plotFile) {
+        plot.emplace(*options.plotFile);
+        if (!plot->IsOpen()) {
+            return Failed(*plot);
+        }
+        std::vector<std::string> names;
+        for (const SweptSetting& s : swept) {
+            names.emplace_back(s.setting->key);
+        }
+        picture.emplace(std::move(names), std::uint64_t{options.lastSeed} - options.firstSeed + 1,
+                        options.firstSeed, options.generations);
+    }
+    const CensusColumns columns;
+    FdWriter out(STDOUT_FILENO);
+    out.Write(SweepHeader(columns));
+    if (!out.Flush()) {
+        return CannotWrite("standard output", out.Error());
+    }
+    const auto combinations = options.sweep->Combinations(options.shape);
+    std::string text;
+    for (std::size_t c = 0; c < combinations.size(); ++c) {
+        CensusOptions one = options;
+        one.shape = combinations[c];
+        auto ran = RunSeeds(one, engine, nullptr);
+        if (const int* status = std::get_if<int>(&ran)) {
+            return *status;
+        }
+        const Counted& counted = std::get<Counted>(ran);
+        const std::string name = CombinationName(*options.sweep, combinations[c]);
+        if (!counted.complete) {
+            ReportNote(Program, "interrupted in " + name + ": the table holds the " +
+                                    std::to_string(c) + " of " +
+                                    std::to_string(combinations.size()) +
+                                    " combinations before it");
+            return 128 + StopSignals::Received();
+        }
+        std::string settings;
+        AppendSweepSettings(combinations[c], settings);
+        std::uint64_t atOptimum = 0;
+        counted.tally.ForEachRow([&](const CensusRow& row) {
+            text = settings;
+            AppendCensusRow(columns, row, text);
+            out.Write(text);
+            atOptimum = row.AtOptimum();
+        });
+        if (!out.Flush()) {
+            return CannotWrite("standard output", out.Error());
+        }
+        const std::uint64_t runs = counted.tally.Runs();
+        if (picture) {
+            const SearchShape& shape = combinations[c];
+            picture->Add(swept[0].setting->Get(shape),
+                         swept.size() > 1 ? swept[1].setting->Get(shape) : 0, atOptimum);
+        }
+        ReportNote(Program, name + ": " + std::to_string(runs) + " runs, " +
+                                FormatPercent(atOptimum, runs) + " at fitness 1 by generation " +
+                                std::to_string(options.generations));
+    }
+    if (::close(STDOUT_FILENO) != 0) {
+        return CannotWrite("standard output", errno);
+    }
+    if (picture) {
+        const std::string problem =
+            WritePlot(plot->Fd(), PlotFormatFor(plot->Path()), std::move(*picture).Build());
+        if (!problem.empty()) {
+            ReportError(Program, "cannot draw " + QuoteArgument(plot->Path()) + ": " + problem);
+            return ExitFailure;
+        }
+        if (!plot->Commit()) {
+            return Failed(*plot);
+        }
+    }
+    return StopSignals::Received() == 0 ? ExitSuccess : 128 + StopSignals::Received();
+}
+
+// --- end of sweeps ---
+
 // The census proper, once the arguments and the engine are known to be good.
 int Run(const CensusOptions& options, CensusEngine engine)
 {
@@ -382,6 +470,9 @@ int Run(const CensusOptions& options, CensusEngine engine)
                           options.generationsGiven ? std::optional(options.generations)
                                                    : std::nullopt,
                           options.plotFile);
+    }
+    if (options.sweep) {
+        return RunSweep(options, engine);
     }
     OutputFiles files;
     if (!OpenOutputs(options, files)) {

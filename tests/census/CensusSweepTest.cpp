@@ -1,0 +1,77 @@
+// End-to-end tests of gapeaks-census --sweep: its table is the censuses of
+// its combinations, each row led by the settings it ran with.
+#include "ScratchDirectory.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gapeaks {
+namespace {
+
+ToolRun RunCensusTool(const std::vector<std::string>& args)
+{
+    return RunTool(GAPEAKS_CENSUS_PATH, args);
+}
+
+// The census's table without its header, each row led by `lead`.
+std::string Led(const std::string& table, const std::string& lead)
+{
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);
+    std::string rows;
+    while (std::getline(in, line)) {
+        rows += lead + line + "\n";
+    }
+    return rows;
+}
+
+// Two swept settings, the first changing slowest, and one given on the line
+// that every combination keeps.
+TEST(CensusSweep, IsTheCensusOfEachCombinationInTurn)
+{
+    const std::vector<std::string> common = {"--seeds", "300:799",  "--generations",
+                                             "12",      "--elites", "0"};
+    auto args = common;
+    args.insert(args.end(), {"--sweep", "mutations=4,1;population-size=40,60"});
+    const auto sweep = RunCensusTool(args);
+    ASSERT_EQ(sweep.exitStatus, 0) << sweep.err;
+
+    std::string expected;
+    std::string err;
+    for (const char* mutations : {"4", "1"}) {
+        for (const char* population : {"40", "60"}) {
+            auto one = common;
+            one.insert(one.end(), {"--mutations", mutations, "--population-size", population});
+            const auto census = RunCensusTool(one);
+            ASSERT_EQ(census.exitStatus, 0) << census.err;
+            if (expected.empty()) {
+                expected = "population_size,parents,elites,mutations," +
+                           census.out.substr(0, census.out.find('\n') + 1);
+            }
+            expected += Led(census.out, std::string(population) + ",25,0," + mutations + ",");
+            err += "gapeaks-census: mutations " + std::string(mutations) + ", population-size " +
+                   population + ": " + census.err.substr(census.err.find(' ') + 1);
+        }
+    }
+    EXPECT_EQ(sweep.out, expected);
+    EXPECT_EQ(sweep.err, err);
+}
+
+// Two swept settings draw a heat map, written whole once the table is out.
+TEST(CensusSweep, DrawsTwoSettingsAsAPicture)
+{
+    ScratchDirectory scratch;
+    const std::string plot = scratch.PathOf("sweep.png");
+    const auto run = RunCensusTool({"--seeds", "0:99", "--generations", "5", "--sweep",
+                                    "parents=5,10;mutations=0,2", "--plot", plot});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(ScratchDirectory::Contents(plot).starts_with("\x89PNG\r\n"));
+}
+
+} // namespace
+} // namespace gapeaks
