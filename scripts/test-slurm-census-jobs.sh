@@ -140,6 +140,24 @@ partial_task_resumed() {
 }
 check "a task stopped part way resumes its tally when run again" partial_task_resumed
 
+# A sweep's combinations times the seeds' shares, each task run as Slurm
+# runs it: the merge writes the table and the picture of the local sweep.
+sweep_jobs_merge() {
+    local dir=$scratch/sweep spec='population-size=40,60;mutations=1,4' i
+    "$census" --seeds "$seeds" --generations 20 --elites 0 --sweep "$spec" \
+        --plot "$scratch/sweep.png" > "$scratch/sweep.csv" 2> /dev/null &&
+        PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 2 --out "$dir" --census "$census" \
+            --sweep "$spec" -- --generations 20 --elites 0 > /dev/null 2> "$scratch/sweep.err" &&
+        grep -qx 'slurm-census.sh: 8 of 8 tasks submitted as job [0-9]*: 0,1,2,3,4,5,6,7' \
+            "$scratch/sweep.err" &&
+        for i in 0 1 2 3 4 5 6 7; do
+            SLURM_ARRAY_TASK_ID=$i bash "$dir/jobs/task.sh" 2> /dev/null || return 1
+        done &&
+        bash "$dir/jobs/merge.sh" 2> /dev/null &&
+        cmp "$dir/census.csv" "$scratch/sweep.csv" && cmp "$dir/census.png" "$scratch/sweep.png"
+}
+check "a sweep's tasks and their merge write what the local sweep writes" sweep_jobs_merge
+
 # Each missing Slurm command is named on a line of its own, and nothing is
 # written: not in a new folder, nor in one that holds an earlier submission.
 files_of() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }

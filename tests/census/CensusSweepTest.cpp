@@ -73,5 +73,52 @@ TEST(CensusSweep, DrawsTwoSettingsAsAPicture)
     EXPECT_TRUE(ScratchDirectory::Contents(plot).starts_with("\x89PNG\r\n"));
 }
 
+// The tallies of each combination over parts of the seeds, in any order,
+// merge into the sweep of all the seeds; tallies that leave a combination
+// out, or of a search that is none of the combinations, are refused.
+TEST(CensusSweep, MergesTheTalliesOfItsCombinations)
+{
+    ScratchDirectory scratch;
+    const std::string spec = "parents=5,10;mutations=0,3";
+    std::vector<std::string> tallies;
+    for (const char* parents : {"5", "10"}) {
+        for (const char* mutations : {"0", "3"}) {
+            for (const char* seeds : {"0:49", "50:99"}) {
+                tallies.push_back(scratch.PathOf(std::string("t-") + parents + "-" + mutations +
+                                                 "-" + seeds + ".tally"));
+                ASSERT_EQ(RunCensusTool({"--seeds", seeds, "--generations", "8", "--elites", "2",
+                                         "--parents", parents, "--mutations", mutations, "--tally",
+                                         tallies.back()})
+                              .exitStatus,
+                          0);
+            }
+        }
+    }
+    const auto local =
+        RunCensusTool({"--seeds", "0:99", "--generations", "8", "--elites", "2", "--sweep", spec});
+    ASSERT_EQ(local.exitStatus, 0) << local.err;
+    std::vector<std::string> args = {"--elites", "2", "--sweep", spec, "--merge"};
+    args.insert(args.end(), tallies.rbegin(), tallies.rend());
+    const auto merged = RunCensusTool(args);
+    EXPECT_EQ(merged.exitStatus, 0) << merged.err;
+    EXPECT_EQ(merged.out, local.out);
+    EXPECT_EQ(merged.err, local.err);
+
+    args = {"--elites", "2", "--sweep", "parents=5,10;mutations=0,3,4", "--merge"};
+    args.insert(args.end(), tallies.begin(), tallies.end());
+    const auto missing = RunCensusTool(args);
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err,
+              "gapeaks-census: no tally holds the combination parents 5, mutations 4\n");
+    args = {"--sweep", spec, "--merge"};
+    args.insert(args.end(), tallies.begin(), tallies.end());
+    const auto other = RunCensusTool(args);
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_EQ(other.err, "gapeaks-census: '" + tallies[0] +
+                             "' is of none of the sweep's combinations: population_size 50, "
+                             "parents 5, elites 2, mutations 0\n");
+}
+
 } // namespace
 } // namespace gapeaks

@@ -119,7 +119,8 @@ void Declare(CommandLine& line, CensusOptions& options)
                            "table: every setting of the search, then the census's\n"
                            "columns, a row per combination and generation; --plot\n"
                            "draws the runs at fitness 1 by the last generation\n"
-                           "against one or two swept settings"});
+                           "against one or two swept settings; with --merge, the\n"
+                           "tallies of the combinations make the table"});
     // --- end of sweeps ---
 }
 
@@ -181,8 +182,9 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
                 return std::string(name) + " cannot go with --merge: " + why;
             }
         }
+        // A sweep's merge takes the settings its combinations ran on top of.
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (CommandLine::Given(args, OptionName(setting))) {
+            if (!options.sweep && CommandLine::Given(args, OptionName(setting))) {
                 return OptionName(setting) +
                        " cannot go with --merge: the search is that of the tallies";
             }
@@ -222,8 +224,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
     // runs or tally, and every combination is a search before any runs.
     if (options.sweep) {
         const std::pair<const char*, const char*> others[] = {
-            {"--runs", "a sweep writes no runs"}, {"--tally", "a sweep writes no tally"},
-            {"--merge", "a sweep runs seeds"},    {"--compare", "a sweep runs seeds"},
+            {"--runs", "a sweep writes no runs"},
+            {"--tally", "a sweep writes no tally"},
             {"--resume", "a sweep runs seeds"},
         };
         for (const auto& [name, why] : others) {

@@ -20,6 +20,7 @@
 #include "TallyMerge.h"
 #include "ToolReport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -380,9 +381,78 @@ int Report(const Counted& counted, bool plotWanted)
 // The census of every combination of the sweep over the same seeds, one
 // after the other, each combination's rows going out once it has ended, so
 // that a stop leaves the table with whole combinations only.
+// The tallies of a sweep's combinations, as its tasks on a cluster wrote
+// them, in any order: each combination's tallies merge into its census, and
+// every combination must cover the same seeds whole. On failure, after
+// saying why in one line, the exit status.
+std::variant<std::vector<Counted>, int> MergeSweep(const CensusOptions& options)
+{
+    const auto combinations = options.sweep->Combinations(options.shape);
+    std::vector<TallyMerge> merges(combinations.size());
+    for (const std::string& path : options.mergeFiles) {
+        auto read = ReadTallyFile(path);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        TallyRead& tally = std::get<TallyRead>(read);
+        const auto at = std::find(combinations.begin(), combinations.end(), tally.header.shape);
+        if (at == combinations.end()) {
+            ReportError(Program, QuoteArgument(path) + " is of none of the sweep's combinations: " +
+                                     TallySettingsText(tally.header.shape));
+            return ExitFailure;
+        }
+        auto& merge = merges[static_cast<std::size_t>(at - combinations.begin())];
+        if (const std::string problem = merge.Add(path, std::move(tally)); !problem.empty()) {
+            ReportError(Program, problem);
+            return ExitFailure;
+        }
+    }
+    std::vector<Counted> censuses;
+    for (std::size_t c = 0; c < combinations.size(); ++c) {
+        const std::string name = CombinationName(*options.sweep, combinations[c]);
+        if (merges[c].Empty()) {
+            ReportError(Program, "no tally holds the combination " + name);
+            return ExitFailure;
+        }
+        if (const std::string problem = merges[c].CheckSeeds(); !problem.empty()) {
+            ReportError(Program, name + ": " + problem);
+            return ExitFailure;
+        }
+        TallyRead sum = std::move(merges[c]).Result();
+        if (sum.header.Stopped()) {
+            ReportError(Program, "the tallies of " + name + " stopped before seed " +
+                                     std::to_string(sum.header.StoppedBefore()) +
+                                     ": resume them first");
+            return ExitFailure;
+        }
+        if (c > 0 && (sum.header.seeds != censuses[0].header.seeds ||
+                      sum.header.generations != censuses[0].header.generations)) {
+            ReportError(Program, "the tallies of " + name +
+                                     " are of other seeds or generations than those of " +
+                                     CombinationName(*options.sweep, combinations[0]));
+            return ExitFailure;
+        }
+        censuses.push_back(Counted{sum.header, std::move(sum.tally)});
+    }
+    return censuses;
+}
+
 int RunSweep(const CensusOptions& options, CensusEngine engine)
 {
     const auto& swept = options.sweep->Settings();
+    // A merge's table goes out only once every tally is known to merge.
+    std::vector<Counted> merged;
+    if (!options.mergeFiles.empty()) {
+        auto read = MergeSweep(options);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        merged = std::move(std::get<std::vector<Counted>>(read));
+    }
+    const SeedRange seeds =
+        merged.empty() ? SeedRange{options.firstSeed, options.lastSeed} : merged[0].header.seeds;
+    const std::int32_t generations =
+        merged.empty() ? options.generations : merged[0].header.generations;
     std::optional<OutputFile> plot;
     std::optional<SweepPicture> picture;
     if (options.plotFile) {
@@ -394,8 +464,8 @@ int RunSweep(const CensusOptions& options, CensusEngine engine)
         for (const SweptSetting& s : swept) {
             names.emplace_back(s.setting->key);
         }
-        picture.emplace(std::move(names), std::uint64_t{options.lastSeed} - options.firstSeed + 1,
-                        options.firstSeed, options.generations);
+        picture.emplace(std::move(names), std::uint64_t{seeds.last} - seeds.first + 1, seeds.first,
+                        generations);
     }
     const CensusColumns columns;
     FdWriter out(STDOUT_FILENO);
@@ -408,7 +478,8 @@ int RunSweep(const CensusOptions& options, CensusEngine engine)
     for (std::size_t c = 0; c < combinations.size(); ++c) {
         CensusOptions one = options;
         one.shape = combinations[c];
-        auto ran = RunSeeds(one, engine, nullptr);
+        auto ran = merged.empty() ? RunSeeds(one, engine, nullptr)
+                                  : std::variant<Counted, int>(std::move(merged[c]));
         if (const int* status = std::get_if<int>(&ran)) {
             return *status;
         }
@@ -441,7 +512,7 @@ int RunSweep(const CensusOptions& options, CensusEngine engine)
         }
         ReportNote(Program, name + ": " + std::to_string(runs) + " runs, " +
                                 FormatPercent(atOptimum, runs) + " at fitness 1 by generation " +
-                                std::to_string(options.generations));
+                                std::to_string(generations));
     }
     if (::close(STDOUT_FILENO) != 0) {
         return CannotWrite("standard output", errno);
