@@ -12,15 +12,6 @@ namespace gapeaks {
 
 namespace {
 
-// The key of a setting as a column names it: "population_size", as the
-// runs file and the tally do.
-std::string ColumnKey(const ShapeSetting& setting)
-{
-    std::string key(setting.key);
-    std::replace(key.begin(), key.end(), '-', '_');
-    return key;
-}
-
 std::string SettingKeys()
 {
     std::string keys;
@@ -125,7 +116,7 @@ std::string SweepHeader(const CensusColumns& columns)
 {
     std::string header;
     for (const ShapeSetting& setting : ShapeSettings()) {
-        header += ColumnKey(setting) + ",";
+        header += SettingColumn(setting.key) + ",";
     }
     return header + std::string(CensusHeader(columns));
 }
