@@ -6,10 +6,19 @@
 # the seeds writes.
 #
 #   scripts/slurm-census.sh --seeds A:B --tasks N --out DIR [--census PATH]
-#                           [--wait] [--sbatch OPTION]... [-- CENSUS OPTION...]
+#                           [--sweep SPEC] [--wait] [--sbatch OPTION]...
+#                           [-- CENSUS OPTION...]
+#
+# With --sweep SPEC ("population-size=40,50;mutations=1,2", as gapeaks-census
+# --sweep takes it), every combination of the settings runs over the seeds in
+# N tasks of the same array, and the merge writes DIR/census.csv, the table
+# that gapeaks-census --sweep writes, and DIR/census.png for one or two swept
+# settings.
 #
 # Run again with the same seeds, tasks and census options, it submits only
-# the tasks whose tally is missing or damaged, then the merge. The cluster
+# the tasks whose tally is missing, damaged or partial, then the merge; a task
+# that was cancelled or ran out of time keeps the tally of the seeds it ran
+# (the census writes it on SIGTERM), and goes on from there. The cluster
 # needs the census program on every node (gapeaks-census on PATH there, or
 # PATH as --census names it) and DIR on a file system that every node shares;
 # DIR's name may hold anything but a backslash, which sbatch would read in
@@ -29,7 +38,7 @@ program=slurm-census.sh
 say() { echo "$program: $*" >&2; }
 usage() {
     echo "usage: $program --seeds A:B --tasks N --out DIR [--census PATH] [--wait]" >&2
-    echo "       [--sbatch OPTION]... [-- CENSUS OPTION...]" >&2
+    echo "       [--sweep SPEC] [--sbatch OPTION]... [-- CENSUS OPTION...]" >&2
 }
 # Each argument shell-quoted, after a blank: nothing for none.
 quoted() {
@@ -44,11 +53,11 @@ bad() {
     exit 2
 }
 
-seeds='' tasks='' dir='' census=gapeaks-census wait=no
+seeds='' tasks='' dir='' census=gapeaks-census wait=no sweep=
 sbatch_options=() census_options=()
 while [ $# -gt 0 ]; do
     case $1 in
-    --seeds | --tasks | --out | --census | --sbatch)
+    --seeds | --tasks | --out | --census | --sbatch | --sweep)
         [ $# -ge 2 ] || bad "$1: missing value"
         case $1 in
         --seeds) seeds=$2 ;;
@@ -56,6 +65,7 @@ while [ $# -gt 0 ]; do
         --out) dir=$2 ;;
         --census) census=$2 ;;
         --sbatch) sbatch_options+=("$2") ;;
+        --sweep) sweep=$2 ;;
         esac
         shift 2
         ;;
@@ -86,7 +96,7 @@ case $absolute in
 esac
 for option in "${census_options[@]}"; do
     case ${option%%=*} in
-    --seeds | --tally | --merge | --runs | --plot | --help | --version)
+    --seeds | --tally | --merge | --runs | --plot | --sweep | --resume | --compare | --help | --version)
         bad "census option ${option%%=*}: this script sets the seeds and the files itself" ;;
     esac
 done
@@ -111,6 +121,11 @@ dir=$(cd "$dir" && pwd)
 # every later one, which fills in what is missing.
 settings=$(printf 'seeds %s:%s\ntasks %s\ncensus options%s' "$first" "$last" "$tasks" \
     "$(quoted "${census_options[@]}")")
+sweep_options=()
+if [ -n "$sweep" ]; then
+    settings+=$'\n'"sweep $sweep"
+    sweep_options=(--sweep "$sweep")
+fi
 if [ -e "$dir/settings" ]; then
     if [ "$(cat "$dir/settings")" != "$settings" ]; then
         say "$dir holds a census of other settings:"
@@ -120,7 +135,8 @@ if [ -e "$dir/settings" ]; then
     fi
 else
     # The options are tried on the first seed here, before anything is queued.
-    if ! "$census" --seeds "$first:$first" "${census_options[@]}" > /dev/null 2> "$dir/logs/check.out"; then
+    if ! "$census" --seeds "$first:$first" "${sweep_options[@]}" "${census_options[@]}" > /dev/null \
+        2> "$dir/logs/check.out"; then
         say "the census refuses its options:"
         cat "$dir/logs/check.out" >&2
         exit 2
@@ -139,8 +155,29 @@ if [ -e "$dir/jobs/ids" ]; then
     done < "$dir/jobs/ids"
 fi
 
-# Task i runs the seeds on line i + 1 of jobs/shares: consecutive ranges, the
-# first count % tasks of them one seed longer.
+# The combinations of a sweep, each as the census options that set it, one a
+# line of jobs/combinations, the first setting changing slowest as in the
+# table; a census without a sweep is one combination of no options. The
+# census has checked SPEC: its keys and values are plain words.
+combinations=('')
+if [ -n "$sweep" ]; then
+    IFS=';' read -r -a parts <<< "$sweep"
+    for part in "${parts[@]}"; do
+        IFS=',' read -r -a values <<< "${part#*=}"
+        more=()
+        for combination in "${combinations[@]}"; do
+            for value in "${values[@]}"; do
+                more+=("${combination:+$combination }--${part%%=*} $value")
+            done
+        done
+        combinations=("${more[@]}")
+    done
+fi
+printf '%s\n' "${combinations[@]}" > "$dir/jobs/combinations"
+
+# Task t runs combination t / N over the seeds on line t % N + 1 of
+# jobs/shares: consecutive ranges, the first count % N of them one seed
+# longer.
 base=$((count / tasks)) extra=$((count % tasks))
 shares=() lo=$first
 for ((i = 0; i < tasks; i++)); do
@@ -149,10 +186,12 @@ for ((i = 0; i < tasks; i++)); do
     lo=$((hi + 1))
 done
 printf '%s\n' "${shares[@]}" > "$dir/jobs/shares"
+all=$((tasks * ${#combinations[@]}))
 
 # A tally counts when the census reads it whole and it holds its task's seeds.
 tally_holds() {
-    local tally=$dir/task-$1.tally lo=${shares[$1]% *} hi=${shares[$1]#* }
+    local tally=$dir/task-$1.tally share=${shares[$1 % tasks]}
+    local lo=${share% *} hi=${share#* }
     # Tallies of the format before named the first seed they ran instead.
     [ -f "$tally" ] &&
         case "$(sed -n '2,3p' "$tally")" in
@@ -162,19 +201,70 @@ tally_holds() {
         esac &&
         "$census" --merge "$tally" > /dev/null 2>&1
 }
-missing=()
-for ((i = 0; i < tasks; i++)); do
-    tally_holds "$i" || missing+=("$i")
+# A tally that the task's census wrote when it was stopped: its seeds, the
+# seeds it ran from the first on, and where it stopped, read whole. The task
+# resumes it rather than run its seeds again.
+tally_partial() {
+    local tally=$dir/task-$1.tally share=${shares[$1 % tasks]}
+    local lo=${share% *} hi=${share#* }
+    [ -f "$tally" ] &&
+        case "$(sed -n '2p;4p' "$tally")" in
+            "seeds $lo:$hi"$'\n'"stopped_before "*) ;;
+            *) false ;;
+        esac &&
+        "$census" --merge "$tally" > /dev/null 2>&1
+}
+missing=() resumed=()
+for ((i = 0; i < all; i++)); do
+    if ! tally_holds "$i"; then
+        missing+=("$i")
+        tally_partial "$i" && resumed+=("$i")
+    fi
+done
+# A resumed census takes its seeds, generations and settings from its tally:
+# of the census options, only the threads go with it.
+resume_options=()
+for ((o = 0; o < ${#census_options[@]}; o++)); do
+    case ${census_options[o]} in
+    --threads) resume_options+=("${census_options[@]:o:2}"); o=$((o + 1)) ;;
+    --threads=*) resume_options+=("${census_options[o]}") ;;
+    esac
 done
 
+# The merge of a sweep takes the settings of the census options, on top of
+# which the combinations ran, but not the generations or the threads, which
+# are the tallies'; the picture only of one or two swept settings.
+merge_options=(--plot census.png --tally census.tally)
+if [ -n "$sweep" ]; then
+    merge_options=("${sweep_options[@]}")
+    IFS=';' read -r -a parts <<< "$sweep"
+    [ ${#parts[@]} -gt 2 ] || merge_options+=(--plot census.png)
+    for ((o = 0; o < ${#census_options[@]}; o++)); do
+        case ${census_options[o]} in
+        --generations | --threads) o=$((o + 1)) ;;
+        --generations=* | --threads=*) ;;
+        *) merge_options+=("${census_options[o]}") ;;
+        esac
+    done
+fi
 cat > "$dir/jobs/task.sh" << EOF
 #!/usr/bin/env bash
 # A task of the census in$(quoted "$dir"), made by $program: the seeds on
-# line SLURM_ARRAY_TASK_ID + 1 of jobs/shares, into task-ID.tally.
+# line SLURM_ARRAY_TASK_ID % $tasks + 1 of jobs/shares, with the settings on
+# line SLURM_ARRAY_TASK_ID / $tasks + 1 of jobs/combinations, into task-ID.tally.
 set -euo pipefail
 i=\${SLURM_ARRAY_TASK_ID:?not a task of a Slurm job array}
-read -r lo hi < <(sed -n "\$((i + 1))p"$(quoted "$dir/jobs/shares"))
-exec$(quoted "$census") --seeds "\$lo:\$hi" --tally$(quoted "$dir")/task-\$i.tally \\
+read -r lo hi < <(sed -n "\$((i % $tasks + 1))p"$(quoted "$dir/jobs/shares"))
+read -r -a combination < <(sed -n "\$((i / $tasks + 1))p"$(quoted "$dir/jobs/combinations"))
+tally=$(printf %q "$dir")/task-\$i.tally
+# The tally of this task's census stopped part way, read whole: the census
+# goes on from where it stopped, into the same tally.
+if [ -f "\$tally" ] &&
+    [[ \$(sed -n '2p;4p' "\$tally") == "seeds \$lo:\$hi"\$'\\n'"stopped_before "* ]] &&
+    $(quoted "$census") --merge "\$tally" > /dev/null 2>&1; then
+    exec$(quoted "$census") --resume "\$tally" --tally "\$tally"$(quoted "${resume_options[@]}") > /dev/null
+fi
+exec$(quoted "$census") --seeds "\$lo:\$hi" --tally "\$tally" "\${combination[@]}" \\
    $(quoted "${census_options[@]}") > /dev/null
 EOF
 cat > "$dir/jobs/merge.sh" << EOF
@@ -184,11 +274,11 @@ cat > "$dir/jobs/merge.sh" << EOF
 set -euo pipefail
 cd$(quoted "$dir")
 tallies=()
-for ((i = 0; i < $tasks; i++)); do
+for ((i = 0; i < $all; i++)); do
     tallies+=("task-\$i.tally")
 done
 trap 'rm -f census.csv.part' EXIT
-$(quoted "$census") --merge "\${tallies[@]}" --plot census.png --tally census.tally > census.csv.part
+$(quoted "$census") --merge "\${tallies[@]}"$(quoted "${merge_options[@]}") > census.csv.part
 mv -f census.csv.part census.csv
 EOF
 
@@ -203,7 +293,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     array=$(submit --job-name=gapeaks-census --array="$list" --output="$logs/task-%a.out" \
         "$dir/jobs/task.sh")
     echo "tasks $array" | tee -a "$dir/jobs/ids"
-    say "${#missing[@]} of $tasks tasks submitted as job $array: $list"
+    say "${#missing[@]} of $all tasks submitted as job $array: $list"
+    for i in "${resumed[@]}"; do
+        say "task $i resumes its partial tally, $(sed -n 's/^stopped_before /stopped before seed /p' "$dir/task-$i.tally")"
+    done
     dependency=(--dependency="afterok:$array" --kill-on-invalid-dep=yes)
 else
     say "every task's tally is there already"
@@ -231,10 +324,11 @@ if [ "$state" = JobState=COMPLETED ]; then
     exit 0
 fi
 failed=0
-for ((i = 0; i < tasks; i++)); do
+for ((i = 0; i < all; i++)); do
     if ! tally_holds "$i"; then
         failed=$((failed + 1))
-        say "task $i (seeds ${shares[$i]% *} to ${shares[$i]#* }) failed; its log, $dir/logs/task-$i.out, ends:"
+        share=${shares[i % tasks]}
+        say "task $i (seeds ${share% *} to ${share#* }${combinations[i / tasks]:+, ${combinations[i / tasks]}}) failed; its log, $dir/logs/task-$i.out, ends:"
         tail -n 3 "$dir/logs/task-$i.out" 2> /dev/null | sed 's/^/  /' >&2 || true
     fi
 done

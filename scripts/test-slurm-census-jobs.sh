@@ -91,6 +91,73 @@ for name in $'runs\ntouch PWNED' '$(touch PWNED)' '`touch PWNED`' "it's \"quoted
         jobs_run_as_written "$name"
 done
 
+# A task stopped part way (cancelled, or out of time) keeps the tally of the
+# seeds it ran: run again, the script submits it, and the task resumes that
+# tally instead of running its seeds again. The stopped tally is made here as
+# the census writes one: that of the seeds run, asked for up to LAST, with
+# where it stopped.
+logging=$scratch/census-logging.sh
+cat > "$logging" << EOF
+#!/usr/bin/env bash
+echo "\$*" >> "$scratch/calls.log"
+exec "$census" "\$@"
+EOF
+chmod +x "$logging"
+stopped_tally() { # FILE FIRST RAN LAST
+    "$census" --seeds "$2:$3" --generations 20 --tally "$1" > /dev/null 2>&1 &&
+        python3 - "$@" << 'EOF'
+import sys, zlib
+path, first, ran, last = sys.argv[1], *map(int, sys.argv[2:])
+text = open(path).read()
+body = text[:text.rindex("crc32 ")]
+runs = f"runs {ran - first + 1}\n"
+body = body.replace(f"seeds {first}:{ran}\n{runs}",
+                    f"seeds {first}:{last}\n{runs}stopped_before {ran + 1}\n", 1)
+open(path, "w").write(body + "crc32 %08x\n" % zlib.crc32(body.encode()))
+EOF
+}
+partial_task_resumed() {
+    local dir=$scratch/partial i
+    submit_partial() {
+        PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 3 --out "$dir" --census "$logging" \
+            -- --generations 20 --threads 2 > /dev/null 2> "$scratch/partial.err"
+    }
+    submit_partial &&
+        for i in 0 2; do
+            SLURM_ARRAY_TASK_ID=$i bash "$dir/jobs/task.sh" 2> /dev/null || return 1
+        done &&
+        stopped_tally "$dir/task-1.tally" 34 49 66 && submit_partial &&
+        grep -qx 'slurm-census.sh: 1 of 3 tasks submitted as job [0-9]*: 1' "$scratch/partial.err" &&
+        grep -qx 'slurm-census.sh: task 1 resumes its partial tally, stopped before seed 50' \
+            "$scratch/partial.err" &&
+        : > "$scratch/calls.log" && SLURM_ARRAY_TASK_ID=1 bash "$dir/jobs/task.sh" 2> /dev/null &&
+        [ "$(tail -n 1 "$scratch/calls.log")" = \
+            "--resume $dir/task-1.tally --tally $dir/task-1.tally --threads 2" ] &&
+        bash "$dir/jobs/merge.sh" 2> /dev/null &&
+        cmp "$dir/census.csv" "$scratch/one.csv" && cmp "$dir/census.png" "$scratch/one.png" &&
+        "$census" --seeds 34:66 --generations 20 --tally "$scratch/share-1.tally" > /dev/null 2>&1 &&
+        cmp "$dir/task-1.tally" "$scratch/share-1.tally"
+}
+check "a task stopped part way resumes its tally when run again" partial_task_resumed
+
+# A sweep's combinations times the seeds' shares, each task run as Slurm
+# runs it: the merge writes the table and the picture of the local sweep.
+sweep_jobs_merge() {
+    local dir=$scratch/sweep spec='population-size=40,60;mutations=1,4' i
+    "$census" --seeds "$seeds" --generations 20 --elites 0 --sweep "$spec" \
+        --plot "$scratch/sweep.png" > "$scratch/sweep.csv" 2> /dev/null &&
+        PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 2 --out "$dir" --census "$census" \
+            --sweep "$spec" -- --generations 20 --elites 0 > /dev/null 2> "$scratch/sweep.err" &&
+        grep -qx 'slurm-census.sh: 8 of 8 tasks submitted as job [0-9]*: 0,1,2,3,4,5,6,7' \
+            "$scratch/sweep.err" &&
+        for i in 0 1 2 3 4 5 6 7; do
+            SLURM_ARRAY_TASK_ID=$i bash "$dir/jobs/task.sh" 2> /dev/null || return 1
+        done &&
+        bash "$dir/jobs/merge.sh" 2> /dev/null &&
+        cmp "$dir/census.csv" "$scratch/sweep.csv" && cmp "$dir/census.png" "$scratch/sweep.png"
+}
+check "a sweep's tasks and their merge write what the local sweep writes" sweep_jobs_merge
+
 # Each missing Slurm command is named on a line of its own, and nothing is
 # written: not in a new folder, nor in one that holds an earlier submission.
 files_of() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }

@@ -217,6 +217,51 @@ void AddStackedAreas(const PlotPanel& panel, const std::vector<double>& x, std::
     }
 }
 
+// The edges of cells around their centres: halfway to each neighbour, and as
+// far beyond the outer ones; a single centre gets a cell of width 1.
+std::vector<double> CellEdges(const std::vector<double>& centres)
+{
+    if (centres.size() == 1) {
+        return {centres[0] - 0.5, centres[0] + 0.5};
+    }
+    std::vector<double> edges;
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+        const double before = k > 0 ? centres[k] - centres[k - 1] : centres[1] - centres[0];
+        edges.push_back(centres[k] - before / 2);
+    }
+    edges.push_back(centres.back() + (centres.back() - centres[centres.size() - 2]) / 2);
+    return edges;
+}
+
+void AddCells(const PlotPanel& panel, const std::vector<double>& x, std::vector<DrawnPiece>& pieces)
+{
+    if (x.empty()) {
+        return;
+    }
+    const std::vector<double> across = CellEdges(x);
+    const std::vector<double> up = CellEdges(panel.rows);
+    for (std::size_t r = 0; r < panel.curves.size(); ++r) {
+        const PlotCurve& curve = panel.curves[r];
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const double share = std::clamp(curve.y[k] / panel.cellTop, 0.0, 1.0);
+            std::uint32_t rgb = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const double full = (curve.rgb >> shift) & 0xff;
+                const auto mixed =
+                    static_cast<std::uint32_t>(std::lround(255 - (255 - full) * share));
+                rgb |= mixed << shift;
+            }
+            const double y0 = std::clamp(up[r], panel.yMin, panel.yMax);
+            const double y1 = std::clamp(up[r + 1], panel.yMin, panel.yMax);
+            pieces.push_back({DrawnPiece::Kind::Area,
+                              rgb,
+                              {},
+                              {across[k], y1, across[k + 1], y1},
+                              {across[k], y0, across[k + 1], y0}});
+        }
+    }
+}
+
 } // namespace
 
 double AxisX(const PlotPanel& panel, double x)
@@ -228,6 +273,10 @@ AxisSpan XSpan(const PlotPanel& panel)
 {
     if (panel.x.empty()) {
         return {};
+    }
+    if (panel.style == PlotPanel::Style::Cells) {
+        const std::vector<double> edges = CellEdges(panel.x);
+        return {edges.front(), edges.back()};
     }
     const double first = AxisX(panel, panel.x.front());
     const double last = AxisX(panel, panel.x.back());
@@ -246,6 +295,8 @@ std::vector<DrawnPiece> DrawPanel(const PlotPanel& panel, std::size_t columns)
     AddMarkers(panel, XSpan(panel), pieces);
     if (panel.style == PlotPanel::Style::StackedAreas) {
         AddStackedAreas(panel, x, columns, pieces);
+    } else if (panel.style == PlotPanel::Style::Cells) {
+        AddCells(panel, x, pieces);
     } else {
         for (const PlotCurve& curve : panel.curves) {
             AddCurve(panel, curve, x, columns, pieces);

@@ -32,6 +32,16 @@ std::string PanelProblem(const PlotPanel& panel)
             return name + ": the x values are not ascending";
         }
     }
+    if (panel.style == PlotPanel::Style::Cells) {
+        if (panel.rows.size() != panel.curves.size() || !(panel.cellTop > 0)) {
+            return name + ": a heat map needs one row per curve and a top above 0";
+        }
+        for (std::size_t k = 0; k < panel.rows.size(); ++k) {
+            if (!std::isfinite(panel.rows[k]) || (k > 0 && panel.rows[k] <= panel.rows[k - 1])) {
+                return name + ": the rows are not finite and ascending";
+            }
+        }
+    }
     // A gap is told by NaN; a band stacked on the others has none, since the
     // bands above it would lose their lower edge.
     const bool gaps = panel.style == PlotPanel::Style::Lines;

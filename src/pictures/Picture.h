@@ -43,7 +43,15 @@ struct PlotMarker
 
 struct PlotPanel
 {
-    enum class Style { Lines, StackedAreas };
+    enum class Style {
+        Lines,
+        StackedAreas,
+        // A heat map: curve i is a row of cells at the y rows[i], one cell
+        // per x, reaching halfway to the neighbouring x and rows; a cell's
+        // colour is the curve's, mixed with white as its value falls from
+        // cellTop to 0.
+        Cells,
+    };
     enum class Scale {
         Linear,
         // On x: the axis runs over log(1 + x), x at least 0, so that 0 stays
@@ -65,6 +73,8 @@ struct PlotPanel
     std::vector<PlotCurve> curves;
     std::vector<PlotMarker> xMarkers; // upright lines
     std::vector<PlotMarker> yMarkers; // level lines
+    std::vector<double> rows;         // Cells: the y of each curve, ascending
+    double cellTop = 1;               // Cells: the value of the full colour
 };
 
 // Panels one above the other, with a title for the whole and a text that

@@ -309,6 +309,57 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--seeds", "0:9", "--ioh", "d", "--runs", "./d"},
                      "--runs and --ioh name the same file 'd'"}));
 
+// A resumed census is the one its tally describes, which nothing changes;
+// its tally may be replaced by the whole census's, but by nothing else.
+INSTANTIATE_TEST_SUITE_P(
+    Resume, RejectedCensusArguments,
+    testing::Values(RejectedCase{{"--resume", "t", "--seeds", "0:9"},
+                                 "--seeds cannot go with --resume: the seeds are those of the "
+                                 "tally"},
+                    RejectedCase{{"--generations", "5", "--resume", "t"},
+                                 "--generations cannot go with --resume: the generations are "
+                                 "those of the tally"},
+                    RejectedCase{{"--resume", "t", "--population-size", "60"},
+                                 "--population-size cannot go with --resume: the search is that "
+                                 "of the tally"},
+                    RejectedCase{{"--resume", "t", "--merge", "a"},
+                                 "--merge cannot go with --resume: a resumed census runs seeds"},
+                    RejectedCase{{"--resume", "t.csv", "--runs", "./t.csv"},
+                                 "--runs names the tally that --resume reads: './t.csv'"},
+                    RejectedCase{{"--resume", "t", "--targets", "1"},
+                                 "--targets cannot go with --resume: the targets are those of "
+                                 "the tally"},
+                    RejectedCase{{"--resume"}, "--resume: missing value"}));
+
+// A sweep names settings of the table with values they take, each once, and
+// every combination must be a search, before anything runs.
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, RejectedCensusArguments,
+    testing::Values(
+        RejectedCase{{"--sweep", "selection=rank"},
+                     "--sweep: 'selection' is not a setting of the search (population-size, "
+                     "parents, elites, mutations)"},
+        RejectedCase{{"--sweep", "mutations=1,9"},
+                     "--sweep: mutations: '9' is not a decimal integer from 0 to 8"},
+        RejectedCase{{"--sweep", "mutations=1,"},
+                     "--sweep: mutations: '' is not a decimal integer from 0 to 8"},
+        RejectedCase{{"--sweep", "mutations=1;"}, "--sweep: '' is not SETTING=VALUE,VALUE..."},
+        RejectedCase{{"--sweep", "mutations=1,2,1"}, "--sweep: mutations: 1 is given twice"},
+        RejectedCase{{"--sweep", "elites=1;elites=2"}, "--sweep: elites is swept twice"},
+        RejectedCase{{"--sweep", "population-size=20,50"},
+                     "--sweep: the combination population-size 20 is no search: --parents: the "
+                     "default 25 is more than the population size 20; give --parents from 1 to "
+                     "20"},
+        RejectedCase{{"--population-size", "30", "--sweep", "parents=10,40"},
+                     "--sweep: the combination parents 40 is no search: parents: 40 is not from "
+                     "1 to 30, the population size"},
+        RejectedCase{{"--sweep", "mutations=1", "--mutations", "2"},
+                     "--mutations cannot go with --sweep, which sweeps mutations"},
+        RejectedCase{{"--sweep", "mutations=1", "--tally", "t"},
+                     "--tally cannot go with --sweep: a sweep writes no tally"},
+        RejectedCase{{"--sweep", "mutations=1;elites=0,1;parents=5", "--plot", "s.png"},
+                     "--plot draws a sweep of one or two settings, not 3"}));
+
 // The settings of a variant, read by the rules of the text library; here
 // that the census takes them and checks them together.
 INSTANTIATE_TEST_SUITE_P(

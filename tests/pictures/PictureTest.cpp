@@ -3,6 +3,7 @@
 // axes.
 #include "AxisTicks.h"
 #include "PanelDrawing.h"
+#include "SweepPicture.h"
 #include "TraceOf.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace gapeaks {
@@ -133,6 +135,64 @@ TEST(PanelDrawing, MarkersComeFirstAndOnlyWithinTheAxes)
     EXPECT_EQ(pieces[1].legend, "");
     EXPECT_EQ(Pairs(pieces[1].upper), (PointList{{0, 0.9}, {std::log10(1001.0), 0.9}}));
     EXPECT_EQ(pieces[2].kind, DrawnPiece::Kind::Line);
+}
+
+// Uneven values on both axes: each cell reaches halfway to its neighbours,
+// and as far past the outer ones; its colour goes from white at 0 to the
+// full colour at the top, also where the values came in another order.
+TEST(SweepPicture, AHeatMapOfTwoSettingsHasACellPerCombination)
+{
+    SweepPicture sweep({"population-size", "mutations"}, 4, 10, 30);
+    for (const auto& [population, mutations, atOptimum] :
+         std::vector<std::tuple<int, int, std::uint64_t>>{
+             {100, 4, 4}, {40, 4, 2}, {50, 4, 0}, {100, 1, 1}, {40, 1, 3}, {50, 1, 4}}) {
+        sweep.Add(population, mutations, atOptimum);
+    }
+    const Picture picture = sweep.Build();
+    ASSERT_EQ(picture.panels.size(), 1u);
+    const PlotPanel& heat = picture.panels[0];
+    ASSERT_EQ(PanelProblem(heat), "");
+    EXPECT_EQ(heat.x, (std::vector<double>{40, 50, 100}));
+    EXPECT_EQ(heat.rows, (std::vector<double>{1, 4}));
+    EXPECT_EQ(XSpan(heat).first, 35);
+    EXPECT_EQ(XSpan(heat).last, 125);
+    EXPECT_EQ(heat.yMin, -0.5);
+    EXPECT_EQ(heat.yMax, 5.5);
+
+    const auto pieces = DrawPanel(heat, 1000);
+    ASSERT_EQ(pieces.size(), 6u);
+    // Rows from the bottom, cells from the left.
+    EXPECT_EQ(Pairs(pieces[0].upper), (PointList{{35, 2.5}, {45, 2.5}}));
+    EXPECT_EQ(Pairs(pieces[0].lower), (PointList{{35, -0.5}, {45, -0.5}}));
+    EXPECT_EQ(Pairs(pieces[5].upper), (PointList{{75, 5.5}, {125, 5.5}}));
+    const std::uint32_t full = heat.curves[0].rgb;
+    const std::vector<std::uint32_t> colours = {pieces[0].rgb, pieces[1].rgb, pieces[2].rgb,
+                                                pieces[3].rgb, pieces[4].rgb, pieces[5].rgb};
+    const auto mixed = [full](double share) {
+        std::uint32_t rgb = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const double channel = (full >> shift) & 0xff;
+            rgb |= static_cast<std::uint32_t>(std::lround(255 - (255 - channel) * share)) << shift;
+        }
+        return rgb;
+    };
+    EXPECT_EQ(colours, (std::vector<std::uint32_t>{mixed(0.75), full, mixed(0.25), mixed(0.5),
+                                                   0xffffff, full}));
+    EXPECT_NE(picture.text.find("population-size 40, mutations 1: 75.00 %"), std::string::npos)
+        << picture.text;
+}
+
+// One setting: a line of the share at fitness 1 against its values.
+TEST(SweepPicture, OneSettingIsALine)
+{
+    SweepPicture sweep({"mutations"}, 5, 0, 10);
+    sweep.Add(4, 0, 5);
+    sweep.Add(0, 0, 1);
+    const PlotPanel panel = sweep.Build().panels.at(0);
+    EXPECT_EQ(panel.style, PlotPanel::Style::Lines);
+    EXPECT_EQ(panel.x, (std::vector<double>{0, 4}));
+    ASSERT_EQ(panel.curves.size(), 1u);
+    EXPECT_EQ(panel.curves[0].y, (std::vector<double>{20, 100}));
 }
 
 TEST(TracePicture, AStuckRunNamesItsPeakAndStaysAboveTheFloor)

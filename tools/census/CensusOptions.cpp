@@ -127,6 +127,35 @@ void Declare(CommandLine& line, CensusOptions& options)
                          "at most " +
                              std::to_string(MaxExportSeeds) + " seeds"});
     // --- end of fixed targets ---
+    // --- resuming a stopped census ---
+    line.AddPath("--resume", options.resumeFile,
+                 {"TALLY", "go on with the census whose --tally TALLY wrote when it\n"
+                           "was stopped: the seeds it did not run, with its\n"
+                           "generations and settings; the table, --plot and --tally\n"
+                           "are then those of the whole census, as if it had never\n"
+                           "stopped, and --runs FILE, the stopped census's runs\n"
+                           "file, is written again whole, its rows and then the new\n"
+                           "ones. A census that was not stopped is written again"});
+    // --- end of resuming ---
+    // --- sweeps of settings ---
+    line.AddValue("--sweep",
+                  [&](std::string_view value) {
+                      auto sweep = CensusSweep::Parse(value);
+                      if (auto* problem = std::get_if<std::string>(&sweep)) {
+                          return std::move(*problem);
+                      }
+                      options.sweep = std::move(std::get<CensusSweep>(sweep));
+                      return std::string();
+                  },
+                  {"SPEC", "run the census of every combination of the settings'\n"
+                           "values in SPEC, 'population-size=40,50;mutations=1,2',\n"
+                           "over the same seeds, the other settings as given; one\n"
+                           "table: every setting of the search, then the census's\n"
+                           "columns, a row per combination and generation; --plot\n"
+                           "draws the runs at fitness 1 by the last generation\n"
+                           "against one or two swept settings; with --merge, the\n"
+                           "tallies of the combinations make the table"});
+    // --- end of sweeps ---
 }
 
 // Which engine runs the census here, and how another is named.
@@ -237,13 +266,79 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
                 return std::string(name) + " cannot go with --merge: " + why;
             }
         }
+        // A sweep's merge takes the settings its combinations ran on top of.
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (CommandLine::Given(args, OptionName(setting))) {
+            if (!options.sweep && CommandLine::Given(args, OptionName(setting))) {
                 return OptionName(setting) +
                        " cannot go with --merge: the search is that of the tallies";
             }
         }
     }
+    // --- resuming a stopped census ---
+    // A resumed census is the one its tally describes: its seeds, its
+    // generations and its settings, which no option may change.
+    if (options.resumeFile) {
+        std::vector<std::pair<std::string, const char*>> others = {
+            {"--seeds", "the seeds are those of the tally"},
+            {"--generations", "the generations are those of the tally"},
+            {"--merge", "a resumed census runs seeds"},
+            {"--compare", "a resumed census runs seeds"},
+            {"--targets", "the targets are those of the tally"},
+            {"--ioh", "its runs before the stop are not in the tally"},
+        };
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            others.emplace_back(OptionName(setting), "the search is that of the tally");
+        }
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return name + " cannot go with --resume: " + why;
+            }
+        }
+        // The tally may be replaced by the whole census's, but no other
+        // output may take its place.
+        for (const auto& [name, file] :
+             {std::pair{"--runs", &options.runsFile}, std::pair{"--plot", &options.plotFile}}) {
+            if (*file && NameTheSamePlace(**file, *options.resumeFile)) {
+                return std::string(name) +
+                       " names the tally that --resume reads: " + QuoteArgument(**file);
+            }
+        }
+    }
+    // --- end of resuming ---
+    // --- sweeps of settings ---
+    // A sweep writes one table of many censuses: no file of one census's
+    // runs or tally, and every combination is a search before any runs.
+    if (options.sweep) {
+        const std::pair<const char*, const char*> others[] = {
+            {"--runs", "a sweep writes no runs"},
+            {"--tally", "a sweep writes no tally"},
+            {"--resume", "a sweep runs seeds"},
+        };
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return std::string(name) + " cannot go with --sweep: " + why;
+            }
+        }
+        for (const SweptSetting& swept : options.sweep->Settings()) {
+            if (CommandLine::Given(args, OptionName(*swept.setting))) {
+                return OptionName(*swept.setting) + " cannot go with --sweep, which sweeps " +
+                       std::string(swept.setting->key);
+            }
+        }
+        if (options.plotFile && options.sweep->Settings().size() > 2) {
+            return "--plot draws a sweep of one or two settings, not " +
+                   std::to_string(options.sweep->Settings().size());
+        }
+        if (std::string problem =
+                options.sweep->Problem(options.shape,
+                                       [&](const ShapeSetting& setting) {
+                                           return CommandLine::Given(args, OptionName(setting));
+                                       });
+            !problem.empty()) {
+            return "--sweep: " + problem;
+        }
+    }
+    // --- end of sweeps ---
     // A comparison reads two runs files; it runs nothing and counts no tally.
     if (!options.compareFiles.empty()) {
         if (options.compareFiles.size() != 2) {
@@ -307,6 +402,11 @@ std::string CensusUsage()
         "are damaged, cover different seeds or ran other generations, and more\n"
         "--generations than they ran. A runs file written before the files named\n"
         "their generations and settings is still read, and standard error says so.\n"
+        "\n"
+        "A resumed census takes --threads, --runs, --plot and --tally besides; its\n"
+        "seeds, generations and settings are those of its tally, which --tally may\n"
+        "replace. It refuses, with status 1 and nothing written, a tally that a merge\n"
+        "would refuse, and a runs file that does not hold exactly the tally's runs.\n"
         "\n" +
             EngineLines() +
             "Options also take the form --seeds=FIRST:LAST and may each be given once.\n"

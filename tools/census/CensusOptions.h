@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CensusSweep.h"
 #include "Limits.h"
 #include "SearchShape.h"
 
@@ -37,6 +38,15 @@ struct CensusOptions
     std::optional<std::string> ertFile; // --ert FILE: running times to the targets
     std::optional<std::string> iohDir;  // --ioh DIR: the runs for the analyzer of the field
     // --- end of fixed targets ---
+    // --- resuming a stopped census ---
+    // --resume TALLY: the seeds a stopped census did not run, with its
+    // generations and settings; the output is that of the whole census.
+    std::optional<std::string> resumeFile;
+    // --- end of resuming ---
+    // --- sweeps of settings ---
+    // --sweep SPEC: the census of every combination of these settings' values.
+    std::optional<CensusSweep> sweep;
+    // --- end of sweeps ---
     bool help = false;    // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
 

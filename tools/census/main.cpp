@@ -6,6 +6,7 @@
 #include "CensusCsv.h"
 #include "CensusOptions.h"
 #include "CensusPlot.h"
+#include "CompareCsv.h"
 #include "FdWriter.h"
 #include "FormatPercent.h"
 #include "IohExport.h"
@@ -13,12 +14,15 @@
 #include "ProgramMain.h"
 #include "ProgressLine.h"
 #include "QuoteArgument.h"
+#include "RunsFile.h"
 #include "StopSignals.h"
+#include "SweepPicture.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
 #include "TargetRunTimes.h"
 #include "ToolReport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -145,13 +149,16 @@ bool StartTable(FdWriter& out, const CensusColumns& columns)
 // their file, with the progress line on the terminal. On failure, the exit
 // status.
 std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine engine,
-                                    OutputFile* runsFile, IohExport* ioh)
+                                    OutputFile* runsFile, IohExport* ioh,
+                                    bool runsHeaderWritten = false)
 {
     std::optional<FdWriter> runsOut;
     RunsSink runs;
     if (runsFile) {
         runsOut.emplace(runsFile->Fd());
-        runsOut->Write(RunsHeader());
+        if (!runsHeaderWritten) {
+            runsOut->Write(RunsHeader());
+        }
     }
     if (runsFile || ioh) {
         runs.format = [cover = RunsCoverFields(options.generations, options.shape), &runsOut, ioh,
@@ -214,29 +221,38 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     return Counted{header, std::move(result.tally), result.complete, result.nextSeed};
 }
 
+// Reads the tally at `path`. On failure, after saying why in one line that
+// names the file, the exit status.
+std::variant<TallyRead, int> ReadTallyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportError(Program, "cannot read " + QuoteArgument(path) + ": " + std::strerror(errno));
+        return ExitFailure;
+    }
+    auto read = ReadTally(fd);
+    ::close(fd);
+    if (const auto* wrong = std::get_if<TallyProblem>(&read)) {
+        ReportError(Program, wrong->error != 0 ? "cannot read " + QuoteArgument(path) + ": " +
+                                                     std::strerror(wrong->error)
+                                               : QuoteArgument(path) + " " + wrong->what);
+        return ExitFailure;
+    }
+    return std::move(std::get<TallyRead>(read));
+}
+
 // Reads the tallies of the paths and adds them up. On failure, after saying
 // why in one line that names the file, the exit status.
 std::variant<Counted, int> MergeTallies(const std::vector<std::string>& paths)
 {
     TallyMerge merge;
     for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ReportError(Program,
-                        "cannot read " + QuoteArgument(path) + ": " + std::strerror(errno));
-            return ExitFailure;
+        auto read = ReadTallyFile(path);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
         }
-        auto read = ReadTally(fd);
-        ::close(fd);
-        std::string problem;
-        if (const auto* wrong = std::get_if<TallyProblem>(&read)) {
-            problem = wrong->error != 0 ? "cannot read " + QuoteArgument(path) + ": " +
-                                              std::strerror(wrong->error)
-                                        : QuoteArgument(path) + " " + wrong->what;
-        } else {
-            problem = merge.Add(path, std::move(std::get<TallyRead>(read)));
-        }
-        if (!problem.empty()) {
+        if (const std::string problem = merge.Add(path, std::move(std::get<TallyRead>(read)));
+            !problem.empty()) {
             ReportError(Program, problem);
             return ExitFailure;
         }
@@ -248,6 +264,116 @@ std::variant<Counted, int> MergeTallies(const std::vector<std::string>& paths)
     TallyRead sum = std::move(merge).Result();
     return Counted{sum.header, std::move(sum.tally)};
 }
+
+// --- resuming a stopped census ---
+
+// Copies the stopped census's runs file, checked row by row against its
+// tally, into the runs file of the whole census: the same header and rows,
+// which the new rows then follow. On failure, after saying why, the exit
+// status; else nothing.
+std::optional<int> CopyStoppedRuns(const std::string& tallyPath, const TallyHeader& stopped,
+                                   OutputFile& runsFile)
+{
+    const std::string& path = runsFile.Path();
+    if (runsFile.InPlace()) {
+        ReportError(Program, "--runs " + QuoteArgument(path) +
+                                 ": a resumed census reads the stopped census's runs from a "
+                                 "regular file, which this is not");
+        return ExitFailure;
+    }
+    RunsFile runs(path);
+    FdWriter out(runsFile.Fd());
+    out.Write(RunsHeader());
+    const RunsCover cover{stopped.generations, stopped.shape};
+    const std::string against = " of the census of " + QuoteArgument(tallyPath);
+    std::string problem;
+    while (problem.empty()) {
+        const auto row = runs.Next();
+        if (!row) {
+            problem = runs.Problem();
+            if (problem.empty() && runs.Rows() != stopped.runs) {
+                problem = runs.Shown() + " holds " + std::to_string(runs.Rows()) +
+                          " runs, not the " + std::to_string(stopped.runs) + against;
+            }
+            break;
+        }
+        const std::string at = runs.Shown() + ", line " + std::to_string(runs.LineNumber()) + ": ";
+        if (row->cover != cover) {
+            problem = at + "its generations and settings are not those" + against;
+        } else if (runs.Rows() == 1 && row->seed != stopped.seeds.first) {
+            problem = at + "seed " + std::to_string(row->seed) + " is not the first seed " +
+                      std::to_string(stopped.seeds.first) + against;
+        } else if (runs.Rows() > stopped.runs) {
+            problem = at + "seed " + std::to_string(row->seed) + " is past the seeds run" + against;
+        } else {
+            out.Write(runs.RowText());
+            out.Write("\n");
+        }
+    }
+    if (!problem.empty()) {
+        ReportError(Program, problem);
+        return ExitFailure;
+    }
+    if (!out.Flush()) {
+        return CannotWrite(QuoteArgument(path), out.Error());
+    }
+    return std::nullopt;
+}
+
+// Reads the stopped census's tally and runs the seeds it did not run, with
+// its generations and settings, the table's header going out once the tally
+// and the runs file are known to be good; the whole census is the sum. On
+// failure, the exit status.
+std::variant<Counted, int> ResumeCensus(const CensusOptions& options, CensusEngine engine,
+                                        OutputFile* runsFile, FdWriter& out)
+{
+    const std::string& path = *options.resumeFile;
+    auto read = ReadTallyFile(path);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
+    }
+    TallyRead stopped = std::move(std::get<TallyRead>(read));
+    const std::span<const double> targets = stopped.tally.Columns().Targets();
+    if (stopped.tally.Columns() != CensusColumns({}, targets)) {
+        ReportError(Program, QuoteArgument(path) +
+                                 " counts other columns than this census does: it cannot be "
+                                 "resumed here");
+        return ExitFailure;
+    }
+    if (runsFile) {
+        if (const auto status = CopyStoppedRuns(path, stopped.header, *runsFile)) {
+            return *status;
+        }
+    }
+    if (!StartTable(out, stopped.tally.Columns())) {
+        return ExitFailure;
+    }
+    // A census that ran every seed is written again as it was, so that
+    // resuming until done, by hand or by a script, needs no test of its own.
+    if (!stopped.header.Stopped()) {
+        ReportNote(Program, "nothing to resume: " + QuoteArgument(path) +
+                                " holds every seed it was asked for");
+        return Counted{stopped.header, std::move(stopped.tally)};
+    }
+    CensusOptions rest = options;
+    rest.firstSeed = stopped.header.StoppedBefore();
+    rest.lastSeed = stopped.header.seeds.last;
+    rest.generations = stopped.header.generations;
+    rest.shape = stopped.header.shape;
+    rest.targets.assign(targets.begin(), targets.end());
+    auto ran = RunSeeds(rest, engine, runsFile, nullptr, runsFile != nullptr);
+    if (const int* status = std::get_if<int>(&ran)) {
+        return *status;
+    }
+    Counted& more = std::get<Counted>(ran);
+    // Sums of exact counts: the same totals, whichever part comes first.
+    stopped.tally.Merge(more.tally);
+    TallyHeader header = stopped.header;
+    header.runs = stopped.tally.Runs();
+    return Counted{header, std::move(stopped.tally), more.complete, more.nextSeed};
+}
+
+// --- end of resuming ---
 
 // The rows go out one by one, and into the picture when one is wanted; then
 // standard output is closed.
@@ -335,6 +461,163 @@ int Report(const Counted& counted, bool plotWanted)
     return stopStatus;
 }
 
+// --- sweeps of settings ---
+
+// The census of every combination of the sweep over the same seeds, one
+// after the other, each combination's rows going out once it has ended, so
+// that a stop leaves the table with whole combinations only.
+// The tallies of a sweep's combinations, as its tasks on a cluster wrote
+// them, in any order: each combination's tallies merge into its census, and
+// every combination must cover the same seeds whole. On failure, after
+// saying why in one line, the exit status.
+std::variant<std::vector<Counted>, int> MergeSweep(const CensusOptions& options)
+{
+    const auto combinations = options.sweep->Combinations(options.shape);
+    std::vector<TallyMerge> merges(combinations.size());
+    for (const std::string& path : options.mergeFiles) {
+        auto read = ReadTallyFile(path);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        TallyRead& tally = std::get<TallyRead>(read);
+        const auto at = std::find(combinations.begin(), combinations.end(), tally.header.shape);
+        if (at == combinations.end()) {
+            ReportError(Program, QuoteArgument(path) + " is of none of the sweep's combinations: " +
+                                     TallySettingsText(tally.header.shape));
+            return ExitFailure;
+        }
+        auto& merge = merges[static_cast<std::size_t>(at - combinations.begin())];
+        if (const std::string problem = merge.Add(path, std::move(tally)); !problem.empty()) {
+            ReportError(Program, problem);
+            return ExitFailure;
+        }
+    }
+    std::vector<Counted> censuses;
+    for (std::size_t c = 0; c < combinations.size(); ++c) {
+        const std::string name = CombinationName(*options.sweep, combinations[c]);
+        if (merges[c].Empty()) {
+            ReportError(Program, "no tally holds the combination " + name);
+            return ExitFailure;
+        }
+        if (const std::string problem = merges[c].CheckSeeds(); !problem.empty()) {
+            ReportError(Program, name + ": " + problem);
+            return ExitFailure;
+        }
+        TallyRead sum = std::move(merges[c]).Result();
+        if (sum.header.Stopped()) {
+            ReportError(Program, "the tallies of " + name + " stopped before seed " +
+                                     std::to_string(sum.header.StoppedBefore()) +
+                                     ": resume them first");
+            return ExitFailure;
+        }
+        if (c > 0 && (sum.header.seeds != censuses[0].header.seeds ||
+                      sum.header.generations != censuses[0].header.generations)) {
+            ReportError(Program, "the tallies of " + name +
+                                     " are of other seeds or generations than those of " +
+                                     CombinationName(*options.sweep, combinations[0]));
+            return ExitFailure;
+        }
+        censuses.push_back(Counted{sum.header, std::move(sum.tally)});
+    }
+    return censuses;
+}
+
+int RunSweep(const CensusOptions& options, CensusEngine engine)
+{
+    const auto& swept = options.sweep->Settings();
+    // A merge's table goes out only once every tally is known to merge.
+    std::vector<Counted> merged;
+    if (!options.mergeFiles.empty()) {
+        auto read = MergeSweep(options);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        merged = std::move(std::get<std::vector<Counted>>(read));
+    }
+    const SeedRange seeds =
+        merged.empty() ? SeedRange{options.firstSeed, options.lastSeed} : merged[0].header.seeds;
+    const std::int32_t generations =
+        merged.empty() ? options.generations : merged[0].header.generations;
+    std::optional<OutputFile> plot;
+    std::optional<SweepPicture> picture;
+    if (options.plotFile) {
+        plot.emplace(*options.plotFile);
+        if (!plot->IsOpen()) {
+            return Failed(*plot);
+        }
+        std::vector<std::string> names;
+        for (const SweptSetting& s : swept) {
+            names.emplace_back(s.setting->key);
+        }
+        picture.emplace(std::move(names), std::uint64_t{seeds.last} - seeds.first + 1, seeds.first,
+                        generations);
+    }
+    const CensusColumns columns({}, options.targets);
+    FdWriter out(STDOUT_FILENO);
+    out.Write(SweepHeader(columns));
+    if (!out.Flush()) {
+        return CannotWrite("standard output", out.Error());
+    }
+    const auto combinations = options.sweep->Combinations(options.shape);
+    std::string text;
+    for (std::size_t c = 0; c < combinations.size(); ++c) {
+        CensusOptions one = options;
+        one.shape = combinations[c];
+        auto ran = merged.empty() ? RunSeeds(one, engine, nullptr, nullptr)
+                                  : std::variant<Counted, int>(std::move(merged[c]));
+        if (const int* status = std::get_if<int>(&ran)) {
+            return *status;
+        }
+        const Counted& counted = std::get<Counted>(ran);
+        const std::string name = CombinationName(*options.sweep, combinations[c]);
+        if (!counted.complete) {
+            ReportNote(Program, "interrupted in " + name + ": the table holds the " +
+                                    std::to_string(c) + " of " +
+                                    std::to_string(combinations.size()) +
+                                    " combinations before it");
+            return 128 + StopSignals::Received();
+        }
+        std::string settings;
+        AppendSweepSettings(combinations[c], settings);
+        std::uint64_t atOptimum = 0;
+        counted.tally.ForEachRow([&](const CensusRow& row) {
+            text = settings;
+            AppendCensusRow(columns, row, text);
+            out.Write(text);
+            atOptimum = row.AtOptimum();
+        });
+        if (!out.Flush()) {
+            return CannotWrite("standard output", out.Error());
+        }
+        const std::uint64_t runs = counted.tally.Runs();
+        if (picture) {
+            const SearchShape& shape = combinations[c];
+            picture->Add(swept[0].setting->Get(shape),
+                         swept.size() > 1 ? swept[1].setting->Get(shape) : 0, atOptimum);
+        }
+        ReportNote(Program, name + ": " + std::to_string(runs) + " runs, " +
+                                FormatPercent(atOptimum, runs) + " at fitness 1 by generation " +
+                                std::to_string(generations));
+    }
+    if (::close(STDOUT_FILENO) != 0) {
+        return CannotWrite("standard output", errno);
+    }
+    if (picture) {
+        const std::string problem =
+            WritePlot(plot->Fd(), PlotFormatFor(plot->Path()), std::move(*picture).Build());
+        if (!problem.empty()) {
+            ReportError(Program, "cannot draw " + QuoteArgument(plot->Path()) + ": " + problem);
+            return ExitFailure;
+        }
+        if (!plot->Commit()) {
+            return Failed(*plot);
+        }
+    }
+    return StopSignals::Received() == 0 ? ExitSuccess : 128 + StopSignals::Received();
+}
+
+// --- end of sweeps ---
+
 // The census proper, once the arguments and the engine are known to be good.
 int Run(const CensusOptions& options, CensusEngine engine)
 {
@@ -344,20 +627,26 @@ int Run(const CensusOptions& options, CensusEngine engine)
                                                    : std::nullopt,
                           options.plotFile);
     }
+    if (options.sweep) {
+        return RunSweep(options, engine);
+    }
     OutputFiles files;
     if (!OpenOutputs(options, files)) {
         return ExitFailure;
     }
     FdWriter out(STDOUT_FILENO);
     const bool merging = !options.mergeFiles.empty();
+    const bool resuming = options.resumeFile.has_value();
     // A census's header goes out before its long work; a merge's only once
-    // its tallies are known to merge, so that a refusal writes nothing.
-    if (!merging && !StartTable(out, CensusColumns({}, options.targets))) {
+    // its tallies are known to merge, and a resumed census's once its tally
+    // is read, so that a refusal writes nothing.
+    if (!merging && !resuming && !StartTable(out, CensusColumns({}, options.targets))) {
         return ExitFailure;
     }
-    auto outcome =
-        merging ? MergeTallies(options.mergeFiles)
-                : RunSeeds(options, engine, files.runs ? &*files.runs : nullptr, files.ioh.get());
+    OutputFile* runsFile = files.runs ? &*files.runs : nullptr;
+    auto outcome = merging    ? MergeTallies(options.mergeFiles)
+                   : resuming ? ResumeCensus(options, engine, runsFile, out)
+                              : RunSeeds(options, engine, runsFile, files.ioh.get());
     if (const int* status = std::get_if<int>(&outcome)) {
         return *status;
     }
