@@ -164,6 +164,28 @@ int main(int argc, char* argv[])
     // A variant twice the window's size: the README promises its census at
     // most four times the default's time on the same seeds.
     const SearchShape doubled{100, 50, 1, 2};
+    // The operators, with their targets against the window's time on the
+    // same seeds: a tournament of two with two-point crossover at most 3
+    // times, the roulette over all 50 positions and a rate of 0.01 per gene
+    // at most 4 times.
+    struct Operators
+    {
+        const char* name;
+        SearchShape shape;
+        double target;
+        std::vector<double> runs;
+    };
+    std::vector<Operators> operators = {
+        {"tournament 2, two-point",
+         {50, 25, 1, 2, Selection::Tournament, 2, Crossover::TwoPoint},
+         3,
+         {}},
+        {"roulette, parents 50", {50, 50, 1, 2, Selection::Roulette}, 4, {}},
+        {"mutation rate 0.01",
+         {50, 25, 1, 2, Selection::Uniform, 2, Crossover::OnePoint, 10},
+         4,
+         {}},
+    };
     std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {
@@ -173,6 +195,9 @@ int main(int argc, char* argv[])
             one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
         }
         bestDoubled.push_back(CensusRunsPerSecond(seeds, 1, best, doubled));
+        for (Operators& o : operators) {
+            o.runs.push_back(CensusRunsPerSecond(seeds, 1, best, o.shape));
+        }
         oneMany.push_back(CensusRunsPerSecond(threadSeeds, 1, best));
         two.push_back(CensusRunsPerSecond(threadSeeds, 2, best));
     }
@@ -224,6 +249,12 @@ int main(int argc, char* argv[])
                 std::string(EngineName(best)).c_str(), Median(bestDoubled));
     std::printf("time of population 100 / the window's = %6.2f (target at most 4)\n",
                 bestOne / Median(bestDoubled));
+    for (const Operators& o : operators) {
+        std::printf("%s, %s, 1 thread: %.0f runs/s, time / the window's = %6.2f (target at most "
+                    "%.0f)\n",
+                    o.name, std::string(EngineName(best)).c_str(), Median(o.runs),
+                    bestOne / Median(o.runs), o.target);
+    }
     std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
     std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
                 "%u)\n",
