@@ -86,13 +86,15 @@ double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine e
 }
 
 // The runs one by one in batches on this thread; returns the steps taken.
-std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine)
+std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine,
+                         const SearchShape& shape = {})
 {
     const std::atomic<bool> stop = false;
     CensusBatch batch;
     std::uint64_t steps = 0;
     for (std::uint32_t first = 0; first < seeds; first += BatchSeeds) {
-        batch.Run(first, std::min(BatchSeeds, seeds - first), Generations, stop, settle, engine);
+        batch.Run(first, std::min(BatchSeeds, seeds - first), Generations, stop, settle, engine,
+                  shape);
         steps += batch.Steps();
     }
     return steps;
@@ -249,11 +251,17 @@ int main(int argc, char* argv[])
                 std::string(EngineName(best)).c_str(), Median(bestDoubled));
     std::printf("time of population 100 / the window's = %6.2f (target at most 4)\n",
                 bestOne / Median(bestDoubled));
+    // The steps each search takes over the seeds, so that the time of a
+    // step can be told from the number of steps the early stops leave.
+    const std::uint64_t windowSteps = RunBatches(seeds, true, best);
     for (const Operators& o : operators) {
+        const std::uint64_t steps = RunBatches(seeds, true, best, o.shape);
+        const double perRun = bestOne / Median(o.runs);
         std::printf("%s, %s, 1 thread: %.0f runs/s, time / the window's = %6.2f (target at most "
-                    "%.0f)\n",
-                    o.name, std::string(EngineName(best)).c_str(), Median(o.runs),
-                    bestOne / Median(o.runs), o.target);
+                    "%.0f); steps / the window's = %6.2f, time of a step / the window's = %6.2f\n",
+                    o.name, std::string(EngineName(best)).c_str(), Median(o.runs), perRun, o.target,
+                    static_cast<double>(steps) / static_cast<double>(windowSteps),
+                    perRun * static_cast<double>(windowSteps) / static_cast<double>(steps));
     }
     std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
     std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
