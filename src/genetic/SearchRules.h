@@ -26,6 +26,10 @@ namespace gapeaks {
 //   Select(m, y, n)    y where the mask m (from Is) holds, else n;
 //   LessBit(a, b)      1 where a < b, else 0, for a and b below 2^31;
 //   Min(a, b)          the smaller, for a and b below 2^31;
+//   CountAtMost(sums, count, r)  per run, how many of sums[0] to
+//                      sums[count - 1], which never decrease along the
+//                      table and lie below 2^31, are at most r; sums[count]
+//                      is there too, above r;
 //   Weigh(table, v)    table[v] per run, a Word;
 //   Rows, RankBlock, LoadRows, StoreRows, CountGreater   the ranking's
 //                      counts of a block of rows (see RankPositions).
@@ -94,11 +98,29 @@ constexpr WeightTable MakeRouletteWeights()
 
 inline constexpr WeightTable RouletteWeights = MakeRouletteWeights();
 
+// How many of sums[0] to sums[count - 1] are at most r, for sums that never
+// decrease: the last entry at most r is found by halving the entries still
+// in question, whose number does not depend on the data, so that the same
+// steps serve every run of a vector, each at its own entry.
+template <class Word> inline Word CountAtMostBySearch(const Word* sums, int count, Word r)
+{
+    if (count == 0) {
+        return Word{};
+    }
+    int base = 0;
+    for (int left = count; left > 1;) {
+        const int half = left / 2;
+        base = sums[base + half] <= r ? base + half : base;
+        left -= half;
+    }
+    return static_cast<Word>(base + (sums[base] <= r ? 1 : 0));
+}
+
 // A rank position from 0 drawn by the selection: `wheel` holds the running
 // sums of the positions' weights for ranking and roulette, and `total` their
 // sum. The position is the number of running sums of positions 1 to K - 1
-// that are at most the draw, which the comparisons count without a branch
-// on the data; the sum of all K is above every draw.
+// that are at most the draw, as the running sums never decrease; the sum of
+// all K is above every draw.
 template <class Lane, bool Recorded, class Shape, class Draws>
 inline typename Lane::Word
 DrawPosition(const Shape& shape, const typename Lane::Word* wheel, const typename Lane::Word& total,
@@ -134,11 +156,7 @@ DrawPosition(const Shape& shape, const typename Lane::Word* wheel, const typenam
     if constexpr (Recorded) {
         wheelDraw = static_cast<int>(r);
     }
-    Word below{};
-    for (int q = 0; q + 1 < k; ++q) {
-        below += Lane::LessBit(r, wheel[q]);
-    }
-    return Lane::Splat(k - 1) - below;
+    return Lane::CountAtMost(wheel, k - 1, r);
 }
 
 // Breeds the N children (rows 1 to N at children[0] to children[N - 1]) from
@@ -404,6 +422,10 @@ struct OneLane
     static Word LessBit(Word a, Word b) { return a < b ? 1 : 0; }
     static Word Min(Word a, Word b) { return a < b ? a : b; }
     static Word Weigh(const std::uint32_t* table, Value v) { return static_cast<Word>(table[v]); }
+    static Word CountAtMost(const Word* sums, int count, Word r)
+    {
+        return CountAtMostBySearch(sums, count, r);
+    }
     static Value Narrow(Word w) { return static_cast<Value>(w); }
 
     static void LoadRows(Rows& r, const Value* rows) { std::memcpy(&r, rows, sizeof r); }

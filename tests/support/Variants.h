@@ -13,13 +13,14 @@ namespace gapeaks::test_support {
 // elites, 0 and 8 mutation chances), a last mating that fills one row, more
 // elites than parents, and the doubled population of the README; then each
 // operator at its extremes, with small and large populations: tournaments
-// of 2 and 16, ranking of one parent and of 256, roulette over two rows
-// (where every weight is 0 now and then) and over 256, two-point crossover
-// (where j = k one mating in nine), uniform crossover (masks 0 and 255 one
-// in 128), none, and rates of 0, 0.01, 0.5 and 1, a lone last row among
-// them. `seeds` is
-// how many runs of it a test takes, fewer for the large populations, whose
-// literal runs are slow.
+// of 2 and 16, ranking of one parent, of 9 and of 256, roulette over two
+// rows (where every weight is 0 now and then), over 17 and over 256 (the
+// lanes look the wheel up a block of eight sums at a time, and 9 and 17
+// parents end a block exactly), two-point crossover (where j = k one mating
+// in nine), uniform crossover (masks 0 and 255 one in 128), none, and rates
+// of 0, 0.01, 0.5 and 1, a lone last row among them. `seeds` is how many
+// runs of it a test takes, fewer for the large populations, whose literal
+// runs are slow.
 struct Variant
 {
     const char* name;
@@ -56,9 +57,11 @@ inline constexpr std::array Variants = {
     Variant{"Ranking", {50, 25, 1, 2, Selection::Ranking}, 200},
     Variant{"RankingTwoRowsOneParent", {2, 1, 0, 0, Selection::Ranking}, 200},
     Variant{"RankingLargest", {256, 256, 0, 8, Selection::Ranking}, 15},
+    Variant{"RankingNineParents", {20, 9, 1, 2, Selection::Ranking}, 300},
     Variant{"RouletteAllParents", {50, 50, 1, 2, Selection::Roulette}, 200},
     Variant{"RouletteTwoRows", {2, 2, 0, 8, Selection::Roulette}, 400},
     Variant{"RouletteLargest", {256, 256, 1, 2, Selection::Roulette}, 15},
+    Variant{"RouletteSeventeenParents", {30, 17, 1, 2, Selection::Roulette}, 300},
     Variant{"TwoPoint", {50, 25, 1, 2, Selection::Uniform, 2, Crossover::TwoPoint}, 200},
     Variant{"TwoPointTwoRows", {2, 2, 0, 8, Selection::Uniform, 2, Crossover::TwoPoint}, 300},
     Variant{"TwoPointLargest", {256, 128, 1, 2, Selection::Uniform, 2, Crossover::TwoPoint}, 15},
