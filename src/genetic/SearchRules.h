@@ -38,7 +38,7 @@ namespace gapeaks {
 // The draws come through objects that give Int(n), a draw from 0 to n - 1
 // per run, and IntIf(take, n), which draws only in the runs where `take`
 // holds and gives 0 elsewhere; the lanes' draws also give IntEach(n), for an
-// n of each run's own, up to 2^30.
+// n of each run's own, up to 2^30, and GeneFlips(R) (see RateFlips).
 
 // One mating as it happened, for those who watch a generation being made:
 // the row it fills first, the rank positions of its parents, all from 1,
@@ -159,6 +159,32 @@ DrawPosition(const Shape& shape, const typename Lane::Word* wheel, const typenam
     return Lane::CountAtMost(wheel, k - 1, r);
 }
 
+// The states whose draw RandomInt(1000) is below a rate of R thousandths,
+// 0 to 2^32: floor(s x 1000 / 2^32) < R exactly when s x 1000 < R x 2^32,
+// so they are the states below ceil(R x 2^32 / 1000), and a state can be
+// compared without being scaled.
+constexpr std::uint64_t RateStates(int rate)
+{
+    constexpr auto scale = static_cast<std::uint64_t>(SearchShape::RateScale);
+    return ((static_cast<std::uint64_t>(rate) << 32u) + scale - 1u) / scale;
+}
+
+// Genes 1 to 8 of a child, in order, each drawing RandomInt(1000), as the
+// bits of those whose draw is below the rate of R thousandths. The lanes'
+// draws give the same bits from their states directly (GeneFlips).
+template <class Lane, class Draws> inline typename Lane::Word RateFlips(Draws& draws, int rate)
+{
+    if constexpr (requires { draws.GeneFlips(rate); }) {
+        return draws.GeneFlips(rate);
+    } else {
+        typename Lane::Word flips{};
+        for (int g = 0; g < GeneCount; ++g) {
+            flips |= Lane::LessBit(draws.Int(SearchShape::RateScale), rate) << g;
+        }
+        return flips;
+    }
+}
+
 // Breeds the N children (rows 1 to N at children[0] to children[N - 1]) from
 // the kept rows, the leading positions of the ranking, best first; the
 // elites are the first E of them and the parents are drawn from the first K.
@@ -263,14 +289,9 @@ inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
             }
         } else {
             // Every gene of both children draws, flipping below the rate.
-            for (int g = 0; g < GeneCount; ++g) {
-                flips |= Lane::LessBit(draws.Int(SearchShape::RateScale), shape.mutationRate) << g;
-            }
+            flips = RateFlips<Lane>(draws, shape.mutationRate);
             if (i + 1 <= rows) {
-                for (int g = 0; g < GeneCount; ++g) {
-                    secondFlips |=
-                        Lane::LessBit(draws.Int(SearchShape::RateScale), shape.mutationRate) << g;
-                }
+                secondFlips = RateFlips<Lane>(draws, shape.mutationRate);
             }
             if constexpr (Recorded) {
                 for (int g = 0; g < GeneCount; ++g) {

@@ -5,6 +5,7 @@
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
 #include "ScriptedRandom.h"
+#include "SearchRules.h"
 #include "SearchRun.h"
 #include "Variants.h"
 
@@ -59,6 +60,27 @@ TEST_P(EveryVariant, RecordsTheMeanOverItsRows)
 
 INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, testing::ValuesIn(test_support::Variants),
                          [](const auto& test) { return test.param.name; });
+
+// The lanes flip a gene where its state is below RateStates: at the edge of
+// every rate, the last state below draws below the rate and the first past
+// it does not.
+TEST(VariantStep, RateStatesEndWhereTheDrawsReachTheRate)
+{
+    const auto draw = [](std::uint64_t state) {
+        return static_cast<int>((state * SearchShape::RateScale) >> 32u);
+    };
+    for (int rate = 0; rate <= SearchShape::RateScale; ++rate) {
+        const std::uint64_t below = RateStates(rate);
+        if (below > 0) {
+            EXPECT_LT(draw(below - 1), rate) << rate;
+        }
+        if (below <= 0xFFFFFFFFu) {
+            EXPECT_GE(draw(below), rate) << rate;
+        } else {
+            EXPECT_EQ(rate, SearchShape::RateScale);
+        }
+    }
+}
 
 TEST(VariantStep, TakesItsDrawsInTheWindowsOrder)
 {
