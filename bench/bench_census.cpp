@@ -16,6 +16,14 @@
 // rounds, the rounds taken in turns so that a change in the machine's load
 // touches all of them alike. Prints runs per second of each, their ratios,
 // and the share of generation steps that the early stop saves.
+//
+// Then long runs: 10,000 seeds at 10,000, 100,000 and 1,000,000 generations,
+// where a few runs go on long after the others have ended. On one thread the
+// automatic engine against the runs one at a time (timed seed by seed, which
+// also finds the longest run) and against the widest lanes kept to their
+// end; on every core against the least time the seeds can take there, the
+// longer of their time on one thread shared out and their longest run.
+// Seconds, the median and the least of three rounds.
 #include "Census.h"
 #include "CensusBatch.h"
 #include "Decimal.h"
@@ -31,6 +39,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +130,84 @@ double WithoutStopRunsPerSecond(std::uint32_t seeds)
     return seeds / seconds;
 }
 
+// The census of the seeds 0 to seeds - 1, in seconds.
+double CensusSeconds(std::uint32_t seeds, std::int32_t generations, unsigned threads,
+                     CensusEngine engine)
+{
+    const std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> done = 0;
+    const auto start = Clock::now();
+    const CensusResult result =
+        RunCensus({0, seeds - 1, generations, threads, engine}, {}, stop, done);
+    const double seconds = Seconds(start);
+    if (!result.complete) {
+        std::fputs("bench_census: the census did not complete\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    return seconds;
+}
+
+// The seeds run one at a time, each in a batch of its own: their seconds in
+// all, and those of the longest.
+std::pair<double, double> OneByOneSeconds(std::uint32_t seeds, std::int32_t generations)
+{
+    const std::atomic<bool> stop = false;
+    CensusBatch batch;
+    double total = 0;
+    double longest = 0;
+    for (std::uint32_t seed = 0; seed < seeds; ++seed) {
+        const auto start = Clock::now();
+        batch.Run(seed, 1, generations, stop, true, CensusEngine::OneByOne);
+        const double seconds = Seconds(start);
+        total += seconds;
+        longest = std::max(longest, seconds);
+    }
+    return {total, longest};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string MedianAndLeast(const std::vector<double>& values)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f (%.2f)", Median(values),
+                  *std::min_element(values.begin(), values.end()));
+    return text;
+}
+
+void LongRuns(CensusEngine widest)
+{
+    constexpr std::uint32_t Seeds = 10'000;
+    const unsigned cores = CensusThreads(0);
+    std::printf("\nlong runs: seeds 0 to %u, seconds, median (least) of 3 rounds\n", Seeds - 1);
+    std::printf("%11s %13s %13s %13s %13s %13s %13s\n", "generations", "automatic", "one by one",
+                "lanes to end", "longest run", "all cores", "least there");
+    for (const std::int32_t generations : {10'000, 100'000, 1'000'000}) {
+        std::vector<double> automatic, alone, lanes, longest, all, least;
+        for (int round = 0; round < 3; ++round) {
+            automatic.push_back(CensusSeconds(Seeds, generations, 1, CensusEngine::Automatic));
+            const auto [total, most] = OneByOneSeconds(Seeds, generations);
+            alone.push_back(total);
+            longest.push_back(most);
+            lanes.push_back(CensusSeconds(Seeds, generations, 1, widest));
+            all.push_back(CensusSeconds(Seeds, generations, cores, CensusEngine::Automatic));
+            least.push_back(std::max(automatic.back() / cores, most));
+        }
+        std::printf("%11d %13s %13s %13s %13s %13s %13s\n", generations,
+                    MedianAndLeast(automatic).c_str(), MedianAndLeast(alone).c_str(),
+                    MedianAndLeast(lanes).c_str(), MedianAndLeast(longest).c_str(),
+                    MedianAndLeast(all).c_str(), MedianAndLeast(least).c_str());
+    }
+    std::printf("1 thread: the automatic engine, the runs one at a time and the widest lanes (%s)\n"
+                "kept to the end of their runs; %u threads: the automatic engine, and the least\n"
+                "time there, the longer of its time on 1 thread over %u and the longest run.\n",
+                std::string(EngineName(widest)).c_str(), cores, cores);
+}
+
 // A count of seeds in plain decimal, at least one.
 bool ReadSeeds(const char* text, std::uint32_t& seeds)
 {
@@ -130,12 +217,6 @@ bool ReadSeeds(const char* text, std::uint32_t& seeds)
     }
     seeds = static_cast<std::uint32_t>(*count);
     return true;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -165,7 +246,7 @@ int main(int argc, char* argv[])
         static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{seeds} * 10, 0xFFFFFFFFu));
     // A variant twice the window's size: the README promises its census at
     // most four times the default's time on the same seeds.
-    const SearchShape doubled{100, 50, 1, 2};
+    const SearchShape doubled{.populationSize = 100, .parents = 50};
     // The operators, with their targets against the window's time on the
     // same seeds: a tournament of two with two-point crossover at most 3
     // times, the roulette over all 50 positions and a rate of 0.01 per gene
@@ -179,14 +260,11 @@ int main(int argc, char* argv[])
     };
     std::vector<Operators> operators = {
         {"tournament 2, two-point",
-         {50, 25, 1, 2, Selection::Tournament, 2, Crossover::TwoPoint},
+         {.selection = Selection::Tournament, .crossover = Crossover::TwoPoint},
          3,
          {}},
-        {"roulette, parents 50", {50, 50, 1, 2, Selection::Roulette}, 4, {}},
-        {"mutation rate 0.01",
-         {50, 25, 1, 2, Selection::Uniform, 2, Crossover::OnePoint, 10},
-         4,
-         {}},
+        {"roulette, parents 50", {.parents = 50, .selection = Selection::Roulette}, 4, {}},
+        {"mutation rate 0.01", {.mutationRate = 10}, 4, {}},
     };
     std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
@@ -267,5 +345,7 @@ int main(int argc, char* argv[])
     std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
                 "%u)\n",
                 Median(two) / Median(oneMany), threadSeeds - 1);
+    std::fflush(stdout);
+    LongRuns(best);
     return EXIT_SUCCESS;
 }

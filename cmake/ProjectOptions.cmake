@@ -36,6 +36,34 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64)$" AND CMAKE_SIZE
   target_compile_options(gapeaks_options INTERFACE -msse2 -mfpmath=sse)
 endif()
 
+# GCC 12 for s390x turns a loop's exit test into a branch on count (BRCT),
+# which sets no condition code, yet leaves a later branch that shared the
+# deleted comparison's condition code reading whatever set it last. Split
+# loops make such a branch: in
+#
+#   struct shape { int n, e, c; };
+#   void fill(const struct shape* s, unsigned char* out)
+#   {
+#       const int n = s->n;
+#       for (int i = s->e + 1; i <= n; i += 2) {
+#           if (i + 1 <= n)
+#               out[i] = 2;
+#           unsigned char x = 1;
+#           for (int m = 0; m < s->c; ++m)
+#               x ^= (unsigned char)m;
+#           out[i - 1] = x;
+#       }
+#   }
+#
+# -O3 splits the outer loop at i + 1 <= n, and with {256, 0, 8} the second
+# half, which must not run, runs once after the first and writes out[256].
+# The census's matings are that loop: with an even number of rows past the
+# elites it bred a mating too many, past the end of its table or with draws
+# that no run takes. Without branches on count the test stays a comparison.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "s390x" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(gapeaks_options INTERFACE -fno-branch-count-reg)
+endif()
+
 # Files past 2 GiB, such as the runs of every seed of a day, on 32-bit
 # targets too; 64-bit ones have them anyway.
 target_compile_definitions(gapeaks_options INTERFACE _FILE_OFFSET_BITS=64)

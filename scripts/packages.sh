@@ -45,6 +45,19 @@ gapeaks_riscv64_packages=(
   g++-riscv64-linux-gnu qemu-user
   googletest
 )
+# s390x, big-endian: Debian's libc6:s390x cannot be installed beside this
+# machine's C library, so that build takes the cross compiler's own and
+# unpacks oneTBB, zlib and libattr from Debian's s390x packages into a folder
+# of its own (gapeaks_s390x_libraries), without installing them.
+gapeaks_s390x_packages=(
+  g++-s390x-linux-gnu qemu-user
+  googletest
+)
+gapeaks_s390x_debs=(
+  libtbb-dev libtbb12 libtbbmalloc2 libtbbbind-2-5
+  zlib1g-dev zlib1g
+  libattr1-dev libattr1
+)
 
 # How long the set-up waits for another apt or dpkg (an unattended upgrade,
 # a second set-up, a package manager window) to finish, in seconds.
@@ -103,6 +116,7 @@ gapeaks_install_cross_packages() {
     arm64) list=gapeaks_cross_packages ;;
     i386) list=gapeaks_i386_packages ;;
     riscv64) list=gapeaks_riscv64_packages ;;
+    s390x) list=gapeaks_s390x_packages ;;
     *) echo "gapeaks_install_cross_packages: no such build: $architecture" >&2; return 2 ;;
   esac
   local -n packages=$list
@@ -150,3 +164,34 @@ gapeaks_web_packages=(
 gapeaks_packages+=(zlib1g-dev)
 gapeaks_slurm_packages=(slurm-wlm munge)
 # --- end of the census's tallies and its Slurm script ---
+
+# Unpacks gapeaks_s390x_debs into DIR, for the s390x build: apt reads the
+# s390x package lists into DIR/apt with a state of its own, so that dpkg
+# gains no architecture and no other apt on the machine sees them. Links
+# that name an absolute path (libz.so) are pointed into DIR. Done once per
+# DIR.
+gapeaks_s390x_libraries() {
+  local dir=$1
+  if [ -e "$dir/.unpacked" ]; then
+    return 0
+  fi
+  local apt=$dir/apt
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/debs"
+  touch "$apt/status"
+  local options=(
+    -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
+    -o Dir::Cache="$apt/cache" -o APT::Architecture=s390x -o APT::Architectures=s390x
+    -o Debug::NoLocking=1
+  )
+  LC_ALL=C apt-get "${options[@]}" update -qq || return
+  (cd "$apt/debs" && LC_ALL=C apt-get "${options[@]}" download -qq "${gapeaks_s390x_debs[@]}") ||
+    return
+  local deb link
+  for deb in "$apt/debs"/*.deb; do
+    dpkg-deb -x "$deb" "$dir" || return
+  done
+  find "$dir" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
+    ln -sfn "$dir$(readlink "$link")" "$link"
+  done
+  touch "$dir/.unpacked"
+}

@@ -153,8 +153,13 @@ printf '%s\n' "${shares[@]}" > "$dir/jobs/shares"
 # A tally counts when the census reads it whole and it holds its task's seeds.
 tally_holds() {
     local tally=$dir/task-$1.tally lo=${shares[$1]% *} hi=${shares[$1]#* }
+    # Tallies of the format before named the first seed they ran instead.
     [ -f "$tally" ] &&
-        [ "$(sed -n '2,3p' "$tally")" = "$(printf 'first_seed %s\nruns %s' "$lo" $((hi - lo + 1)))" ] &&
+        case "$(sed -n '2,3p' "$tally")" in
+            "$(printf 'seeds %s:%s\nruns %s' "$lo" "$hi" $((hi - lo + 1)))") ;;
+            "$(printf 'first_seed %s\nruns %s' "$lo" $((hi - lo + 1)))") ;;
+            *) false ;;
+        esac &&
         "$census" --merge "$tally" > /dev/null 2>&1
 }
 missing=()

@@ -5,6 +5,7 @@
 #   i386     32-bit x86, cross-built (build-i386/), its tests run here
 #   riscv64  riscv64 without oneTBB (build-riscv64/), its tests under qemu
 #   arm64    arm64 (build-arm64/), its tests under qemu
+#   s390x    big-endian s390x (build-s390x/), its tests under qemu
 #   web      the web pages (build-web/) and their tests in chromium
 #   slurm    the census as a Slurm job array on a real one-node cluster
 #
@@ -18,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-all_stages=(native i386 riscv64 arm64 web slurm)
+all_stages=(native i386 riscv64 arm64 s390x web slurm)
 jobs=$(nproc)
 release=(-DCMAKE_BUILD_TYPE=Release -DGAPEAKS_WARNINGS_AS_ERRORS=ON)
 # What a cross build leaves out: the window and pictures (Qt), and the
@@ -77,6 +78,28 @@ stage_riscv64() {
   cmake --build build-riscv64/gapeaks --parallel "$jobs"
   ctest --test-dir build-riscv64/gapeaks --output-on-failure --parallel "$jobs"
   bash scripts/compare-platforms.sh build build-riscv64/gapeaks qemu-riscv64
+}
+
+# s390x, big-endian: the cross compiler's C and C++ libraries, which its
+# programs name with their loader; oneTBB, zlib and libattr unpacked from
+# Debian's s390x packages into build-s390x/libraries; GoogleTest built from
+# its sources into build-s390x/googletest.
+stage_s390x() {
+  native_tools
+  gapeaks_install_cross_packages s390x
+  local toolchain=$PWD/cmake/s390x-linux-gnu.cmake
+  local libraries=$PWD/build-s390x/libraries
+  local googletest=$PWD/build-s390x/googletest
+  gapeaks_s390x_libraries "$libraries"
+  cmake -S /usr/src/googletest -B build-s390x/googletest-build --toolchain "$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$googletest" >/dev/null
+  cmake --build build-s390x/googletest-build --parallel "$jobs"
+  cmake --install build-s390x/googletest-build >/dev/null
+  cmake -S . -B build-s390x/gapeaks --toolchain "$toolchain" "${release[@]}" "${cross[@]}" \
+    -DGAPEAKS_S390X_LIBRARIES="$libraries" -DCMAKE_PREFIX_PATH="$googletest"
+  cmake --build build-s390x/gapeaks --parallel "$jobs"
+  ctest --test-dir build-s390x/gapeaks --output-on-failure --parallel "$jobs"
+  bash scripts/compare-platforms.sh build build-s390x/gapeaks qemu-s390x
 }
 
 # The web pages: the engine built to WebAssembly with emscripten, the site in

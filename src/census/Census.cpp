@@ -1,6 +1,7 @@
 #include "Census.h"
 
 #include "BatchSeeds.h"
+#include "LaneChoice.h"
 
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_pipeline.h>
@@ -27,15 +28,17 @@ struct Work
 // batches in flight and the result they add up to.
 struct Pipeline
 {
-    Pipeline(const CensusPlan& census, const RunsSink& sink, const std::atomic<bool>& stopFlag,
+    Pipeline(const CensusPlan& census, const LaneChoice& lanes, std::uint32_t seeds,
+             const RunsSink& sink, const std::atomic<bool>& stopFlag,
              std::atomic<std::uint64_t>& doneCount, CensusResult& sum, std::size_t tokens)
-        : plan(census), runs(sink), stop(stopFlag), done(doneCount), result(sum),
-          batchSeeds(BatchSeeds(census.generations)), next(census.firstSeed),
-          end(std::uint64_t{census.lastSeed} + 1), slots(tokens)
+        : plan(census), choice(lanes), runs(sink), stop(stopFlag), done(doneCount), result(sum),
+          batchSeeds(seeds), next(census.firstSeed), end(std::uint64_t{census.lastSeed} + 1),
+          slots(tokens)
     {
     }
 
     const CensusPlan& plan;
+    const LaneChoice choice;
     const RunsSink& runs;
     const std::atomic<bool>& stop;
     std::atomic<std::uint64_t>& done;
@@ -92,8 +95,8 @@ public:
     Work* operator()(Work* work) const
     {
         const Pipeline& p = *pipeline_;
-        work->batch.Run(work->first, work->count, p.plan.generations, p.stop, true, p.plan.engine,
-                        p.plan.shape);
+        work->batch.Run(work->first, work->count, p.plan.generations, p.stop, true, p.choice.engine,
+                        p.plan.shape, p.choice.fewestLanes);
         work->text.clear();
         if (p.runs.write && p.runs.format) {
             p.runs.format(work->batch, work->text);
@@ -153,10 +156,31 @@ CensusResult RunCensus(const CensusPlan& plan, const RunsSink& runs, const std::
 
     CensusResult result{CensusTally(plan.generations)};
     result.nextSeed = plan.firstSeed;
-    // Two batches a thread keep every thread busy while the last stage waits
-    // for the oldest one.
-    const std::size_t tokens = 2 * std::size_t{threads};
-    Pipeline pipeline(plan, runs, stop, done, result, tokens);
+
+    // The automatic engine is the one measured fastest for this shape here;
+    // one named runs as the plan says, by default its lanes kept to the end.
+    const LaneChoice choice = plan.engine == CensusEngine::Automatic
+                                  ? MeasuredLaneChoice(plan.shape)
+                                  : LaneChoice{plan.engine, plan.fewestLanes};
+    const std::uint64_t seeds = std::uint64_t{plan.lastSeed} - plan.firstSeed + 1;
+    const std::uint32_t batchSeeds =
+        LaneBatchSeeds(plan.generations, plan.shape.elites > 0, seeds, threads);
+
+    // Batches leave the last stage in seed order, so one that holds a long
+    // run keeps every later one waiting there with its results, and the
+    // threads go on only while there are tokens to spare. Two batches a
+    // thread do for short runs. For long runs, as many as the changes they
+    // may hold allow: one a generation without an elite; with one, a handful
+    // (at most 17 in runs of 100,000 generations of ten shapes), for which
+    // 64 a run stand.
+    const std::uint64_t changesPerRun =
+        plan.shape.elites > 0 ? std::min<std::uint64_t>(64, std::uint64_t(plan.generations) + 1)
+                              : std::uint64_t(plan.generations) + 1;
+    constexpr std::uint64_t ChangesInFlight = std::uint64_t{1} << 22; // 32 MiB of them
+    const std::size_t tokens = static_cast<std::size_t>(std::max<std::uint64_t>(
+        2 * std::uint64_t{threads},
+        std::min<std::uint64_t>(ChangesInFlight / (changesPerRun * batchSeeds), 4096)));
+    Pipeline pipeline(plan, choice, batchSeeds, runs, stop, done, result, tokens);
 
     oneapi::tbb::task_arena arena(static_cast<int>(threads));
     arena.execute([&] {

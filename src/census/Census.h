@@ -19,6 +19,9 @@ struct CensusPlan
     unsigned threads = 0;                          // 0: as many as the machine has cores
     CensusEngine engine = CensusEngine::Automatic; // must be available
     SearchShape shape{};                           // must be valid
+    // For an engine named: from how few runs in its lanes on they go on one
+    // at a time (CensusBatch::Run); the automatic engine measures its own.
+    int fewestLanes = 0;
 };
 
 // What becomes of each batch's runs besides the tally, for example the rows

@@ -4,8 +4,10 @@
 #include "LaneRuns.h"
 #include "SettledPool.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <utility>
 
 namespace gapeaks {
 
@@ -55,18 +57,50 @@ public:
         held.clear();
     }
 
-    bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+    void Leave(int slot, const LaneRunState& run) override
+    {
+        left_.push_back({run, std::move(held_[static_cast<std::size_t>(slot)])});
+        held_[static_cast<std::size_t>(slot)].clear();
+    }
+
+    bool StopRequested() const override
+    {
+        if (batch_.progress_) {
+            batch_.progress_();
+        }
+        return stop_.load(std::memory_order_relaxed);
+    }
+
+    // Runs the runs that left the lanes on one at a time, in `alone`'s slot 0.
+    void ResumeLeft(const LaneTarget& alone, bool window, const LaneJob& job)
+    {
+        for (Left& left : left_) {
+            if (StopRequested()) {
+                return;
+            }
+            held_[0] = std::move(left.held);
+            (window ? alone.resumeWindow : alone.resumeAny)(*this, job, left.run);
+        }
+    }
 
 private:
+    // A run that left the lanes, with the changes it had handed over.
+    struct Left
+    {
+        LaneRunState run;
+        std::vector<BestChange> held;
+    };
+
     CensusBatch& batch_;
     const std::atomic<bool>& stop_;
     // The changes handed over early, of the runs under way, by slot.
     std::array<std::vector<BestChange>, MostSlots> held_;
+    std::vector<Left> left_;
 };
 
 void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
                       const std::atomic<bool>& stop, bool settle, CensusEngine engine,
-                      const SearchShape& shape)
+                      const SearchShape& shape, int fewestLanes)
 {
     assert(shape.IsValid());
     first_ = first;
@@ -84,6 +118,10 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
         target = e.engine == engine ? e.target : target;
     }
     assert(target != nullptr && EngineAvailable(engine));
+    const LaneTarget& alone = lanes_scalar::Target;
+    if (count <= static_cast<std::uint32_t>(std::max(fewestLanes, 0))) {
+        target = &alone;
+    }
 
     const bool window = shape.IsDefault();
     const SettleRule custom = window ? SettleRule{} : MakeSettleRule(shape);
@@ -100,9 +138,11 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     job.stopsAtOptimum = rule.stopsAtOptimum;
     job.settles = rule.possible;
     job.stable = rule.stable.data();
+    job.leaveAt = target->lanes > 1 ? fewestLanes : 0;
 
     Host host(*this, stop);
     (window ? target->runWindow : target->runAny)(host, job);
+    host.ResumeLeft(alone, window, job);
 
     // The completed runs are the leading ones that all finished; a run has
     // at least its change at generation 0.

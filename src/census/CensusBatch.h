@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -36,10 +38,19 @@ public:
     // be dropped; Completed() then tells how many of the first seeds ran.
     // `settle` false runs on past a settled pool, for the tests that check
     // that stopping there changes nothing. `engine` must be available and
-    // `shape` valid.
+    // `shape` valid. Once no run waits for a lane and at most `fewestLanes`
+    // of the engine's lanes hold runs, those runs go on one at a time, and a
+    // batch of no more runs than that runs one at a time from the start: a
+    // vector of lanes nearly empty steps slower than its few runs alone.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
              const std::atomic<bool>& stop, bool settle = true,
-             CensusEngine engine = CensusEngine::Automatic, const SearchShape& shape = {});
+             CensusEngine engine = CensusEngine::Automatic, const SearchShape& shape = {},
+             int fewestLanes = 0);
+
+    // Called now and then while Run runs, within a long run too (as often as
+    // a stop is looked for): how a web worker, whose only thread the batch
+    // holds, shows that it is still at work.
+    void OnProgress(std::function<void()> progress) { progress_ = std::move(progress); }
 
     std::uint32_t FirstSeed() const { return first_; }
     std::uint32_t Completed() const { return completed_; }
@@ -73,6 +84,7 @@ private:
     std::vector<RunRecord> runs_;
     std::uint32_t completed_ = 0;
     std::uint64_t steps_ = 0;
+    std::function<void()> progress_;
 };
 
 } // namespace gapeaks

@@ -9,10 +9,13 @@ namespace gapeaks {
 
 namespace {
 
-// In WebAssembly the 16 lanes of SIMD128 beat the runs one at a time; the 16
-// of SSE2 do not, and on arm64 the NEON lanes have not been measured on real
-// hardware: there the runs go one at a time.
-#if defined(__wasm_simd128__)
+// The tool's census times its engines for the shape it runs (LaneChoice.h);
+// this says only which engine the callers that do not time take, the web
+// pages' workers and the tests of pictures. In WebAssembly the 16 lanes of
+// SIMD128 were measured to beat the runs one at a time, and on x86-64 those
+// of SSE2 (1.9 times as fast on an AMD EPYC); on arm64 the NEON lanes have
+// not been measured on real hardware, and there the runs go one at a time.
+#if defined(__wasm_simd128__) || defined(GAPEAKS_LANES_X86)
 constexpr bool BaselineBeatsOneByOne = true;
 #else
 constexpr bool BaselineBeatsOneByOne = false;

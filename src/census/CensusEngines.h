@@ -31,7 +31,9 @@ enum InstructionSet : unsigned {
 // One entry of the engine table: every engine this build has, fastest
 // first, each with its name in GAPEAKS_CENSUS_ENGINE, the instruction sets
 // it requires and its entry point. Automatic takes the first available
-// entry that is `automatic`: one that beats the runs one at a time here.
+// entry that is `automatic`: one that beats the runs one at a time here, as
+// far as that was measured; the tool's census times them instead
+// (LaneChoice.h).
 struct CensusEngineInfo
 {
     CensusEngine engine;

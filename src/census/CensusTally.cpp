@@ -1,56 +1,56 @@
 #include "CensusTally.h"
 
 #include "CensusBatch.h"
-#include "Fitness.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
 
 #include <stdexcept>
 
 namespace gapeaks {
 
-namespace {
-
-// Where a fitness sum leaves the tally or enters it: as the two 64-bit halves
-// of an unsigned 128-bit integer.
-void SplitFitness(UInt128 sum, TallyTotals& totals)
+std::uint64_t CensusRow::AtOptimum() const
 {
-    totals.fitnessHigh = static_cast<std::uint64_t>(sum >> 64);
-    totals.fitnessLow = static_cast<std::uint64_t>(sum);
+    return static_cast<std::uint64_t>(totals[CensusColumns::AtOptimum]);
 }
 
-UInt128 JoinFitness(const TallyTotals& totals)
+std::uint64_t CensusRow::OnPeak(std::size_t peak) const
 {
-    return UInt128{totals.fitnessHigh} << 64 | totals.fitnessLow;
+    return static_cast<std::uint64_t>(totals[CensusColumns::FirstPeak + peak]);
 }
 
-// Of fitness 1, the highest score, in score units.
-UInt128 FitnessOne()
+double CensusRow::MeanBestFitness() const
 {
-    return ScoreUnits::Get().Of(128);
+    return ScoreUnits::Get().Mean(totals[CensusColumns::BestFitness], runs);
 }
 
-} // namespace
-
-CensusTally::CensusTally(std::int32_t generations)
-    : generations_(generations), changes_(static_cast<std::size_t>(generations) + 2)
+CensusTally::CensusTally(std::int32_t generations, CensusColumns columns)
+    : generations_(generations), columns_(std::move(columns)),
+      changes_((static_cast<std::size_t>(generations) + 2) * columns_.Size())
 {
 }
 
-CensusTally::CensusTally(std::int32_t generations, std::uint64_t runs) : CensusTally(generations)
+CensusTally::CensusTally(std::int32_t generations, std::uint64_t runs, CensusColumns columns)
+    : CensusTally(generations, std::move(columns))
 {
     runs_ = runs;
 }
 
+std::span<UInt128> CensusTally::ChangeAt(std::int32_t generation)
+{
+    return std::span(changes_).subspan(static_cast<std::size_t>(generation) * columns_.Size(),
+                                       columns_.Size());
+}
+
 void CensusTally::AddSpan(std::int32_t from, Chromosome value, int sign)
 {
-    Change& change = changes_[static_cast<std::size_t>(from)];
-    const ScoreUnits& units = ScoreUnits::Get();
-    change.atOptimum += sign * (GridFitness()[value] == 1.0 ? 1 : 0);
-    change.peaks[static_cast<std::size_t>(PeakOf(value))] += sign;
-    if (sign > 0) {
-        change.fitness += units.Of(value);
-    } else {
-        change.fitness -= units.Of(value);
+    const std::span<UInt128> change = ChangeAt(from);
+    for (std::size_t c = 0; c < change.size(); ++c) {
+        const UInt128& add = columns_[c].ofBest[value];
+        if (sign > 0) {
+            change[c] += add;
+        } else {
+            change[c] -= add;
+        }
     }
 }
 
@@ -73,105 +73,74 @@ void CensusTally::AddRun(const BestChange* begin, const BestChange* end)
     ++runs_;
 }
 
-bool CensusTally::AddTotals(std::int32_t generation, const TallyTotals& totals)
+bool CensusTally::AddTotals(std::int32_t generation, std::span<const UInt128> totals)
 {
-    if (generation < 0 || generation > generations_) {
+    if (generation < 0 || generation > generations_ || totals.size() != columns_.Size()) {
         return false;
     }
-    // Each count at most the runs first, so that their sum cannot wrap.
-    std::uint64_t onPeaks = 0;
-    for (const std::uint64_t count : totals.peaks) {
-        if (count > runs_) {
+    // Each total at most what every run adds at most, without ever forming
+    // the product, which could exceed 128 bits; so their sums cannot wrap.
+    for (std::size_t c = 0; c < totals.size(); ++c) {
+        const UInt128 most = columns_[c].most;
+        const UInt128 wholeRuns = totals[c] / most;
+        if (wholeRuns > runs_ || (wholeRuns == runs_ && totals[c] % most != 0)) {
             return false;
         }
-        onPeaks += count;
     }
-    // Every score is at most 1, so the sum is at most the runs, without
-    // ever forming the product, which could exceed 128 bits.
-    const UInt128 fitness = JoinFitness(totals);
-    const UInt128 wholeRuns = fitness / FitnessOne();
-    const bool fitnessFits =
-        wholeRuns < runs_ || (wholeRuns == runs_ && fitness % FitnessOne() == 0);
-    // Each run at fitness 1 adds a whole 1 to the sum.
-    const bool optimaFit = wholeRuns >= totals.atOptimum;
-    if (onPeaks != runs_ || totals.atOptimum > totals.peaks[OptimumPeak] || !fitnessFits ||
-        !optimaFit) {
+    UInt128 onPeaks = 0;
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        onPeaks += totals[CensusColumns::FirstPeak + p];
+    }
+    // Each run at fitness 1 adds a whole 1 to the fitness sum.
+    const UInt128 atOptimum = totals[CensusColumns::AtOptimum];
+    const UInt128 fitnessOne = columns_[CensusColumns::BestFitness].most;
+    if (onPeaks != runs_ || atOptimum > totals[CensusColumns::FirstPeak + OptimumPeak] ||
+        totals[CensusColumns::BestFitness] / fitnessOne < atOptimum) {
         return false;
     }
     // The totals hold for this one generation: a span from it to the next.
-    Change& from = changes_[static_cast<std::size_t>(generation)];
-    Change& until = changes_[static_cast<std::size_t>(generation) + 1];
-    const auto atOptimum = static_cast<std::int64_t>(totals.atOptimum);
-    from.atOptimum += atOptimum;
-    until.atOptimum -= atOptimum;
-    for (std::size_t p = 0; p < totals.peaks.size(); ++p) {
-        const auto count = static_cast<std::int64_t>(totals.peaks[p]);
-        from.peaks[p] += count;
-        until.peaks[p] -= count;
+    const std::span<UInt128> from = ChangeAt(generation);
+    const std::span<UInt128> until = ChangeAt(generation + 1);
+    for (std::size_t c = 0; c < totals.size(); ++c) {
+        from[c] += totals[c];
+        until[c] -= totals[c];
     }
-    from.fitness += fitness;
-    until.fitness -= fitness;
     return true;
 }
 
 void CensusTally::Merge(const CensusTally& other)
 {
-    if (other.generations_ != generations_) {
-        throw std::logic_error("tallies of different generations do not merge");
+    if (other.generations_ != generations_ || other.columns_ != columns_) {
+        throw std::logic_error("tallies of different generations or columns do not merge");
     }
-    for (std::size_t g = 0; g < changes_.size(); ++g) {
-        Change& change = changes_[g];
-        const Change& add = other.changes_[g];
-        change.atOptimum += add.atOptimum;
-        for (std::size_t p = 0; p < change.peaks.size(); ++p) {
-            change.peaks[p] += add.peaks[p];
-        }
-        change.fitness += add.fitness;
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        changes_[i] += other.changes_[i];
     }
     runs_ += other.runs_;
 }
 
-void CensusTally::ForEachRunning(
-    const std::function<void(std::int32_t generation, const Change&)>& visit) const
+void CensusTally::ForEachTotal(
+    const std::function<void(std::int32_t generation, std::span<const UInt128>)>& visit) const
 {
-    Change running;
+    std::vector<UInt128> running(columns_.Size());
     for (std::int32_t g = 0; g <= generations_; ++g) {
-        const Change& change = changes_[static_cast<std::size_t>(g)];
-        running.atOptimum += change.atOptimum;
-        for (std::size_t p = 0; p < running.peaks.size(); ++p) {
-            running.peaks[p] += change.peaks[p];
+        const auto change = std::span(changes_).subspan(
+            static_cast<std::size_t>(g) * columns_.Size(), columns_.Size());
+        for (std::size_t c = 0; c < running.size(); ++c) {
+            running[c] += change[c];
         }
-        running.fitness += change.fitness;
         visit(g, running);
     }
 }
 
 void CensusTally::ForEachRow(const std::function<void(const CensusRow&)>& visit) const
 {
-    ForEachRunning([&](std::int32_t g, const Change& running) {
-        CensusRow row;
+    CensusRow row;
+    row.runs = runs_;
+    ForEachTotal([&](std::int32_t g, std::span<const UInt128> totals) {
         row.generation = g;
-        row.runs = runs_;
-        row.atOptimum = static_cast<std::uint64_t>(running.atOptimum);
-        for (std::size_t p = 0; p < row.peaks.size(); ++p) {
-            row.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
-        }
-        row.meanBestFitness = ScoreUnits::Get().Mean(running.fitness, runs_);
+        row.totals.assign(totals.begin(), totals.end());
         visit(row);
-    });
-}
-
-void CensusTally::ForEachTotal(
-    const std::function<void(std::int32_t generation, const TallyTotals&)>& visit) const
-{
-    ForEachRunning([&](std::int32_t g, const Change& running) {
-        TallyTotals totals;
-        totals.atOptimum = static_cast<std::uint64_t>(running.atOptimum);
-        for (std::size_t p = 0; p < totals.peaks.size(); ++p) {
-            totals.peaks[p] = static_cast<std::uint64_t>(running.peaks[p]);
-        }
-        SplitFitness(running.fitness, totals);
-        visit(g, totals);
     });
 }
 

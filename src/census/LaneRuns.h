@@ -4,11 +4,22 @@
 #include "SearchShape.h"
 
 #include <cstddef>
-
 #include <cstdint>
 #include <string_view>
 
 namespace gapeaks {
+
+// A run taken out of the lanes part way, with everything its future depends
+// on, to go on one at a time where that is faster than a vector of lanes
+// that it would have nearly to itself.
+struct LaneRunState
+{
+    std::uint32_t run = 0;       // of the job
+    std::uint32_t state = 0;     // its generator's
+    std::int32_t generation = 0; // the steps it has taken
+    std::int32_t optimum = -1;   // its first generation at fitness 1 so far, or -1
+    std::uint8_t kept[SearchShape::MaxPopulationSize] = {}; // its kept rows
+};
 
 // What the census's lockstep runs report to the batch that runs them: the
 // lanes know only kept rows and generator states, and keeping what the runs
@@ -29,6 +40,9 @@ public:
     // last changes; `optimum` is the first generation at fitness 1, or -1.
     virtual void Finish(int slot, std::uint32_t run, std::int32_t optimum, std::int32_t steps,
                         const BestChange* changes, std::size_t count) = 0;
+    // The run in the slot leaves the lanes unfinished, as `run` says; its
+    // changes so far came before, by Changes.
+    virtual void Leave(int slot, const LaneRunState& run) = 0;
     // Whether the runs under way are to be dropped and the job ended.
     virtual bool StopRequested() const = 0;
 };
@@ -59,12 +73,16 @@ struct LaneJob
     bool settles = true;          // whether a run can settle at all
     bool alwaysSettled = false;   // every run is settled from its first population
     const bool* stable = nullptr; // 256: whether a pool of copies of it is settled
+    // Once no run waits for a lane and at most this many lanes hold runs,
+    // those runs leave the lanes (LaneHost::Leave) and the job returns; 0
+    // keeps every run in the lanes to its end.
+    int leaveAt = 0;
 };
 
 // One build of the lockstep runs for an instruction set: each is compiled
 // from the same kernel with its own operations and options. Run returns once
-// every run has finished, or soon after `stop` is set, leaving the runs under
-// way unfinished.
+// every run has finished or left the lanes, or soon after `stop` is set,
+// leaving the runs under way unfinished.
 //
 // Everything a target's file compiles belongs to that target alone, in its
 // own namespace; which processor can run it is asked by the engine table,
@@ -74,6 +92,10 @@ struct LaneTarget
     int lanes;                                             // runs stepped at once
     void (*runWindow)(LaneHost& host, const LaneJob& job); // the window's search
     void (*runAny)(LaneHost& host, const LaneJob& job);    // any shape of it
+    // Runs one run of the job on from where it left another target's lanes
+    // to its end, or until `stop`; no other run of the job starts.
+    void (*resumeWindow)(LaneHost& host, const LaneJob& job, const LaneRunState& run);
+    void (*resumeAny)(LaneHost& host, const LaneJob& job, const LaneRunState& run);
 };
 
 // The targets this build has; the engine table in CensusEngines.cpp says which

@@ -20,6 +20,6 @@ namespace {
 #include "LaneKernel.inc"
 } // namespace
 
-const LaneTarget Target{Ops::Lanes, &RunWindow, &RunAny};
+const LaneTarget Target{Ops::Lanes, &RunWindow, &RunAny, &ResumeWindow, &ResumeAny};
 
 } // namespace gapeaks::lanes_avx512

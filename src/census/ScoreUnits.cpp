@@ -44,7 +44,7 @@ ScoreUnits::ScoreUnits()
     }
 }
 
-double ScoreUnits::Mean(UInt128 total, std::uint64_t count) const
+double ScoreUnits::ExactMean(UInt128 total, std::uint64_t count, int unitExponent)
 {
     if (count == 0 || total == 0) {
         return 0;
@@ -55,7 +55,7 @@ double ScoreUnits::Mean(UInt128 total, std::uint64_t count) const
     // exact quotient would.
     UInt128 quotient = total / count;
     UInt128 remainder = total % count;
-    int exponent = -exponent_;
+    int exponent = -unitExponent;
     constexpr UInt128 low = UInt128{1} << 63;
     while (quotient < low) {
         remainder <<= 1;

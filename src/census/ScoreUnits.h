@@ -24,7 +24,14 @@ public:
 
     // total / count in units, as the double nearest to the exact quotient
     // (ties to even); 0 when count is 0.
-    double Mean(UInt128 total, std::uint64_t count) const;
+    double Mean(UInt128 total, std::uint64_t count) const
+    {
+        return ExactMean(total, count, exponent_);
+    }
+
+    // total * 2^-exponent / count as the double nearest to the exact
+    // quotient (ties to even); 0 when count is 0.
+    static double ExactMean(UInt128 total, std::uint64_t count, int exponent);
 
 private:
     ScoreUnits();

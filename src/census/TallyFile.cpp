@@ -15,29 +15,19 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace gapeaks {
 
 namespace {
 
 constexpr std::string_view Magic = "gapeaks-census tally ";
-// The header of the rows: a count for each peak between the runs at fitness
-// 1 and the fitness sum.
-const std::string& Columns()
-{
-    static const std::string columns = [] {
-        std::string text = "generation,at_optimum";
-        for (const Peak& peak : Peaks) {
-            text += ",peak_" + std::string(peak.name);
-        }
-        return text + ",best_fitness_sum";
-    }();
-    return columns;
-}
+// The first version, which this one reads.
+constexpr std::uint64_t FirstVersion = 1;
 constexpr std::string_view ChecksumKey = "crc32 ";
 
 // zlib takes its lengths as unsigned int: longer pieces go in several calls.
@@ -96,6 +86,31 @@ bool ReadHex(std::string_view text, std::uint64_t& high, std::uint64_t& low)
     }
     std::from_chars(text.data() + split, text.data() + text.size(), low, 16);
     return true;
+}
+
+// A column's total as a row holds it: a count in decimal, a sum in
+// hexadecimal.
+void AppendTotal(ColumnWriting writing, const UInt128& total, std::string& out)
+{
+    if (writing == ColumnWriting::Count) {
+        out += std::to_string(static_cast<std::uint64_t>(total));
+    } else {
+        AppendHex(total.High(), total.Low(), out);
+    }
+}
+
+bool ReadTotal(ColumnWriting writing, std::string_view text, UInt128& total)
+{
+    if (writing == ColumnWriting::Count) {
+        const auto count = ParseDecimal(text, MaxSeed + 1);
+        total = count.value_or(0);
+        return count.has_value();
+    }
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    const bool read = ReadHex(text, high, low);
+    total = UInt128{high} << 64 | low;
+    return read;
 }
 
 // The lines of a file descriptor, each with its "\n", read in large blocks.
@@ -190,11 +205,70 @@ std::optional<std::uint64_t> KeyValue(std::string_view line, std::string_view ke
     return ParseDecimal(line.substr(key.size() + 1), min, max);
 }
 
+// Everything a tally knows of the search's settings, through the settings'
+// table: its keys, each value's text, how a value is read and the rules
+// between the settings.
+std::string SettingKey(const ShapeSetting& setting)
+{
+    std::string key(setting.key);
+    std::replace(key.begin(), key.end(), '-', '_');
+    return key;
+}
+
+std::string SettingValue(const ShapeSetting& setting, const SearchShape& shape)
+{
+    return SettingValueText(setting, setting.Get(shape));
+}
+
+// Reads the value of one setting into the shape, whose settings before it in
+// the table are read: "" when good, else what is wrong with the line.
+std::string ReadSetting(const ShapeSetting& setting, std::string_view value, SearchShape& shape)
+{
+    if (setting.kind == SettingKind::Integer || setting.UpToPopulation()) {
+        const auto min = static_cast<std::uint64_t>(setting.min);
+        const auto max = static_cast<std::uint64_t>(setting.MaxIn(shape.populationSize));
+        const auto number = ParseDecimal(value, min, max);
+        if (!number) {
+            return "is not '" + SettingKey(setting) + " N' with N from " + std::to_string(min) +
+                   " to " + std::to_string(max) +
+                   (setting.UpToPopulation() ? ", the population size" : "");
+        }
+        setting.Set(shape, static_cast<int>(*number));
+        return {};
+    }
+    const auto packed = ParseSettingValue(setting, value);
+    if (const auto* problem = std::get_if<std::string>(&packed)) {
+        return "is not '" + SettingKey(setting) + " " + std::string(setting.value) +
+               "': " + *problem;
+    }
+    setting.Set(shape, std::get<int>(packed));
+    return {};
+}
+
+// Once every setting is read, those left out at their defaults: "" when the
+// settings make a search, else why not.
+std::string SettingsProblem(const SearchShape& shape, const std::vector<bool>& given)
+{
+    const auto settings = ShapeSettings();
+    return ShapeProblem(shape, {[](const ShapeSetting& setting) { return SettingKey(setting); },
+                                [&](const ShapeSetting& setting) {
+                                    const auto at =
+                                        static_cast<std::size_t>(&setting - settings.data());
+                                    return given[at] ? std::string() : std::string("the default");
+                                }});
+}
+
 // Reads the lines after the first, one by one, into a header and a tally;
 // the first thing wrong is kept, and nothing is read after it.
 class TallyParser
 {
 public:
+    explicit TallyParser(std::uint64_t version)
+        : step_(version == FirstVersion ? FirstSeed : Seeds), firstVersion_(step_ == FirstSeed),
+          given_(ShapeSettings().size(), false)
+    {
+    }
+
     // `line` (with its "\n") is line `number` of the file.
     void Take(std::string_view line, std::uint64_t number)
     {
@@ -219,76 +293,134 @@ public:
     TallyRead Result() && { return {header_, std::move(*tally_)}; }
 
 private:
-    enum Step { FirstSeed, Runs, Generations, Shape, Unit, ColumnNames, Rows };
+    enum Step { FirstSeed, Seeds, Runs, StoppedBefore, Generations, Settings, ColumnNames, Rows };
 
     std::string Parse(std::string_view line)
     {
         switch (step_) {
         case FirstSeed:
+            // The first version named the seeds run, and no stop: those run
+            // are those asked for, or the one before which a census stopped
+            // that ran none.
             return Value(line, "first_seed", MaxSeed, [&](std::uint64_t v) {
-                header_.firstSeed = static_cast<std::uint32_t>(v);
+                header_.seeds = {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v)};
                 step_ = Runs;
             });
-        case Runs:
-            // The seeds end at 4294967295 at the latest.
-            return Value(line, "runs", MaxSeed + 1 - header_.firstSeed, [&](std::uint64_t v) {
+        case Seeds: {
+            if (!line.starts_with("seeds ") || !line.ends_with('\n')) {
+                return "is not 'seeds FIRST:LAST'";
+            }
+            auto range = ReadSeedRange(line.substr(6, line.size() - 7));
+            if (const auto* problem = std::get_if<std::string>(&range)) {
+                return "is not 'seeds FIRST:LAST': " + *problem;
+            }
+            header_.seeds = std::get<SeedRange>(range);
+            step_ = Runs;
+            return {};
+        }
+        case Runs: {
+            const bool first = firstVersion_;
+            const std::uint64_t asked =
+                first ? MaxSeed + 1 - header_.seeds.first
+                      : std::uint64_t{header_.seeds.last} - header_.seeds.first + 1;
+            return Value(line, "runs", asked, [&](std::uint64_t v) {
                 header_.runs = v;
-                step_ = Generations;
+                if (first && v > 0) {
+                    header_.seeds.last = static_cast<std::uint32_t>(header_.seeds.first + v - 1);
+                }
+                step_ = header_.Stopped() && !first ? StoppedBefore : Generations;
             });
+        }
+        case StoppedBefore: {
+            const std::string expected =
+                "stopped_before " + std::to_string(header_.StoppedBefore()) + "\n";
+            if (line != expected) {
+                return "is not '" + expected.substr(0, expected.size() - 1) +
+                       "', the seed after those run";
+            }
+            step_ = Generations;
+            return {};
+        }
         case Generations:
             return Value(line, "generations", MaxCensusGenerations, [&](std::uint64_t v) {
                 header_.generations = static_cast<std::int32_t>(v);
-                tally_.emplace(header_.generations, header_.runs);
-                step_ = Shape;
+                step_ = Settings;
             });
-        case Shape: {
-            // Each setting in the range the options give it, the population
-            // size first, which bounds the parents and the elites.
-            const ShapeSetting& setting = ShapeSettings()[shapeField_];
-            const auto min = static_cast<std::uint64_t>(setting.min);
-            const auto max =
-                static_cast<std::uint64_t>(setting.MaxIn(header_.shape.populationSize));
-            const std::string problem =
-                Value(line, TallySettingName(setting), min, max, [&](std::uint64_t v) {
-                    header_.shape.*setting.field = static_cast<int>(v);
-                    if (++shapeField_ == ShapeSettings().size()) {
-                        step_ = Unit;
-                    }
-                });
-            return problem.empty() || !setting.UpToPopulation() ? problem
-                                                                : problem + ", the population size";
-        }
-        case Unit:
-            if (line != "fitness_unit " + FitnessUnit() + "\n") {
-                return "is not 'fitness_unit " + FitnessUnit() + "', this program's unit";
-            }
-            step_ = ColumnNames;
-            return {};
+        case Settings:
+            return Setting(line);
         case ColumnNames:
-            if (line != Columns() + "\n") {
-                return "is not the line of column names";
-            }
-            step_ = Rows;
-            return {};
+            return ColumnLine(line);
         case Rows:
             return Row(line);
         }
         return {};
     }
 
+    // A setting, in the order of the table, each at most once; the unit
+    // ends them.
+    std::string Setting(std::string_view line)
+    {
+        const std::string_view key = line.substr(0, line.find(' '));
+        if (key == "fitness_unit") {
+            if (const std::string problem = SettingsProblem(header_.shape, given_);
+                !problem.empty()) {
+                return "ends settings that make no search: " + problem;
+            }
+            if (line != "fitness_unit " + FitnessUnit() + "\n") {
+                return "is not 'fitness_unit " + FitnessUnit() + "', this program's unit";
+            }
+            step_ = ColumnNames;
+            return {};
+        }
+        const auto settings = ShapeSettings();
+        for (std::size_t s = nextSetting_; s < settings.size(); ++s) {
+            if (SettingKey(settings[s]) != key) {
+                continue;
+            }
+            if (!line.ends_with('\n') || line.size() < key.size() + 2) {
+                return ReadSetting(settings[s], {}, header_.shape);
+            }
+            const std::string problem =
+                ReadSetting(settings[s], line.substr(key.size() + 1, line.size() - key.size() - 2),
+                            header_.shape);
+            given_[s] = true;
+            nextSetting_ = s + 1;
+            return problem;
+        }
+        return "is not a setting of the search in its place, nor 'fitness_unit " + FitnessUnit() +
+               "'";
+    }
+
+    std::string ColumnLine(std::string_view line)
+    {
+        constexpr std::string_view Start = "generation,";
+        std::vector<std::string_view> keys;
+        if (line.starts_with(Start) && line.ends_with('\n')) {
+            for (std::string_view rest = line.substr(Start.size(), line.size() - Start.size() - 1);
+                 ;) {
+                const std::size_t comma = rest.find(',');
+                keys.push_back(rest.substr(0, comma));
+                if (comma == std::string_view::npos) {
+                    break;
+                }
+                rest.remove_prefix(comma + 1);
+            }
+        }
+        auto columns = CensusColumns::FromTallyKeys(keys, order_);
+        if (!columns) {
+            return "is not a line of the names of a census's columns";
+        }
+        tally_.emplace(header_.generations, header_.runs, std::move(*columns));
+        step_ = Rows;
+        return {};
+    }
+
     std::string Value(std::string_view line, std::string_view key, std::uint64_t max,
                       const std::function<void(std::uint64_t)>& store)
     {
-        return Value(line, key, 0, max, store);
-    }
-
-    std::string Value(std::string_view line, std::string_view key, std::uint64_t min,
-                      std::uint64_t max, const std::function<void(std::uint64_t)>& store)
-    {
-        const auto value = KeyValue(line, key, min, max);
+        const auto value = KeyValue(line, key, 0, max);
         if (!value) {
-            return "is not '" + std::string(key) + " N' with N from " + std::to_string(min) +
-                   " to " + std::to_string(max);
+            return "is not '" + std::string(key) + " N' with N from 0 to " + std::to_string(max);
         }
         store(*value);
         return {};
@@ -304,7 +436,8 @@ private:
             return "is not " + expected;
         }
         line.remove_suffix(1);
-        std::array<std::string_view, Peaks.size() + 3> fields;
+        const CensusColumns& columns = tally_->Columns();
+        std::vector<std::string_view> fields(columns.Size() + 1);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const std::size_t comma = line.find(',');
             if ((comma == std::string_view::npos) != (f + 1 == fields.size())) {
@@ -317,44 +450,39 @@ private:
         if (!generation || static_cast<std::int32_t>(*generation) != row_) {
             return "is not " + expected;
         }
-        TallyTotals totals;
-        for (std::size_t c = 0; c <= Peaks.size(); ++c) {
-            const auto count = ParseDecimal(fields[c + 1], MaxSeed + 1);
-            if (!count) {
+        std::vector<UInt128> totals(columns.Size());
+        for (std::size_t f = 0; f < columns.Size(); ++f) {
+            const std::size_t c = order_[f];
+            if (!ReadTotal(columns[c].writing, fields[f + 1], totals[c])) {
                 return "is not " + expected;
             }
-            (c == 0 ? totals.atOptimum : totals.peaks[c - 1]) = *count;
-        }
-        if (!ReadHex(fields.back(), totals.fitnessHigh, totals.fitnessLow)) {
-            return "is not " + expected;
         }
         if (!tally_->AddTotals(row_, totals)) {
             return "holds totals that " + std::to_string(header_.runs) + " runs cannot add up to";
         }
         // An elite carries each run's best into the next generation, so that
-        // no run's best fitness ever falls: neither do the runs at fitness 1
-        // nor the sum.
+        // no run's best fitness ever falls, nor what only rises with it.
         if (row_ > 0 && header_.shape.elites > 0) {
-            const std::string before = std::to_string(row_ - 1);
-            if (totals.atOptimum < previous_.atOptimum) {
-                return "holds fewer runs at fitness 1 than generation " + before +
-                       ", which a search with elites cannot";
-            }
-            if (std::tie(totals.fitnessHigh, totals.fitnessLow) <
-                std::tie(previous_.fitnessHigh, previous_.fitnessLow)) {
-                return "holds a smaller sum of the best fitness than generation " + before +
-                       ", which a search with elites cannot";
+            for (std::size_t c = 0; c < columns.Size(); ++c) {
+                if (!columns[c].lessUnderElites.empty() && totals[c] < previous_[c]) {
+                    return "holds " + std::string(columns[c].lessUnderElites) +
+                           " than generation " + std::to_string(row_ - 1) +
+                           ", which a search with elites cannot";
+                }
             }
         }
-        previous_ = totals;
+        previous_ = std::move(totals);
         ++row_;
         return {};
     }
 
-    Step step_ = FirstSeed;
-    std::size_t shapeField_ = 0;
+    Step step_;
+    bool firstVersion_;
+    std::vector<bool> given_; // of each setting, whether its line was read
+    std::size_t nextSetting_ = 0;
+    std::vector<std::size_t> order_; // of each field of a row, its column
     std::int32_t row_ = 0;
-    TallyTotals previous_; // those of the row before
+    std::vector<UInt128> previous_; // the totals of the row before
     TallyHeader header_;
     std::optional<CensusTally> tally_;
     std::string problem_;
@@ -367,11 +495,14 @@ TallyProblem Damaged(std::string why)
 
 } // namespace
 
-std::string TallySettingName(const ShapeSetting& setting)
+std::string TallySettingsText(const SearchShape& shape)
 {
-    std::string name(setting.option.substr(2));
-    std::ranges::replace(name, '-', '_');
-    return name;
+    std::string text;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        text +=
+            (text.empty() ? "" : ", ") + SettingKey(setting) + " " + SettingValue(setting, shape);
+    }
+    return text;
 }
 
 void WriteTally(const TallyHeader& header, const CensusTally& tally,
@@ -385,25 +516,29 @@ void WriteTally(const TallyHeader& header, const CensusTally& tally,
         text.clear();
     };
     text += std::string(Magic) + std::to_string(TallyFormatVersion) + "\n";
-    text += "first_seed " + std::to_string(header.firstSeed) + "\n";
+    text += "seeds " + std::to_string(header.seeds.first) + ":" +
+            std::to_string(header.seeds.last) + "\n";
     text += "runs " + std::to_string(header.runs) + "\n";
+    if (header.Stopped()) {
+        text += "stopped_before " + std::to_string(header.StoppedBefore()) + "\n";
+    }
     text += "generations " + std::to_string(header.generations) + "\n";
     for (const ShapeSetting& setting : ShapeSettings()) {
-        text +=
-            TallySettingName(setting) + " " + std::to_string(header.shape.*setting.field) + "\n";
+        text += SettingKey(setting) + " " + SettingValue(setting, header.shape) + "\n";
     }
     text += "fitness_unit " + FitnessUnit() + "\n";
-    text += Columns() + "\n";
-    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& totals) {
+    const CensusColumns& columns = tally.Columns();
+    text += "generation";
+    for (const CensusColumn* column : columns) {
+        text += "," + column->tallyKey;
+    }
+    text += "\n";
+    tally.ForEachTotal([&](std::int32_t generation, std::span<const UInt128> totals) {
         text += std::to_string(generation);
-        text += ',';
-        text += std::to_string(totals.atOptimum);
-        for (const std::uint64_t count : totals.peaks) {
+        for (std::size_t c = 0; c < columns.Size(); ++c) {
             text += ',';
-            text += std::to_string(count);
+            AppendTotal(columns[c].writing, totals[c], text);
         }
-        text += ',';
-        AppendHex(totals.fitnessHigh, totals.fitnessLow, text);
         text += '\n';
         if (text.size() >= std::size_t{1} << 16) {
             put();
@@ -445,15 +580,16 @@ std::variant<TallyRead, TallyProblem> ReadTally(int fd)
     if (!version) {
         return TallyProblem{0, "is not a census tally"};
     }
-    if (*version != TallyFormatVersion) {
+    if (*version != TallyFormatVersion && *version != FirstVersion) {
         return TallyProblem{0, "is a census tally of format version " + std::to_string(*version) +
-                                   ", which this program does not read (it reads version " +
+                                   ", which this program does not read (it reads versions " +
+                                   std::to_string(FirstVersion) + " to " +
                                    std::to_string(TallyFormatVersion) + ")"};
     }
 
     // The rest up to the checksum. What is wrong with a line is only told
     // once the checksum holds: a truncated or changed file says so first.
-    TallyParser parser;
+    TallyParser parser(*version);
     for (std::uint64_t number = 2;; ++number) {
         const auto next = source.Read(line);
         if (next == LineSource::Next::Failed) {

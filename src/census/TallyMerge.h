@@ -13,8 +13,10 @@ namespace gapeaks {
 // Tallies of one search added up, in any order, into the tally of one census
 // over the union of their seeds: the same counts and exact sums, and so the
 // same table and picture to the byte. Tallies merge only when they ran the
-// same generations of the same search, and their seeds, once sorted, follow
-// one another with no seed twice and none missing.
+// same generations of the same search into the same columns, and the seeds
+// they ran, once sorted, follow one another with no seed twice and none
+// missing. The seeds they were asked for make one range, with those run at
+// its start: where some were not run, a stopped census goes on from there.
 class TallyMerge
 {
 public:
@@ -23,7 +25,9 @@ public:
     std::string Add(const std::string& name, TallyRead read);
 
     // Once every tally is added: "" when their seeds make one range, else the
-    // first gap or overlap, in seed order, naming the files on either side.
+    // first gap or overlap, in seed order, naming the files on either side;
+    // then the first gap in the seeds asked for, or seeds asked for before
+    // the first seed run.
     std::string CheckSeeds();
 
     bool Empty() const { return !sum_; }
@@ -40,7 +44,8 @@ private:
         std::uint64_t end; // one past the last seed
     };
 
-    std::vector<Part> parts_;
+    std::vector<Part> parts_; // the seeds run
+    std::vector<Part> asked_; // the seeds asked for
     std::string firstName_;
     std::optional<TallyRead> sum_;
 };

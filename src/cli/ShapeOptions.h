@@ -10,10 +10,9 @@ namespace gapeaks {
 
 class CommandLine;
 
-// The four settings of a variant of the search (ShapeText.h) as options of a
-// program: --population-size, --parents, --elites and --mutations, read into
-// `shape`. Once the line is parsed, ShapeProblem(shape,
-// ShapeOptionWording(args)) tells whether they fit together.
+// The settings of the search (the table in SearchShape.h) as options of a
+// program, each --key with the help made from its row, read into `shape`. Once the line is parsed,
+// ShapeProblem(shape, ShapeOptionWording(args)) tells whether they fit together.
 void AddShapeOptions(CommandLine& line, SearchShape& shape);
 
 // How a tool words a problem with the settings of its line `args`, which

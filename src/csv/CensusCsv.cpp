@@ -1,11 +1,13 @@
 #include "CensusCsv.h"
 
-#include "Peaks.h"
+#include "ScoreUnits.h"
 #include "ShapeText.h"
 #include "Shortest.h"
 #include "ValueTexts.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace gapeaks {
 
@@ -19,34 +21,63 @@ template <class Number> void Append(std::string& out, Number value)
 
 } // namespace
 
-std::string_view CensusHeader()
+std::string CensusHeader(const CensusColumns& columns)
 {
-    static const std::string header = [] {
-        std::string text = "generation,runs,at_optimum,mean_best_fitness";
-        for (const Peak& peak : Peaks) {
-            text += ",peak_" + std::string(peak.name);
-        }
-        return text + "\n";
-    }();
-    return header;
+    std::string text = "generation,runs";
+    for (const CensusColumn* column : columns) {
+        text += ',' + column->name;
+    }
+    return text + "\n";
 }
 
-void AppendCensusRow(const CensusRow& row, std::string& out)
+void AppendCensusRow(const CensusColumns& columns, const CensusRow& row, std::string& out)
 {
     Append(out, row.generation);
     out += ',';
     Append(out, row.runs);
-    out += ',';
-    Append(out, row.atOptimum);
-    out += ',';
-    if (row.runs != 0) {
-        Append(out, row.meanBestFitness);
-    }
-    for (const std::uint64_t count : row.peaks) {
+    for (std::size_t c = 0; c < columns.Size(); ++c) {
         out += ',';
-        Append(out, count);
+        switch (columns[c].writing) {
+        case ColumnWriting::Count:
+            Append(out, static_cast<std::uint64_t>(row.totals[c]));
+            break;
+        case ColumnWriting::Mean:
+            if (row.runs != 0) {
+                Append(out,
+                       ScoreUnits::ExactMean(row.totals[c], row.runs, columns[c].unitExponent));
+            }
+            break;
+        }
     }
     out += '\n';
+}
+
+std::string CensusColumnsHelp(const CensusColumns& columns)
+{
+    // The runs, the same in every column, then the columns, each label in
+    // a column of its own as wide as the longest and two spaces.
+    std::vector<std::pair<std::string_view, std::string_view>> entries = {
+        {"runs", "the runs counted, one per seed\n"}};
+    std::size_t width = entries[0].first.size();
+    for (const CensusColumn* column : columns) {
+        if (!column->label.empty()) {
+            entries.emplace_back(column->label, column->help);
+            width = std::max(width, column->label.size());
+        }
+    }
+    std::string text = "  " + CensusHeader(columns) + "\n";
+    for (const auto& [label, help] : entries) {
+        std::string_view lines = help;
+        std::string_view lead = label;
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n') + 1;
+            text += "  " + std::string(lead) + std::string(width + 2 - lead.size(), ' ');
+            text += lines.substr(0, end);
+            lines.remove_prefix(end);
+            lead = {};
+        }
+    }
+    return text;
 }
 
 std::string_view RunsHeader()
@@ -54,7 +85,7 @@ std::string_view RunsHeader()
     static const std::string header = [] {
         std::string text = "seed,optimum_generation,best_x,best_fitness,generations";
         for (const ShapeSetting& setting : ShapeSettings()) {
-            text += ',' + SettingColumn(setting.option);
+            text += ',' + SettingColumn(setting.key);
         }
         return text + '\n';
     }();
@@ -68,7 +99,7 @@ std::string RunsCoverFields(std::int32_t generations, const SearchShape& shape)
     Append(text, generations);
     for (const ShapeSetting& setting : ShapeSettings()) {
         text += ',';
-        Append(text, shape.*setting.field);
+        text += SettingValueText(setting, setting.Get(shape));
     }
     return text;
 }

@@ -10,9 +10,14 @@
 
 namespace gapeaks {
 
-// The census table: a header line and one row per generation.
-std::string_view CensusHeader();
-void AppendCensusRow(const CensusRow& row, std::string& out);
+// The census table: a header line and one row per generation, of the
+// census's columns.
+std::string CensusHeader(const CensusColumns& columns);
+void AppendCensusRow(const CensusColumns& columns, const CensusRow& row, std::string& out);
+
+// What the help says of the table: its header line, then what each column
+// holds, as an indented list.
+std::string CensusColumnsHelp(const CensusColumns& columns);
 
 // The runs file: a header line, then the row of each of the first `count`
 // completed runs of a batch: seed,optimum_generation,best_x,best_fitness, then

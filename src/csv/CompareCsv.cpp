@@ -155,24 +155,33 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> names;
         for (const ShapeSetting& setting : ShapeSettings()) {
-            names.push_back(SettingColumn(setting.option));
+            names.push_back(SettingColumn(setting.key));
         }
         return names;
     }();
     std::size_t next = 5;
     for (const ShapeSetting& setting : ShapeSettings()) {
-        cover.shape.*setting.field = static_cast<int>(
-            read(columns[next - 5], fields[next], static_cast<std::uint64_t>(setting.min),
-                 static_cast<std::uint64_t>(setting.max)));
+        if (setting.kind == SettingKind::Integer || setting.kind == SettingKind::UpToPopulation) {
+            setting.Set(cover.shape,
+                        static_cast<int>(read(columns[next - 5], fields[next],
+                                              static_cast<std::uint64_t>(setting.min),
+                                              static_cast<std::uint64_t>(setting.max))));
+        } else if (problem.empty()) {
+            auto value = ParseSettingValue(setting, fields[next]);
+            if (auto* why = std::get_if<std::string>(&value)) {
+                problem = columns[next - 5] + " " + *why;
+            } else {
+                setting.Set(cover.shape, std::get<int>(value));
+            }
+        }
         ++next;
     }
     if (!problem.empty()) {
         return problem;
     }
     // Every setting of a file is as written there, none a default.
-    const ShapeWording asWritten{
-        [](const ShapeSetting& setting) { return std::string(setting.option); },
-        [](const ShapeSetting&) { return std::string(); }};
+    const ShapeWording asWritten{[](const ShapeSetting& setting) { return OptionName(setting); },
+                                 [](const ShapeSetting&) { return std::string(); }};
     if (const std::string rule = ShapeProblem(cover.shape, asWritten); !rule.empty()) {
         return "its settings are no search the census runs: " + rule;
     }

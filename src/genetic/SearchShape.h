@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ShapeSetting.h"
+
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace gapeaks {
 
@@ -79,13 +84,13 @@ inline constexpr int RouletteShift = 22;
 struct SearchShape
 {
     static constexpr int MinPopulationSize = 2;
-    static constexpr int MaxPopulationSize = 256;
+    static constexpr int MaxPopulationSize = ShapeSetting::PopulationBound;
     static constexpr int MaxMutations = 8;
     static constexpr int MinTournamentSize = 2;
     static constexpr int MaxTournamentSize = 16;
     static constexpr int DefaultTournamentSize = 2;
-    static constexpr int RateScale = 1000; // a rate in thousandths
-    static constexpr int NoRate = -1;      // the chances, not a rate
+    static constexpr int RateScale = 1000;             // a rate in thousandths
+    static constexpr int NoRate = ShapeSetting::Unset; // the chances, not a rate
 
     // Code written for any shape reads the sizes at run time, and may size
     // its tables by the capacities.
@@ -108,25 +113,13 @@ struct SearchShape
 
     constexpr bool IsDefault() const { return *this == SearchShape{}; }
 
-    // Whether every setting lies in its range; the search runs only such
+    // Whether every setting lies in its range and the settings keep the
+    // rules between them (ShapeSettings below); the search runs only such
     // shapes. A setting that does not apply keeps its default, so that one
     // search has one shape.
-    constexpr bool IsValid() const
-    {
-        const bool sizes = populationSize >= MinPopulationSize &&
-                           populationSize <= MaxPopulationSize && parents >= 1 &&
-                           parents <= populationSize && elites >= 0 && elites <= populationSize &&
-                           mutations >= 0 && mutations <= MaxMutations;
-        const bool tournament =
-            selection == Selection::Tournament
-                ? tournamentSize >= MinTournamentSize && tournamentSize <= MaxTournamentSize
-                : tournamentSize == DefaultTournamentSize;
-        const bool rate =
-            mutationRate == NoRate ||
-            (mutationRate >= 0 && mutationRate <= RateScale && mutations == MutationChances);
-        return sizes && tournament && rate && selection <= Selection::Roulette &&
-               crossover <= Crossover::None;
-    }
+    constexpr bool IsValid() const;
+    // The same by the rules of another table of settings, such as a test's.
+    constexpr bool FitsSettings(std::span<const ShapeSetting> settings) const;
 
     constexpr bool HasRate() const { return mutationRate != NoRate; }
 
@@ -157,36 +150,145 @@ struct SearchShape
     }
 };
 
-// One shape known to the compiler, so that the code for the window's search
-// has its sizes as constants: the same members as SearchShape, all static.
-template <int N, int K, int E, int C> struct FixedShape
-{
-    static_assert(N >= SearchShape::MinPopulationSize && N <= SearchShape::MaxPopulationSize);
-    static_assert(K >= 1 && K <= N && E >= 0 && E <= N);
-    static_assert(C >= 0 && C <= SearchShape::MaxMutations);
+// A choice's names are kept here beside its row, as an array in the order of
+// the values of its enumeration.
 
-    static constexpr int populationSize = N;
-    static constexpr int parents = K;
-    static constexpr int elites = E;
-    static constexpr int mutations = C;
-    static constexpr Selection selection = Selection::Uniform;
-    static constexpr int tournamentSize = SearchShape::DefaultTournamentSize;
-    static constexpr Crossover crossover = Crossover::OnePoint;
-    static constexpr int mutationRate = SearchShape::NoRate;
-
-    static constexpr SearchShape Value() { return {N, K, E, C}; }
-    static constexpr bool Fixed = true;
-    static constexpr int RowCapacity = N;
-    static constexpr int MaxDrawsPerMatingCapacity = Value().MaxDrawsPerMating();
-
-    static constexpr bool IsDefault() { return Value().IsDefault(); }
-    static constexpr int Matings() { return Value().Matings(); }
-    static constexpr int SecondChildren() { return Value().SecondChildren(); }
-    static constexpr int KeptRows() { return Value().KeptRows(); }
-    static constexpr int MaxDrawsPerMating() { return Value().MaxDrawsPerMating(); }
+// The settings of the search, one row each, in the order the help lists
+// them, the pages show them and the engine packs them: every program reads
+// its settings from here (ShapeSetting.h says how to write a row). The
+// population size comes first, as the settings up to it are checked against
+// it.
+inline constexpr std::array ShapeSettingTable = {
+    ShapeSetting::Integer<&SearchShape::populationSize>(
+        "population-size", "N", SearchShape::MinPopulationSize, SearchShape::MaxPopulationSize,
+        "chromosomes in the population"),
+    ShapeSetting::UpToPopulation<&SearchShape::parents>(
+        "parents", "K", 1, "parents are drawn from the leading K rank positions"),
+    ShapeSetting::UpToPopulation<&SearchShape::elites>(
+        "elites", "E", 0, "the leading E rank positions are carried over unchanged"),
+    ShapeSetting::Integer<&SearchShape::mutations>("mutations", "C", 0, SearchShape::MaxMutations,
+                                                   "mutation chances of each first child"),
 };
 
-using WindowShape = FixedShape<PopulationSize, ParentPool, EliteCount, MutationChances>;
+constexpr std::span<const ShapeSetting> ShapeSettings()
+{
+    return ShapeSettingTable;
+}
+
+// The row of that key; null for none.
+constexpr const ShapeSetting*
+FindShapeSetting(std::string_view key, std::span<const ShapeSetting> settings = ShapeSettings())
+{
+    for (const ShapeSetting& setting : settings) {
+        if (setting.key == key) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a setting is taken in that shape: it is unless it applies only
+// with a choice that the shape does not make.
+constexpr bool SettingApplies(const ShapeSetting& setting, const SearchShape& shape,
+                              std::span<const ShapeSetting> settings = ShapeSettings())
+{
+    if (setting.onlyWith.empty()) {
+        return true;
+    }
+    const ShapeSetting* other = FindShapeSetting(setting.onlyWith, settings);
+    return other != nullptr && other->Get(shape) == other->NameValue(setting.onlyWithName);
+}
+
+// Whether a packed value lies in the setting's range in a search of that
+// many chromosomes.
+constexpr bool SettingInRange(const ShapeSetting& setting, int packed, int populationSize)
+{
+    if (packed == ShapeSetting::Unset) {
+        return setting.Get(SearchShape{}) == ShapeSetting::Unset;
+    }
+    return packed >= setting.min && packed <= setting.MaxIn(populationSize);
+}
+
+constexpr bool SearchShape::IsValid() const
+{
+    const bool tournament =
+        selection == Selection::Tournament
+            ? tournamentSize >= MinTournamentSize && tournamentSize <= MaxTournamentSize
+            : tournamentSize == DefaultTournamentSize;
+    const bool rate = mutationRate == NoRate || (mutationRate >= 0 && mutationRate <= RateScale &&
+                                                 mutations == MutationChances);
+    return FitsSettings(ShapeSettingTable) && tournament && rate &&
+           selection <= Selection::Roulette && crossover <= Crossover::None;
+}
+
+constexpr bool SearchShape::FitsSettings(std::span<const ShapeSetting> settings) const
+{
+    const SearchShape defaults;
+    for (const ShapeSetting& setting : settings) {
+        const int value = setting.Get(*this);
+        if (!SettingInRange(setting, value, populationSize)) {
+            return false;
+        }
+        if (!SettingApplies(setting, *this, settings) && value != setting.Get(defaults)) {
+            return false;
+        }
+        if (!setting.insteadOf.empty() && value != setting.Get(defaults)) {
+            const ShapeSetting* other = FindShapeSetting(setting.insteadOf, settings);
+            if (other == nullptr || other->Get(*this) != other->Get(defaults)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every rule names a setting of the table, and the value of a choice.
+constexpr bool RulesNameSettings()
+{
+    for (const ShapeSetting& setting : ShapeSettingTable) {
+        if (!setting.onlyWith.empty()) {
+            const ShapeSetting* other = FindShapeSetting(setting.onlyWith);
+            if (other == nullptr || other->NameValue(setting.onlyWithName) < 0) {
+                return false;
+            }
+        }
+        if (!setting.insteadOf.empty() && FindShapeSetting(setting.insteadOf) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RulesNameSettings());
+static_assert(SearchShape{}.IsValid());
+
+// One shape known to the compiler, so that the code for the window's search
+// has its sizes as constants: the same members as SearchShape, all static.
+template <SearchShape S> struct FixedShape
+{
+    static_assert(S.IsValid());
+
+    static constexpr int populationSize = S.populationSize;
+    static constexpr int parents = S.parents;
+    static constexpr int elites = S.elites;
+    static constexpr int mutations = S.mutations;
+    static constexpr Selection selection = S.selection;
+    static constexpr int tournamentSize = S.tournamentSize;
+    static constexpr Crossover crossover = S.crossover;
+    static constexpr int mutationRate = S.mutationRate;
+
+    static constexpr SearchShape Value() { return S; }
+    static constexpr bool Fixed = true;
+    static constexpr int RowCapacity = S.populationSize;
+    static constexpr int MaxDrawsPerMatingCapacity = S.MaxDrawsPerMating();
+
+    static constexpr bool IsDefault() { return S.IsDefault(); }
+    static constexpr int Matings() { return S.Matings(); }
+    static constexpr int SecondChildren() { return S.SecondChildren(); }
+    static constexpr int KeptRows() { return S.KeptRows(); }
+    static constexpr int MaxDrawsPerMating() { return S.MaxDrawsPerMating(); }
+};
+
+using WindowShape = FixedShape<SearchShape{}>;
 static_assert(WindowShape::IsDefault());
 
 } // namespace gapeaks

@@ -113,13 +113,13 @@ void CensusPicture::Add(const CensusRow& row)
     }
     last_ = row;
     found_.x.push_back(row.generation);
-    found_.curves[0].y.push_back(percent(row.atOptimum));
+    found_.curves[0].y.push_back(percent(row.AtOptimum()));
 
     // Every run at fitness 1 has a distance of 0, so all of the distance
     // belongs to the others; a census where every run is at fitness 1 has
     // none to show, and its curves run along the bottom edge.
-    const double distance = std::max(0.0, 1 - row.meanBestFitness);
-    const std::uint64_t rest = row.runs - row.atOptimum;
+    const double distance = std::max(0.0, 1 - row.MeanBestFitness());
+    const std::uint64_t rest = row.runs - row.AtOptimum();
     distance_.x.push_back(row.generation);
     distance_.curves[0].y.push_back(distance);
     distance_.curves[1].y.push_back(
@@ -128,8 +128,9 @@ void CensusPicture::Add(const CensusRow& row)
     // The runs at x = 0.5 itself are those of the top panel; the band of the
     // peak at 0.5 holds the others near it.
     stuck_.x.push_back(row.generation);
-    for (std::size_t p = 0; p < row.peaks.size(); ++p) {
-        const std::uint64_t count = p == OptimumPeak ? row.peaks[p] - row.atOptimum : row.peaks[p];
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        const std::uint64_t count =
+            p == OptimumPeak ? row.OnPeak(p) - row.AtOptimum() : row.OnPeak(p);
         stuck_.curves[p].y.push_back(percent(count));
     }
 }
@@ -162,18 +163,19 @@ Picture CensusPicture::Build() const
     // In words: the share at fitness 1 at the start and at the end, where
     // the others end, and how far below 1 they stay.
     const auto share = [this](std::uint64_t count) { return FormatPercent(count, runs_); };
-    std::string text = found_.title + ". At fitness 1: " + share(first_.atOptimum) +
+    std::string text = found_.title + ". At fitness 1: " + share(first_.AtOptimum()) +
                        " of the runs at generation " + std::to_string(first_.generation) + ", " +
-                       share(last_.atOptimum) + " by generation " +
+                       share(last_.AtOptimum()) + " by generation " +
                        std::to_string(last_.generation) + ".";
-    if (last_.atOptimum < last_.runs) {
+    if (last_.AtOptimum() < last_.runs) {
         text += " The others end";
-        for (std::size_t p = 0; p < last_.peaks.size(); ++p) {
+        for (std::size_t p = 0; p < Peaks.size(); ++p) {
             const bool optimum = p == OptimumPeak;
-            const std::uint64_t count = optimum ? last_.peaks[p] - last_.atOptimum : last_.peaks[p];
-            text += std::string(p == 0                        ? " "
-                                : p + 1 == last_.peaks.size() ? " and "
-                                                              : ", ") +
+            const std::uint64_t count =
+                optimum ? last_.OnPeak(p) - last_.AtOptimum() : last_.OnPeak(p);
+            text += std::string(p == 0                  ? " "
+                                : p + 1 == Peaks.size() ? " and "
+                                                        : ", ") +
                     (optimum ? PeakName("near ", p) + " but not at it"
                              : PeakName("on the peak near ", p)) +
                     " (" + share(count) + ")";

@@ -87,6 +87,18 @@ JsonObject& JsonObject::Objects(std::string_view name, const std::vector<JsonObj
     return *this;
 }
 
+JsonObject& JsonObject::Texts(std::string_view name, std::span<const std::string_view> values)
+{
+    Name(name);
+    text_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text_ += i == 0 ? "" : ",";
+        AppendString(text_, values[i]);
+    }
+    text_ += ']';
+    return *this;
+}
+
 JsonObject& JsonObject::Numbers(std::string_view name, std::span<const double> values)
 {
     Name(name);

@@ -25,6 +25,11 @@ inline constexpr std::int32_t DefaultGenerations = 100;
 // the number of seeds.
 inline constexpr std::int32_t MaxCensusGenerations = 1'000'000;
 inline constexpr unsigned MaxCensusThreads = 256;
+// The census page's workers each hold an instance of the engine, and a
+// browser gives a page's workers about 120 instances in all (Chromium
+// reserves address space for each): 64 leave room for a page that is still
+// letting its last census's workers go.
+inline constexpr unsigned MaxCensusWorkers = 64;
 
 // The seeds the window's clock can start from: the milliseconds of a day.
 inline constexpr std::uint32_t ClockSeeds = 86'400'000;

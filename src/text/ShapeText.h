@@ -7,31 +7,34 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace gapeaks {
 
-// The four settings of a variant of the search as the programs and the pages
-// name them, each with its range: the one place their rules are written.
-struct ShapeSetting
-{
-    std::string_view option; // "--population-size"
-    std::string_view value;  // the name of its value in the help: "N"
-    int SearchShape::*field;
-    int min;
-    int max;               // for --parents and --elites, up to the population size
-    std::string_view help; // what --help says of it
+// The settings of the search (the table in SearchShape.h) in words: how the
+// programs name them, read them, tell what is wrong with them and write them.
 
-    // Whether the setting goes up to the population size rather than to max.
-    bool UpToPopulation() const;
-    // The largest value the setting takes in a search of that many
-    // chromosomes.
-    int MaxIn(int populationSize) const;
-};
+// The option of a setting: "--population-size".
+std::string OptionName(const ShapeSetting& setting);
 
-std::span<const ShapeSetting> ShapeSettings();
+// What --help says of a setting, on one line: what it is, its limits and its
+// default, "chromosomes in the population, 2 to 256 (default 50)"; of one up
+// to the population size "... 1 to the population size (default 25)".
+std::string SettingHelp(const ShapeSetting& setting);
 
-// Reads one setting's value into the shape: "" when good, else the problem
+// A packed value as the user types it: "50", a choice's name, a decimal
+// ("0.125", "1"), "none" for Unset.
+std::string SettingValueText(const ShapeSetting& setting, int packed);
+
+// Reads a value as typed into its packed value, or gives the problem
 // without the option's name ("'1' is not a decimal integer from 2 to 256").
+// A setting up to the population size is read up to the largest population;
+// ShapeProblem then checks it against the shape's.
+std::variant<int, std::string> ParseSettingValue(const ShapeSetting& setting,
+                                                 std::string_view text);
+
+// The same into the shape: "" when good, else the problem.
 std::string ReadShapeSetting(const ShapeSetting& setting, std::string_view text,
                              SearchShape& shape);
 
@@ -50,8 +53,13 @@ struct ShapeWording
 // 30 is not from 1 to 20, the population size"; of one that was not, which
 // the user never typed, where it came from and what to give instead,
 // "--parents: the default 25 is more than the population size 10; give
-// --parents from 1 to 10".
-std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording);
+// --parents from 1 to 10". Then the rules between settings: one taken only
+// with a choice, "--tournament-size: 4 is taken only with --selection
+// tournament", and one given instead of another, "--mutation-rate: goes
+// instead of --mutations; give only one of them".
+// `settings` is the table, or a test's own.
+std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording,
+                         std::span<const ShapeSetting> settings = ShapeSettings());
 
 // The settings that differ from the window's search, "population-size 100,
 // parents 50"; empty for the window's own.
@@ -60,5 +68,10 @@ std::string ShapeNote(const SearchShape& shape);
 // The line that names a run so that it can be repeated: "seed 135", or
 // "seed 135, population-size 100" for a variant.
 std::string SeedLine(std::uint32_t seed, const SearchShape& shape);
+
+// A shape as its packed values in table order, and back: how the engine's
+// exports take one. The packed values must be those of a valid shape.
+std::vector<std::int32_t> PackShape(const SearchShape& shape);
+SearchShape UnpackShape(std::span<const std::int32_t> packed);
 
 } // namespace gapeaks

@@ -16,7 +16,6 @@
 // in through the buffer of gp_input, with its size in bytes.
 
 #include "AxisFit.h"
-#include "BatchSeeds.h"
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "CensusTally.h"
@@ -29,11 +28,15 @@
 #include "GeneticSearch.h"
 #include "JsonObject.h"
 #include "Limits.h"
+#include "PageBatchSeeds.h"
 #include "PageQuery.h"
 #include "SearchRun.h"
 #include "ShapeText.h"
 #include "TraceCsv.h"
 #include "WindowCharts.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +69,11 @@ std::string_view Input(std::size_t at, std::size_t size)
 const std::int32_t* InputWords()
 {
     return reinterpret_cast<const std::int32_t*>(input.data());
+}
+
+SearchShape ShapeAt(const std::int32_t* packed)
+{
+    return UnpackShape({packed, ShapeSettings().size()});
 }
 
 const char* Hand(std::string value)
@@ -115,7 +123,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 7;
+constexpr std::int32_t InterfaceVersion = 8;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -171,6 +179,46 @@ JsonObject Axis(double lo, double hi, double marginBefore, double marginAfter, d
         .Integer("decimals", ticks ? ticks->decimals : 0);
 }
 
+// How the pages name a setting's kind.
+std::string_view KindName(SettingKind kind)
+{
+    switch (kind) {
+    case SettingKind::Integer:
+        return "integer";
+    case SettingKind::UpToPopulation:
+        return "up-to-population";
+    case SettingKind::Choice:
+        return "choice";
+    case SettingKind::Decimal:
+        return "decimal";
+    }
+    return {};
+}
+
+// A shape as the pages hold it: its packed values in the order of the
+// settings, as the exports take it.
+std::vector<double> Packed(const SearchShape& shape)
+{
+    const std::vector<std::int32_t> packed = PackShape(shape);
+    return {packed.begin(), packed.end()};
+}
+
+// The settings that differ from the window's search as a page's address
+// names them: [{"name": "parents", "value": "10"}].
+std::vector<JsonObject> Variant(const SearchShape& shape)
+{
+    std::vector<JsonObject> pairs;
+    const SearchShape window;
+    for (const ShapeSetting& setting : ShapeSettings()) {
+        if (const int value = setting.Get(shape); value != setting.Get(window)) {
+            pairs.push_back(JsonObject()
+                                .Text("name", setting.key)
+                                .Text("value", SettingValueText(setting, value)));
+        }
+    }
+    return pairs;
+}
+
 } // namespace
 
 GAPEAKS_EXPORT std::int32_t gp_interface_version()
@@ -197,29 +245,31 @@ GAPEAKS_EXPORT std::uint8_t* gp_input(std::uint32_t bytes)
 GAPEAKS_EXPORT const char* gp_page_settings()
 {
     const SearchShape window;
-    // The settings of a variant as the addresses name them, with what the
-    // tools' help says of each.
+    // The settings of the search in the order of their packed values, named
+    // as the addresses name them, each with its kind, its limits in packed
+    // values, a choice's names, its default (packed, and as typed) and what
+    // the tools' help says of it.
     std::vector<JsonObject> settings;
     for (const ShapeSetting& setting : ShapeSettings()) {
-        std::string help(setting.help);
-        std::replace(help.begin(), help.end(), '\n', ' ');
+        const int value = setting.Get(window);
         settings.push_back(JsonObject()
-                               .Text("name", setting.option.substr(2))
-                               .Integer("default", window.*setting.field)
-                               .Text("help", help));
+                               .Text("name", setting.key)
+                               .Text("kind", KindName(setting.kind))
+                               .Integer("min", setting.min)
+                               .Integer("max", setting.max)
+                               .Integer("places", setting.places)
+                               .Texts("names", setting.names)
+                               .Integer("default", value)
+                               .Text("defaultText", SettingValueText(setting, value))
+                               .Text("help", SettingHelp(setting)));
     }
     return Hand(JsonObject()
                     .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))
                     .Integer("maxTraceGenerations", MaxPlottedGenerations)
                     .Integer("maxCensusGenerations", MaxCensusGenerations)
-                    .Integer("maxWorkers", MaxCensusThreads)
+                    .Integer("maxWorkers", MaxCensusWorkers)
                     .Integer("defaultGenerations", DefaultGenerations)
                     .Integer("windowTickMilliseconds", WindowCharts::TickMilliseconds)
-                    .Object("defaultShape", JsonObject()
-                                                .Integer("populationSize", window.populationSize)
-                                                .Integer("parents", window.parents)
-                                                .Integer("elites", window.elites)
-                                                .Integer("mutations", window.mutations))
                     .Objects("shapeSettings", settings)
                     .Close());
 }
@@ -256,8 +306,10 @@ GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
 }
 
 // The values of the last good read, as JSON; the seed is null when the
-// clock is to give it, and the settings to compare with are null when the
-// census compares nothing.
+// clock is to give it. The shape and the one to compare with (null when the
+// census compares nothing) are packed, as the exports take them; the
+// variant is the shape's settings that differ from the window's search, as
+// the address names them.
 GAPEAKS_EXPORT const char* gp_query_values()
 {
     JsonObject values;
@@ -266,16 +318,8 @@ GAPEAKS_EXPORT const char* gp_query_values()
     } else {
         values.Null("seed");
     }
-    const SearchShape& shape = query.Shape();
-    const auto shapeOf = [](const SearchShape& one) {
-        return JsonObject()
-            .Integer("populationSize", one.populationSize)
-            .Integer("parents", one.parents)
-            .Integer("elites", one.elites)
-            .Integer("mutations", one.mutations);
-    };
     if (const auto compare = query.CompareShape()) {
-        values.Object("compare", shapeOf(*compare));
+        values.Numbers("compare", Packed(*compare));
     } else {
         values.Null("compare");
     }
@@ -283,31 +327,26 @@ GAPEAKS_EXPORT const char* gp_query_values()
                     .Integer("firstSeed", query.Seeds().first)
                     .Integer("lastSeed", query.Seeds().last)
                     .Integer("workers", query.Workers())
-                    .Integer("populationSize", shape.populationSize)
-                    .Integer("parents", shape.parents)
-                    .Integer("elites", shape.elites)
-                    .Integer("mutations", shape.mutations)
+                    .Numbers("shape", Packed(query.Shape()))
+                    .Objects("variant", Variant(query.Shape()))
                     .Integer("generation", query.Generation())
                     .Close());
 }
 
 // The line that names a run so that it can be repeated, as the window says
 // it: "seed 135", or with a variant's settings, "seed 135, parents 10".
-GAPEAKS_EXPORT const char* gp_seed_line(std::uint32_t seed, std::int32_t populationSize,
-                                        std::int32_t parents, std::int32_t elites,
-                                        std::int32_t mutations)
+GAPEAKS_EXPORT const char* gp_seed_line(std::uint32_t seed, const std::int32_t* shape)
 {
-    return Hand(SeedLine(seed, {populationSize, parents, elites, mutations}));
+    return Hand(SeedLine(seed, ShapeAt(shape)));
 }
 
-// --- The window: one run, seeded, stepped one generation at a time. The
-// four numbers after a seed are a valid shape of the search, as a page's
-// address gives them.
+// --- The window: one run, seeded, stepped one generation at a time. Every
+// shape an export takes is a valid one, packed in the input as a page's
+// address gives it (gp_query_values).
 
-GAPEAKS_EXPORT void gp_run_start(std::uint32_t seed, std::int32_t populationSize,
-                                 std::int32_t parents, std::int32_t elites, std::int32_t mutations)
+GAPEAKS_EXPORT void gp_run_start(std::uint32_t seed, const std::int32_t* shape)
 {
-    run.emplace(seed, SearchShape{populationSize, parents, elites, mutations});
+    run.emplace(seed, ShapeAt(shape));
 }
 
 GAPEAKS_EXPORT void gp_run_step()
@@ -387,10 +426,9 @@ GAPEAKS_EXPORT const char* gp_fit_axis(double lo, double hi, double marginBefore
 // (gp_trace_picture).
 
 GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations,
-                                    std::int32_t populationSize, std::int32_t parents,
-                                    std::int32_t elites, std::int32_t mutations)
+                                    const std::int32_t* packedShape)
 {
-    const SearchShape shape{populationSize, parents, elites, mutations};
+    const SearchShape shape = ShapeAt(packedShape);
     SearchRun traced(seed, shape);
     std::string out(TraceHeader(false));
     TracePicture& picture = Trace().emplace(seed, shape);
@@ -411,21 +449,33 @@ GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations
 // hands them to the page packed, in a form only gp_tally_add reads; the page
 // adds them to its tally strictly in seed order.
 
-GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations)
+// The seeds of a batch of that shape, and of the one to compare with when
+// there is one (a null pointer when not).
+GAPEAKS_EXPORT std::uint32_t gp_batch_seeds(std::int32_t generations, const std::int32_t* shape,
+                                            const std::int32_t* compare)
 {
-    return BatchSeeds(generations);
+    const SearchShape compareShape = compare != nullptr ? ShapeAt(compare) : SearchShape{};
+    return PageBatchSeeds(generations, ShapeAt(shape),
+                          compare != nullptr ? &compareShape : nullptr);
 }
 
+// Tells the worker that runs the batch that it is at work, now and then
+// while the batch holds its only thread; the worker decides how often to
+// pass it on.
+// clang-format off
+EM_JS(void, tell_batch_progress, (), {
+  if (Module["onBatchProgress"]) Module["onBatchProgress"]();
+});
+// clang-format on
+
 GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32_t count,
-                                                std::int32_t generations,
-                                                std::int32_t populationSize, std::int32_t parents,
-                                                std::int32_t elites, std::int32_t mutations)
+                                                std::int32_t generations, const std::int32_t* shape)
 {
     const std::atomic<bool> never = false;
     std::optional<CensusBatch>& batch = Batch();
     batch.emplace();
-    batch->Run(first, count, generations, never, true, CensusEngine::Automatic,
-               {populationSize, parents, elites, mutations});
+    batch->OnProgress(tell_batch_progress);
+    batch->Run(first, count, generations, never, true, CensusEngine::Automatic, ShapeAt(shape));
     // Run after run: the number n of changes of the best, then n pairs of
     // generation and best value.
     std::vector<std::int32_t> packed;
@@ -467,7 +517,7 @@ GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 GAPEAKS_EXPORT const char* gp_tally_summary()
 {
     std::uint64_t atOptimum = 0;
-    Tally()->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.atOptimum; });
+    Tally()->ForEachRow([&atOptimum](const CensusRow& row) { atOptimum = row.AtOptimum(); });
     const std::uint64_t runs = Tally()->Runs();
     return Hand(JsonObject()
                     .Integer("runs", static_cast<std::int64_t>(runs))
@@ -479,7 +529,8 @@ GAPEAKS_EXPORT const char* gp_tally_summary()
 // The census table as gapeaks-census writes it to standard output.
 GAPEAKS_EXPORT const char* gp_tally_csv()
 {
-    std::string out(CensusHeader());
-    Tally()->ForEachRow([&out](const CensusRow& row) { AppendCensusRow(row, out); });
+    const CensusColumns& columns = Tally()->Columns();
+    std::string out = CensusHeader(columns);
+    Tally()->ForEachRow([&](const CensusRow& row) { AppendCensusRow(columns, row, out); });
     return Hand(std::move(out));
 }

@@ -7,6 +7,7 @@
 #include "CensusBatch.h"
 #include "CensusTally.h"
 #include "CompareTally.h"
+#include "SearchShape.h"
 #include "TracePicture.h"
 
 #include <cstddef>
@@ -28,6 +29,10 @@ const std::int32_t* InputWords();
 const char* Hand(std::string value);
 const double* Hand(std::vector<double> values);
 const std::int32_t* Hand(std::vector<std::int32_t> values);
+
+// A shape as the page hands it to an export: its packed values in the order
+// of the settings (PackShape), at `packed` in the input.
+SearchShape ShapeAt(const std::int32_t* packed);
 
 // The last batch of the census a worker ran, the page's census tally, the
 // page's paired comparison, and the last trace's picture.

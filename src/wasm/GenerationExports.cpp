@@ -76,11 +76,9 @@ SearchRun& RunBefore(std::uint32_t seed, const SearchShape& shape, std::int32_t 
 // The rows of gapeaks-trace --matings for that generation are kept for
 // gp_view_matings_csv.
 GAPEAKS_EXPORT const std::int32_t* gp_view_generation(std::uint32_t seed, std::int32_t generation,
-                                                      std::int32_t populationSize,
-                                                      std::int32_t parents, std::int32_t elites,
-                                                      std::int32_t mutations)
+                                                      const std::int32_t* packedShape)
 {
-    const SearchShape shape{populationSize, parents, elites, mutations};
+    const SearchShape shape = engine::ShapeAt(packedShape);
     SearchRun& run = RunBefore(seed, shape, generation);
     packed.clear();
     PackRanking(run.Search());
@@ -100,7 +98,7 @@ GAPEAKS_EXPORT const std::int32_t* gp_view_generation(std::uint32_t seed, std::i
         // A chance fires on its coin (SearchShape tells which), and then
         // draws the next gene flipped.
         int fired = 0;
-        for (int c = 0; c < mutations; ++c) {
+        for (int c = 0; c < shape.mutations; ++c) {
             const int coin = mating.coins[c];
             const bool fires = coin == (c + 1) % 2;
             matings.push_back(coin);

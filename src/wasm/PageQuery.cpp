@@ -85,9 +85,9 @@ std::string PageQuery::Read(Page page)
     unsigned workers = 0;
     SearchShape shape;
     std::int32_t generation = 1;
-    // The settings to compare with, as given; each unset (-1) takes the
+    // The settings to compare with, as given; each not given takes the
     // first's.
-    SearchShape compare{-1, -1, -1, -1};
+    SearchShape compare;
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -111,7 +111,7 @@ std::string PageQuery::Read(Page page)
                            return std::string();
                        }},
                       {"generations", Decimal(MaxCensusGenerations, generations)},
-                      {"workers", Decimal(MaxCensusThreads, workers)}};
+                      {"workers", Decimal(MaxCensusWorkers, workers)}};
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
@@ -122,7 +122,7 @@ std::string PageQuery::Read(Page page)
     }
     // The names are kept as long as the parameters are.
     for (const ShapeSetting& setting : ShapeSettings()) {
-        parameters.push_back({setting.option.substr(2), [&setting, &shape](std::string_view value) {
+        parameters.push_back({setting.key, [&setting, &shape](std::string_view value) {
                                   return ReadShapeSetting(setting, value, shape);
                               }});
     }
@@ -130,8 +130,7 @@ std::string PageQuery::Read(Page page)
     if (page == Page::Census) {
         compareNames.reserve(ShapeSettings().size());
         for (const ShapeSetting& setting : ShapeSettings()) {
-            compareNames.push_back(std::string(ComparePrefix) +
-                                   std::string(setting.option.substr(2)));
+            compareNames.push_back(std::string(ComparePrefix) + std::string(setting.key));
             parameters.push_back(
                 {compareNames.back(), [&setting, &compare](std::string_view value) {
                      return ReadShapeSetting(setting, value, compare);
@@ -171,9 +170,7 @@ std::string PageQuery::Read(Page page)
         return std::any_of(given_.begin(), given_.end(),
                            [name](const auto& pair) { return pair.first == name; });
     };
-    const auto bare = [](const ShapeSetting& setting) {
-        return std::string(setting.option.substr(2));
-    };
+    const auto bare = [](const ShapeSetting& setting) { return std::string(setting.key); };
     const ShapeWording wording{bare, [&](const ShapeSetting& setting) {
                                    return isGiven(bare(setting)) ? std::string()
                                                                  : std::string("the default");
@@ -182,17 +179,18 @@ std::string PageQuery::Read(Page page)
         return problem;
     }
     std::optional<SearchShape> compared;
-    if (compare != SearchShape{-1, -1, -1, -1}) {
-        for (const ShapeSetting& setting : ShapeSettings()) {
-            if (compare.*setting.field < 0) {
-                compare.*setting.field = shape.*setting.field;
-            }
-        }
+    const auto compareName = [&bare](const ShapeSetting& setting) {
+        return std::string(ComparePrefix) + bare(setting);
+    };
+    if (std::any_of(ShapeSettings().begin(), ShapeSettings().end(),
+                    [&](const ShapeSetting& setting) { return isGiven(compareName(setting)); })) {
         // A setting to compare with that was not given is the first's, as
         // given or by default.
-        const auto compareName = [&bare](const ShapeSetting& setting) {
-            return std::string(ComparePrefix) + bare(setting);
-        };
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (!isGiven(compareName(setting))) {
+                setting.Set(compare, setting.Get(shape));
+            }
+        }
         const ShapeWording compareWording{compareName, [&](const ShapeSetting& setting) {
                                               if (isGiven(compareName(setting))) {
                                                   return std::string();

@@ -29,11 +29,12 @@ public:
         Census,     // census.html: seeds, generations, workers, and compare-...
         Generation, // generation.html: seed, generation
     };
-    // Each page also takes the four settings of a variant of the search,
-    // named as the tools' options without their dashes: population-size,
-    // parents, elites and mutations. The census also takes them as
-    // compare-population-size and so on: the settings of a second census
-    // of the same seeds to compare with, each the first's where not given.
+    // Each page also takes the settings of the search (the table in
+    // SearchShape.h), each named by its key, as the tools' options without
+    // their dashes: population-size, parents and so on. The census also
+    // takes them as compare-population-size and so on: the settings of a
+    // second census of the same seeds to compare with, each the first's
+    // where not given.
 
     // The page of that name ("window", "trace", "census", "generation"), if
     // any.

@@ -34,37 +34,31 @@ GAPEAKS_EXPORT const char* gp_trace_picture(std::uint32_t columns)
     return Show(Trace()->Build(), columns);
 }
 
-// The census so far, its runs from firstSeed on, run with the four settings
-// given; `stopped` when it stopped before its last seed, the one after
-// those it ran. It needs a run.
+// The census so far, its runs from firstSeed on, run with the shape given;
+// `stopped` when it stopped before its last seed, the one after those it
+// ran. It needs a run.
 GAPEAKS_EXPORT const char* gp_census_picture(std::uint32_t firstSeed, std::int32_t stopped,
-                                             std::int32_t populationSize, std::int32_t parents,
-                                             std::int32_t elites, std::int32_t mutations,
-                                             std::uint32_t columns)
+                                             const std::int32_t* shape, std::uint32_t columns)
 {
     const CensusTally& tally = *Tally();
     const std::uint64_t runs = tally.Runs();
     CensusPicture census(runs, firstSeed, tally.Generations(),
                          stopped != 0 ? std::optional(static_cast<std::uint32_t>(firstSeed + runs))
                                       : std::nullopt,
-                         {populationSize, parents, elites, mutations});
+                         ShapeAt(shape));
     tally.ForEachRow([&census](const CensusRow& row) { census.Add(row); });
     return Show(census.Build(), columns);
 }
 
 // The paired comparison so far, its seeds from firstSeed on, under the
-// first four settings and the second four. It needs a seed.
-GAPEAKS_EXPORT const char*
-gp_compare_picture(std::uint32_t firstSeed, std::int32_t populationSize, std::int32_t parents,
-                   std::int32_t elites, std::int32_t mutations, std::int32_t comparePopulationSize,
-                   std::int32_t compareParents, std::int32_t compareElites,
-                   std::int32_t compareMutations, std::uint32_t columns)
+// first shape and the second. It needs a seed.
+GAPEAKS_EXPORT const char* gp_compare_picture(std::uint32_t firstSeed, const std::int32_t* shape,
+                                              const std::int32_t* compareShape,
+                                              std::uint32_t columns)
 {
     const CompareTally& tally = *Comparison();
-    ComparePicture compare(
-        SettingsName({populationSize, parents, elites, mutations}),
-        SettingsName({comparePopulationSize, compareParents, compareElites, compareMutations}),
-        tally.Runs(), firstSeed, tally.Generations());
+    ComparePicture compare(SettingsName(ShapeAt(shape)), SettingsName(ShapeAt(compareShape)),
+                           tally.Runs(), firstSeed, tally.Generations());
     tally.ForEachRow([&compare](const CompareRow& row) { compare.Add(row); });
     return Show(compare.Build(), columns);
 }

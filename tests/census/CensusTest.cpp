@@ -2,6 +2,7 @@
 // every mean and every --runs row, for several thread counts, and when
 // stopped in mid-run.
 #include "Census.h"
+#include "BatchSeeds.h"
 #include "CensusBatch.h"
 #include "CensusCsv.h"
 #include "Fitness.h"
@@ -44,7 +45,12 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
 {
     Expected expected;
     expected.rows.resize(static_cast<std::size_t>(generations) + 1);
-    std::vector<UInt128> sums(expected.rows.size());
+    for (std::size_t g = 0; g < expected.rows.size(); ++g) {
+        expected.rows[g].generation = static_cast<std::int32_t>(g);
+        expected.rows[g].runs = std::uint64_t{last} - first + 1;
+        // At fitness 1, the sum of the best fitness, then the five peaks.
+        expected.rows[g].totals.resize(7);
+    }
     const ScoreUnits& units = ScoreUnits::Get();
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         SearchRun run(static_cast<std::uint32_t>(seed));
@@ -55,16 +61,14 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
             }
             const double x = run.Search().Decode(run.Search().RankList()[1]);
             const double best = Fitness(x);
-            CensusRow& row = expected.rows[static_cast<std::size_t>(g)];
-            row.generation = g;
-            ++row.runs;
-            row.atOptimum += best == 1.0 ? 1 : 0;
-            ++row.peaks[static_cast<std::size_t>(x < 0.2   ? 0
-                                                 : x < 0.4 ? 1
-                                                 : x < 0.6 ? 2
-                                                 : x < 0.8 ? 3
-                                                           : 4)];
-            sums[static_cast<std::size_t>(g)] += units.Of(run.Best());
+            std::vector<UInt128>& totals = expected.rows[static_cast<std::size_t>(g)].totals;
+            totals[0] += best == 1.0 ? 1u : 0u;
+            totals[1] += units.Of(run.Best());
+            totals[2 + static_cast<std::size_t>(x < 0.2   ? 0
+                                                : x < 0.4 ? 1
+                                                : x < 0.6 ? 2
+                                                : x < 0.8 ? 3
+                                                          : 4)] += 1u;
             if (best == 1.0 && optimum < 0) {
                 optimum = g;
             }
@@ -73,9 +77,6 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
         expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
                          "," + Shortest(x) + "," + Shortest(Fitness(x)) + "," +
                          std::to_string(generations) + ",50,25,1,2\n"; // the window's settings
-    }
-    for (std::size_t g = 0; g < expected.rows.size(); ++g) {
-        expected.rows[g].meanBestFitness = units.Mean(sums[g], expected.rows[g].runs);
     }
     return expected;
 }
@@ -122,12 +123,7 @@ void ExpectRows(const std::vector<CensusRow>& actual, const std::vector<CensusRo
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t g = 0; g < actual.size(); ++g) {
-        SCOPED_TRACE("generation " + std::to_string(g));
-        EXPECT_EQ(actual[g].generation, expected[g].generation);
-        EXPECT_EQ(actual[g].runs, expected[g].runs);
-        EXPECT_EQ(actual[g].atOptimum, expected[g].atOptimum);
-        EXPECT_EQ(actual[g].peaks, expected[g].peaks);
-        EXPECT_EQ(actual[g].meanBestFitness, expected[g].meanBestFitness);
+        EXPECT_EQ(actual[g], expected[g]) << "generation " << g;
     }
 }
 
@@ -199,6 +195,39 @@ TEST(CensusStopped, KeepsAWholePrefixOfTheSeeds)
     const Expected expected = RunSeedBySeed(First, result.nextSeed - 1, Generations);
     ExpectRows(RowsOf(result.tally), expected.rows);
     EXPECT_EQ(runs, expected.runs);
+}
+
+TEST(CensusBatches, FillTheWidestLanesAtAnyLengthWithAnEliteAndGiveEveryThreadSome)
+{
+    // Past about 32,000 generations a batch was once fewer seeds than the
+    // lanes' width, and at 1,000,000 generations one seed, in 64 lanes.
+    struct Case
+    {
+        std::int32_t generations;
+        bool elite;
+        std::uint64_t seeds;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {100, true, 86'400'000, 2},      {40'000, true, 86'400'000, 15},
+        {1'000'000, true, 4'000'000, 1}, {1'000'000, true, 10'000, 15},
+        {1'000'000, false, 10'000, 15},  {100'000, true, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.generations) + " generations, " + std::to_string(c.seeds) +
+                     " seeds, " + std::to_string(c.threads) + " threads" +
+                     (c.elite ? "" : ", no elite"));
+        const std::uint64_t count = LaneBatchSeeds(c.generations, c.elite, c.seeds, c.threads);
+        const std::uint64_t batches = (c.seeds + count - 1) / count;
+        EXPECT_GE(batches, std::min<std::uint64_t>(c.seeds, 2 * c.threads));
+        // A batch of BatchSeeds' size bounds the memory of runs whose best
+        // may change at every generation; with an elite nothing holds a
+        // batch under the widest lanes but the seeds left for each thread.
+        EXPECT_LE(count, std::max<std::uint64_t>(BatchSeeds(c.generations), c.elite ? 4096 : 0));
+        if (c.elite) {
+            EXPECT_GE(count, std::min<std::uint64_t>(64, c.seeds / (2 * c.threads)));
+        }
+    }
 }
 
 TEST(CensusStopped, BeforeItStartsRunsNothing)
@@ -299,22 +328,24 @@ TEST_P(SettleRules, FollowTheShape)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SettleRules,
-                         testing::Values(
-                             // The grid's peaks under single flips: 15 values, of which two flips
-                             // leave 8 and three 5.
-                             RuleCase{"OneMutation", {50, 25, 1, 1}, true, true, 15},
-                             RuleCase{"ThreeMutations", {50, 25, 1, 3}, true, true, 5},
-                             RuleCase{"Window", {}, true, true, 8},
-                             // Without mutation a pool of one value stays, whatever it is.
-                             RuleCase{"NoMutation", {50, 25, 1, 0}, true, true, 256},
-                             // Only 24 second children and the elite are certain: not 26 parents.
-                             RuleCase{"MoreParentsThanCertainRows", {50, 26, 1, 2}, false, true, 0},
-                             RuleCase{"NoElite", {50, 25, 0, 2}, true, false, 8},
-                             // No mating: copies of any one value stay so.
-                             RuleCase{"AllElites", {50, 25, 50, 2}, true, true, 256},
-                             RuleCase{"EightChances", {256, 1, 1, 8}, true, true, 1}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SettleRules,
+    testing::Values(
+        // The grid's peaks under single flips: 15 values, of which two flips
+        // leave 8 and three 5.
+        RuleCase{"OneMutation", {.mutations = 1}, true, true, 15},
+        RuleCase{"ThreeMutations", {.mutations = 3}, true, true, 5},
+        RuleCase{"Window", {}, true, true, 8},
+        // Without mutation a pool of one value stays, whatever it is.
+        RuleCase{"NoMutation", {.mutations = 0}, true, true, 256},
+        // Only 24 second children and the elite are certain: not 26 parents.
+        RuleCase{"MoreParentsThanCertainRows", {.parents = 26}, false, true, 0},
+        RuleCase{"NoElite", {.elites = 0}, true, false, 8},
+        // No mating: copies of any one value stay so.
+        RuleCase{"AllElites", {.elites = 50}, true, true, 256},
+        RuleCase{
+            "EightChances", {.populationSize = 256, .parents = 1, .mutations = 8}, true, true, 1}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(SettledPool, StoppingThereChangesNoRun)
 {

@@ -64,7 +64,7 @@ std::vector<std::string> Fields(const std::string& line)
 // chromosomes.
 std::string OtherSearchTally(std::uint32_t first, std::int32_t generations)
 {
-    const TallyHeader header{first, 0, generations, SearchShape{60, 25, 1, 2}};
+    const TallyHeader header{{first, first}, 0, generations, SearchShape{.populationSize = 60}};
     std::string text;
     WriteTally(header, CensusTally(generations),
                [&text](std::string_view piece) { text += piece; });
@@ -486,18 +486,27 @@ TEST_F(CensusToolTally, AStoppedCensusAndItsRestMergeIntoTheWhole)
         static_cast<std::uint32_t>(std::stoul(stopped.err.substr(at + before.size())));
     ASSERT_GT(next, First);
     ASSERT_LT(next, Last);
-    // The stopped census's tally holds just the seeds it reported.
+    // The stopped census's tally holds just the seeds it reported, and
+    // says which it was asked for and where it stopped.
     EXPECT_EQ(RunCensusTool({"--merge", scratch_.PathOf("first.tally")}).out, stopped.out);
+    EXPECT_NE(ScratchDirectory::Contents(scratch_.PathOf("first.tally"))
+                  .find("\nseeds " + seeds + "\nruns " + std::to_string(next - First) +
+                        "\nstopped_before " + std::to_string(next) + "\n"),
+              std::string::npos);
 
     const auto rest = RunCensusTool({"--seeds", std::to_string(next) + ":" + std::to_string(Last),
                                      "--tally", scratch_.PathOf("rest.tally")});
     ASSERT_EQ(rest.exitStatus, 0) << rest.err;
     const auto merged =
-        RunCensusTool({"--merge", scratch_.PathOf("rest.tally"), scratch_.PathOf("first.tally")});
-    const auto whole = RunCensusTool({"--seeds", seeds});
+        RunCensusTool({"--merge", scratch_.PathOf("rest.tally"), scratch_.PathOf("first.tally"),
+                       "--tally", scratch_.PathOf("merged.tally")});
+    const auto whole = RunCensusTool({"--seeds", seeds, "--tally", scratch_.PathOf("whole.tally")});
     EXPECT_EQ(merged.exitStatus, 0) << merged.err;
     EXPECT_EQ(merged.out, whole.out);
     EXPECT_EQ(merged.err, whole.err);
+    // Together they are the census of every seed asked for, which stopped nowhere.
+    EXPECT_EQ(ScratchDirectory::Contents(scratch_.PathOf("merged.tally")),
+              ScratchDirectory::Contents(scratch_.PathOf("whole.tally")));
 }
 
 struct Refusal
@@ -514,7 +523,7 @@ struct Refusal
 std::string ForgedTally(const SearchShape& shape)
 {
     std::string text;
-    WriteTally({100, 0, 60, shape}, CensusTally(60),
+    WriteTally({{100, 100}, 0, 60, shape}, CensusTally(60),
                [&text](std::string_view piece) { text += piece; });
     return text;
 }
@@ -542,7 +551,7 @@ TEST_P(CensusToolMergeRefuses, WithOneLineAndNothingWritten)
         ScratchDirectory::Put(scratch_.PathOf("truncated.tally"), good.substr(0, good.size() / 2)));
     ASSERT_TRUE(ScratchDirectory::Put(scratch_.PathOf("changed.tally"), changed("\n3,", "\n4,")));
     ASSERT_TRUE(
-        ScratchDirectory::Put(scratch_.PathOf("later.tally"), changed("tally 1", "tally 9")));
+        ScratchDirectory::Put(scratch_.PathOf("later.tally"), changed("tally 2", "tally 9")));
     const auto names = scratch_.Names();
 
     std::vector<std::string> files = {"good.tally"};
@@ -584,14 +593,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "'@changed.tally' is damaged: its checksum does not match its content"},
                     Refusal{"ImpossibleSettings",
                             {"forged.tally"},
-                            {{"forged.tally", ForgedTally({50, 25, 1, 256})}},
-                            "'@forged.tally' is damaged: line 8 is not 'mutations N' with N from "
+                            {{"forged.tally", ForgedTally({.mutations = 256})}},
+                            "'@forged.tally' is damaged: line 9 is not 'mutations N' with N from "
                             "0 to 8"},
                     Refusal{"LaterVersion",
                             {"later.tally"},
                             {},
                             "'@later.tally' is a census tally of format version 9, which this "
-                            "program does not read (it reads version 1)"},
+                            "program does not read (it reads versions 1 to 2)"},
                     Refusal{"OtherGenerations",
                             {"other.tally"},
                             {},

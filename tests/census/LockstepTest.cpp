@@ -10,8 +10,10 @@
 #include "Census.h"
 #include "CensusBatch.h"
 #include "Fitness.h"
+#include "LaneRuns.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
+#include "Peaks.h"
 #include "ScoreUnits.h"
 #include "SettledPool.h"
 
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -148,20 +151,20 @@ std::vector<CensusRow> ExpectedRows(const SeedRange& range, const std::vector<Ch
                                     std::int32_t generations)
 {
     std::vector<CensusRow> rows(static_cast<std::size_t>(generations) + 1);
-    std::vector<UInt128> sums(rows.size());
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        rows[g].generation = static_cast<std::int32_t>(g);
+        rows[g].runs = range.count;
+        // At fitness 1, the sum of the best fitness, then the five peaks.
+        rows[g].totals.resize(2 + Peaks.size());
+    }
     for (std::uint32_t i = 0; i < range.count; ++i) {
         const std::vector<Chromosome>& best = bests[i];
         for (std::size_t g = 0; g < rows.size(); ++g) {
             const Chromosome value = best[std::min(g, best.size() - 1)];
-            rows[g].generation = static_cast<std::int32_t>(g);
-            ++rows[g].runs;
-            rows[g].atOptimum += GridFitness()[value] == 1.0 ? 1u : 0u;
-            ++rows[g].peaks[static_cast<std::size_t>(PeakOf(value))];
-            sums[g] += ScoreUnits::Get().Of(value);
+            rows[g].totals[0] += GridFitness()[value] == 1.0 ? 1u : 0u;
+            rows[g].totals[1] += ScoreUnits::Get().Of(value);
+            rows[g].totals[2 + static_cast<std::size_t>(PeakOf(value))] += 1u;
         }
-    }
-    for (std::size_t g = 0; g < rows.size(); ++g) {
-        rows[g].meanBestFitness = ScoreUnits::Get().Mean(sums[g], rows[g].runs);
     }
     return rows;
 }
@@ -218,6 +221,16 @@ const std::vector<Case>& LiteralReference()
     return cases;
 }
 
+// The runs an engine steps at once.
+int LanesOf(CensusEngine engine)
+{
+    int lanes = 1;
+    for (const CensusEngineInfo& e : CensusEngines()) {
+        lanes = e.engine == engine ? e.target->lanes : lanes;
+    }
+    return lanes;
+}
+
 class EveryEngine : public testing::TestWithParam<CensusEngine>
 {
 };
@@ -231,10 +244,13 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
     const std::atomic<bool> stop = false;
     for (const Case& expected : LiteralReference()) {
         const SeedRange& range = expected.range;
-        for (const unsigned threads : {1u, 2u, 3u}) {
+        for (const auto& [threads, fewestLanes] :
+             {std::pair{1u, 0}, std::pair{2u, 0}, std::pair{3u, 0},
+              std::pair{2u, LanesOf(engine) - 1}}) {
             SCOPED_TRACE("seeds from " + std::to_string(range.first) + ", " +
                          std::to_string(expected.generations) + " generations, " +
-                         std::to_string(threads) + " threads");
+                         std::to_string(threads) + " threads, one at a time from " +
+                         std::to_string(fewestLanes) + " lanes");
             std::string runs;
             RunsSink sink;
             sink.format = [](const CensusBatch& batch, std::string& out) {
@@ -249,19 +265,17 @@ TEST_P(EveryEngine, AgreesRunByRunWithTheLiteralSearch)
                 return true;
             };
             std::atomic<std::uint64_t> done = 0;
-            const CensusResult result = RunCensus(
-                {range.first, range.first + range.count - 1, expected.generations, threads, engine},
-                sink, stop, done);
+            CensusPlan plan{range.first, range.first + range.count - 1, expected.generations,
+                            threads, engine};
+            plan.fewestLanes = fewestLanes;
+            const CensusResult result = RunCensus(plan, sink, stop, done);
             ASSERT_TRUE(result.complete);
             ASSERT_EQ(runs, expected.runs);
             std::vector<CensusRow> rows;
             result.tally.ForEachRow([&rows](const CensusRow& row) { rows.push_back(row); });
             ASSERT_EQ(rows.size(), expected.rows.size());
             for (std::size_t g = 0; g < rows.size(); ++g) {
-                ASSERT_EQ(rows[g].runs, expected.rows[g].runs) << g;
-                ASSERT_EQ(rows[g].atOptimum, expected.rows[g].atOptimum) << g;
-                ASSERT_EQ(rows[g].peaks, expected.rows[g].peaks) << g;
-                ASSERT_EQ(rows[g].meanBestFitness, expected.rows[g].meanBestFitness) << g;
+                ASSERT_EQ(rows[g], expected.rows[g]) << g;
             }
         }
     }
@@ -277,23 +291,27 @@ TEST_P(EveryEngine, AStopWithinLongRunsKeepsAWholePrefix)
         GTEST_SKIP() << "this processor lacks " << EngineName(engine);
     }
     constexpr std::uint32_t First = 7000;
-    std::atomic<bool> stop = false;
-    std::atomic<std::uint64_t> done = 0;
-    RunsSink sink;
-    sink.format = [](const CensusBatch& batch, std::string& out) {
-        out = std::to_string(batch.Completed());
-    };
-    std::uint64_t written = 0;
-    sink.write = [&](std::string_view text) {
-        written += std::stoull(std::string(text));
-        stop = true;
-        return true;
-    };
-    const CensusResult result =
-        RunCensus({First, First + 1'000'000, 100'000, 2, engine}, sink, stop, done);
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.tally.Runs(), written);
-    EXPECT_EQ(result.nextSeed, First + written);
+    for (const int fewestLanes : {0, LanesOf(engine) - 1}) {
+        SCOPED_TRACE("one at a time from " + std::to_string(fewestLanes) + " lanes");
+        std::atomic<bool> stop = false;
+        std::atomic<std::uint64_t> done = 0;
+        RunsSink sink;
+        sink.format = [](const CensusBatch& batch, std::string& out) {
+            out = std::to_string(batch.Completed());
+        };
+        std::uint64_t written = 0;
+        sink.write = [&](std::string_view text) {
+            written += std::stoull(std::string(text));
+            stop = true;
+            return true;
+        };
+        CensusPlan plan{First, First + 1'000'000, 100'000, 2, engine};
+        plan.fewestLanes = fewestLanes;
+        const CensusResult result = RunCensus(plan, sink, stop, done);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.tally.Runs(), written);
+        EXPECT_EQ(result.nextSeed, First + written);
+    }
 }
 
 // Every engine this build has, by its name in GAPEAKS_CENSUS_ENGINE.

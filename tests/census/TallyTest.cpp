@@ -2,6 +2,7 @@
 // same counts and sums, any split of a census adds up to the whole, and every
 // file or set of files that cannot stand for one census is refused, saying why.
 #include "Census.h"
+#include "CensusColumns.h"
 #include "CensusCsv.h"
 #include "TallyFile.h"
 #include "TallyMerge.h"
@@ -14,9 +15,11 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -27,18 +30,24 @@ namespace {
 
 // On one thread: the tally does not depend on the threads, which the
 // census's own tests show, and one thread keeps an emulator quick.
-CensusTally CensusOf(std::uint32_t first, std::uint32_t last, std::int32_t generations)
+CensusTally CensusOf(std::uint32_t first, std::uint32_t last, std::int32_t generations,
+                     const SearchShape& shape = {})
 {
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
-    CensusResult result = RunCensus({first, last, generations, 1}, {}, stop, done);
+    CensusPlan plan{first, last, generations, 1};
+    plan.shape = shape;
+    CensusResult result = RunCensus(plan, {}, stop, done);
     EXPECT_TRUE(result.complete);
     return std::move(result.tally);
 }
 
+// The header of a census asked for `runs` seeds from `first` on that ran them
+// all; one of no runs stopped before its first.
 TallyHeader HeaderOf(std::uint32_t first, std::uint64_t runs, std::int32_t generations)
 {
-    return {first, runs, generations, SearchShape{}};
+    const auto last = static_cast<std::uint32_t>(first + std::max<std::uint64_t>(runs, 1) - 1);
+    return {{first, last}, runs, generations, SearchShape{}};
 }
 
 std::string TextOf(const TallyHeader& header, const CensusTally& tally)
@@ -67,12 +76,12 @@ std::string ProblemOf(std::string_view text)
     return problem ? problem->what : std::string();
 }
 
-std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
+std::vector<std::vector<UInt128>> TotalsOf(const CensusTally& tally)
 {
-    std::vector<TallyTotals> totals;
-    tally.ForEachTotal([&](std::int32_t generation, const TallyTotals& row) {
+    std::vector<std::vector<UInt128>> totals;
+    tally.ForEachTotal([&](std::int32_t generation, std::span<const UInt128> row) {
         EXPECT_EQ(generation, static_cast<std::int32_t>(totals.size()));
-        totals.push_back(row);
+        totals.emplace_back(row.begin(), row.end());
     });
     return totals;
 }
@@ -80,8 +89,8 @@ std::vector<TallyTotals> TotalsOf(const CensusTally& tally)
 // The census's table, whose means come from the exact sums.
 std::string TableOf(const CensusTally& tally)
 {
-    std::string table;
-    tally.ForEachRow([&table](const CensusRow& row) { AppendCensusRow(row, table); });
+    std::string table = CensusHeader(tally.Columns());
+    tally.ForEachRow([&](const CensusRow& row) { AppendCensusRow(tally.Columns(), row, table); });
     return table;
 }
 
@@ -206,6 +215,15 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+// A row of the generation, the runs at fitness 1 and on each peak
+// ("2,1,0,0,10,0,0"), and the fitness sum, in the order the file holds them.
+std::string Row(std::string_view counts, std::string_view sum)
+{
+    const std::size_t second = counts.find(',', counts.find(',') + 1);
+    return std::string(counts.substr(0, second)) + "," + std::string(sum) +
+           std::string(counts.substr(second));
+}
+
 // The row of the generation replaced by another text.
 std::string RowReplaced(const std::string& body, int generation, std::string_view row)
 {
@@ -225,16 +243,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"Empty", "", "is empty, not a census tally"},
         Refused{"Csv", "generation,runs,at_optimum\n0,1,0\n", "is not a census tally"},
         Refused{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "is not a census tally"},
-        Refused{"LaterVersion", WithChecksum(Replaced(Body(), "tally 1\n", "tally 2\n")),
-                "is a census tally of format version 2, which this program does not read (it "
-                "reads version 1)"},
+        Refused{"LaterVersion", WithChecksum(Replaced(Body(), "tally 2\n", "tally 3\n")),
+                "is a census tally of format version 3, which this program does not read (it "
+                "reads versions 1 to 2)"},
         Refused{"AfterTheChecksum", WithChecksum(Body()) + "0\n",
                 "is damaged: it goes on after its checksum"},
         // Right checksums over wrong content: what no writer makes.
-        Refused{"PeaksThatDoNotAddUp", WithChecksum(RowReplaced(Body(), 0, "0,0,10,10,0,0,0,0x0")),
+        Refused{"PeaksThatDoNotAddUp",
+                WithChecksum(RowReplaced(Body(), 0, Row("0,0,10,10,0,0,0", "0x0"))),
                 "is damaged: line 11 holds totals that 10 runs cannot add up to"},
         Refused{"AboveOnePerRun",
-                WithChecksum(RowReplaced(Body(), 1, "1,0,10,0,0,0,0,0x500000000000000000000001")),
+                WithChecksum(RowReplaced(Body(), 1,
+                                         Row("1,0,10,0,0,0,0", "0x500000000000000000000001"))),
                 "is damaged: line 12 holds totals that 10 runs cannot add up to"},
         Refused{"ARowMissing", WithChecksum(Body().substr(0, Body().rfind("\n2,") + 1)),
                 "is damaged: it ends before its last generation"},
@@ -242,9 +262,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "is damaged: line 14 is a row after the last generation"},
         Refused{"RowsOutOfOrder", WithChecksum(Replaced(Body(), "\n1,", "\n7,")),
                 "is damaged: line 12 is not the row of generation 1"},
-        Refused{"SeedsPastTheLast",
-                WithChecksum(Replaced(Body(), "first_seed 0\n", "first_seed 4294967290\n")),
-                "is damaged: line 3 is not 'runs N' with N from 0 to 6"},
+        Refused{"MoreRunsThanSeedsAskedFor",
+                WithChecksum(Replaced(Body(), "runs 10\n", "runs 11\n")),
+                "is damaged: line 3 is not 'runs N' with N from 0 to 10"},
+        Refused{"NoSeedsAskedFor", WithChecksum(Replaced(Body(), "seeds 0:9\n", "seeds 9:0\n")),
+                "is damaged: line 2 is not 'seeds FIRST:LAST': FIRST 9 is greater than LAST 0"},
+        Refused{"AStopElsewhere",
+                WithChecksum(Replaced(Body(), "runs 10\n", "runs 4\nstopped_before 5\n")),
+                "is damaged: line 4 is not 'stopped_before 4', the seed after those run"},
+        Refused{"AStopUnsaid", WithChecksum(Replaced(Body(), "runs 10\n", "runs 4\n")),
+                "is damaged: line 4 is not 'stopped_before 4', the seed after those run"},
+        Refused{"AnUnknownSetting",
+                WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 2\ncrossover 1\n")),
+                "is damaged: line 9 is not a setting of the search in its place, nor "
+                "'fitness_unit 2^-91'"},
+        Refused{"SettingsOutOfOrder",
+                WithChecksum(Replaced(Body(), "parents 25\nelites 1\n", "elites 1\nparents 25\n")),
+                "is damaged: line 7 is not a setting of the search in its place, nor "
+                "'fitness_unit 2^-91'"},
+        Refused{
+            "ADefaultThatNoLongerFits",
+            WithChecksum(Replaced(Replaced(Body(), "population_size 50\n", "population_size 20\n"),
+                                  "parents 25\n", "")),
+            "is damaged: line 8 ends settings that make no search: parents: the default 25 is "
+            "more than the population size 20; give parents from 1 to 20"},
+        Refused{"UnknownColumns",
+                WithChecksum(Replaced(Body(), ",peak_0.9\n", ",peak_0.9,peak_1.1\n")),
+                "is damaged: line 10 is not a line of the names of a census's columns"},
+        Refused{"AColumnMissing", WithChecksum(Replaced(Body(), ",peak_0.9\n", "\n")),
+                "is damaged: line 10 is not a line of the names of a census's columns"},
+        Refused{"AColumnTwice", WithChecksum(Replaced(Body(), ",peak_0.9\n", ",peak_0.1\n")),
+                "is damaged: line 10 is not a line of the names of a census's columns"},
         Refused{"OtherUnit", WithChecksum(Replaced(Body(), "2^-91", "2^-90")),
                 "is damaged: line 9 is not 'fitness_unit 2^-91', this program's unit"}),
     [](const auto& test) { return test.param.name; });
@@ -286,11 +334,6 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string One = "0x8" + std::string(22, '0');
 const std::string BelowOne = "0x7" + std::string(22, 'f');
 const std::string Ten = "0x5" + std::string(23, '0');
-
-std::string Row(std::string_view counts, std::string_view sum)
-{
-    return std::string(counts) + "," + std::string(sum);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Sums, TallyFileRefuses,
@@ -335,6 +378,147 @@ TEST(TallyFile, TakesEveryBoundARunCanReach)
              Replaced(rows, "elites 1\n", "elites 0\n"),
          }) {
         EXPECT_EQ(ProblemOf(WithChecksum(text)), "") << text;
+    }
+}
+
+// Every column of the table, through tallies of parts of a census written,
+// read back and merged, comes out in the table as the census itself writes it.
+TEST(TallyFile, CarriesEveryColumnOfTheTableToTheCensusTable)
+{
+    const CensusTally whole = CensusOf(3000, 4999, 30);
+    TallyMerge merge;
+    for (const auto& [first, last] : {std::pair{4000u, 4999u}, {3000u, 3999u}}) {
+        auto read =
+            ReadText(TextOf(HeaderOf(first, last - first + 1, 30), CensusOf(first, last, 30)));
+        ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+        ASSERT_EQ(merge.Add(std::to_string(first), std::move(std::get<TallyRead>(read))), "");
+    }
+    ASSERT_EQ(merge.CheckSeeds(), "");
+    const std::string table = TableOf(merge.Tally());
+    EXPECT_EQ(table, TableOf(whole));
+
+    // Each column named in the table's header and in the tally's, and
+    // counting something in this census.
+    const std::string text = TextOf(merge.Header(), merge.Tally());
+    const std::string header = table.substr(0, table.find('\n') + 1);
+    const CensusColumns columns;
+    ASSERT_EQ(columns.Size(), CensusColumnTable().size());
+    std::vector<UInt128> sums(columns.Size());
+    merge.Tally().ForEachTotal([&](std::int32_t, std::span<const UInt128> totals) {
+        for (std::size_t c = 0; c < sums.size(); ++c) {
+            sums[c] += totals[c];
+        }
+    });
+    for (std::size_t c = 0; c < columns.Size(); ++c) {
+        SCOPED_TRACE(columns[c].name);
+        EXPECT_NE(header.find("," + columns[c].name + (c + 1 == columns.Size() ? "\n" : ",")),
+                  std::string::npos);
+        EXPECT_NE(text.find("," + columns[c].tallyKey), std::string::npos);
+        EXPECT_NE(sums[c], 0);
+    }
+}
+
+struct Stop
+{
+    const char* name;
+    TallyHeader header;
+    std::string lines; // the lines after the first that say so
+
+    friend void PrintTo(const Stop& c, std::ostream* out) { *out << c.name; }
+};
+
+class TallyFileStops : public testing::TestWithParam<Stop>
+{
+};
+
+// The seeds asked for and where a stopped census stopped, read back as they
+// were written; a census stopped before its first seed ran none.
+TEST_P(TallyFileStops, SaysWhatWasAskedForAndWhereItStopped)
+{
+    const TallyHeader& header = GetParam().header;
+    const CensusTally tally =
+        header.runs == 0
+            ? CensusTally(4)
+            : CensusOf(header.seeds.first,
+                       static_cast<std::uint32_t>(header.seeds.first + header.runs - 1), 4);
+    const std::string text = TextOf(header, tally);
+    EXPECT_TRUE(text.starts_with("gapeaks-census tally 2\n" + GetParam().lines + "generations 4\n"))
+        << text;
+    auto read = ReadText(text);
+    ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+    EXPECT_EQ(std::get<TallyRead>(read).header, header);
+    EXPECT_EQ(TextOf(std::get<TallyRead>(read).header, std::get<TallyRead>(read).tally), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, TallyFileStops,
+    testing::Values(
+        Stop{"Whole", {{100, 199}, 100, 4, {}}, "seeds 100:199\nruns 100\n"},
+        Stop{"Stopped", {{100, 199}, 40, 4, {}}, "seeds 100:199\nruns 40\nstopped_before 140\n"},
+        Stop{"StoppedBeforeItsFirstSeed",
+             {{100, 199}, 0, 4, {}},
+             "seeds 100:199\nruns 0\nstopped_before 100\n"},
+        Stop{"StoppedBeforeTheLastSeed",
+             {{4294967290u, 4294967295u}, 5, 4, {}},
+             "seeds 4294967290:4294967295\nruns 5\nstopped_before 4294967295\n"}),
+    [](const auto& test) { return test.param.name; });
+
+// A tally of the version before, as gapeaks-census wrote it for seeds 20:24
+// of a variant of the search.
+const std::string FirstVersionTally = "gapeaks-census tally 1\n"
+                                      "first_seed 20\n"
+                                      "runs 5\n"
+                                      "generations 3\n"
+                                      "population_size 20\n"
+                                      "parents 5\n"
+                                      "elites 0\n"
+                                      "mutations 3\n"
+                                      "fitness_unit 2^-91\n"
+                                      "generation,at_optimum,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
+                                      "peak_0.9,best_fitness_sum\n"
+                                      "0,0,0,1,1,1,2,0x260d89e4549ebe4000000000\n"
+                                      "1,0,0,2,1,1,1,0x275a3d3bbfa83dc000000000\n"
+                                      "2,1,1,3,1,0,0,0x27d961acd7695e0000000000\n"
+                                      "3,1,1,3,1,0,0,0x27d961acd7695e0000000000\n"
+                                      "crc32 e3995f5f\n";
+constexpr SearchShape FirstVersionShape{
+    .populationSize = 20, .parents = 5, .elites = 0, .mutations = 3};
+
+TEST(TallyFile, ReadsTheVersionBeforeAsACensusOfTheSeedsItRan)
+{
+    auto read = ReadText(FirstVersionTally);
+    ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+    TallyRead& old = std::get<TallyRead>(read);
+    const TallyHeader header{{20, 24}, 5, 3, FirstVersionShape};
+    EXPECT_EQ(old.header, header);
+    // Written again, it is what this version writes of the same census.
+    const CensusTally same = CensusOf(20, 24, 3, FirstVersionShape);
+    EXPECT_EQ(TextOf(old.header, old.tally), TextOf(header, same));
+
+    // And it merges with a tally of this version into the census of both.
+    const CensusTally rest = CensusOf(25, 39, 3, FirstVersionShape);
+    auto restRead = ReadText(TextOf({{25, 39}, 15, 3, FirstVersionShape}, rest));
+    TallyMerge merge;
+    ASSERT_EQ(merge.Add("new", std::move(std::get<TallyRead>(restRead))), "");
+    ASSERT_EQ(merge.Add("old", std::move(old)), "");
+    ASSERT_EQ(merge.CheckSeeds(), "");
+    EXPECT_EQ(TableOf(merge.Tally()), TableOf(CensusOf(20, 39, 3, FirstVersionShape)));
+}
+
+TEST(TallyFile, TakesASettingLeftOutAsItsDefault)
+{
+    // A setting added after a tally was written is read as its default, in
+    // a tally of either version.
+    const std::string window = TextOf(HeaderOf(0, 10, 2), CensusOf(0, 9, 2));
+    for (const auto& [text, line, shape] :
+         {std::tuple{FirstVersionTally, "elites 0\n",
+                     SearchShape{.populationSize = 20, .parents = 5, .elites = 1, .mutations = 3}},
+          {window, "mutations 2\n", SearchShape{}},
+          {window, "population_size 50\n", SearchShape{}}}) {
+        const std::string body = text.substr(0, text.rfind("crc32 "));
+        auto read = ReadText(WithChecksum(Replaced(body, line, "")));
+        ASSERT_TRUE(std::holds_alternative<TallyRead>(read)) << std::get<TallyProblem>(read).what;
+        EXPECT_EQ(std::get<TallyRead>(read).header.shape, shape) << line;
     }
 }
 
@@ -430,7 +614,7 @@ TEST_P(TallyMergeRefuses, NamingTheFiles)
 }
 
 constexpr SearchShape Window{};
-constexpr SearchShape Wider{60, 25, 1, 2};
+constexpr SearchShape Wider{.populationSize = 60};
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, TallyMergeRefuses,
@@ -465,6 +649,57 @@ INSTANTIATE_TEST_SUITE_P(
                "'b.tally' is of the search population_size 60, parents 25, elites 1, mutations "
                "2, 'a.tally' of population_size 50, parents 25, elites 1, mutations 2: only "
                "tallies of the same search merge"}),
+    [](const auto& test) { return test.param.name; });
+
+struct Asked
+{
+    const char* name;
+    std::vector<std::pair<SeedRange, std::uint64_t>> tallies; // asked for, and runs; a.tally, ...
+    std::string problem;
+    TallyHeader merged; // when there is none
+};
+
+class TallyMergeOfStops : public testing::TestWithParam<Asked>
+{
+};
+
+// The seeds asked for make one range that those run start: what a stopped
+// census left, and only that, is where the merged one stopped.
+TEST_P(TallyMergeOfStops, KeepsWhereTheCensusStopped)
+{
+    TallyMerge merge;
+    char name = 'a';
+    for (const auto& [seeds, runs] : GetParam().tallies) {
+        ASSERT_EQ(merge.Add(std::string(1, name++) + ".tally",
+                            {{seeds, runs, 9, SearchShape{}}, CensusTally(9, runs)}),
+                  "");
+    }
+    EXPECT_EQ(merge.CheckSeeds(), GetParam().problem);
+    if (GetParam().problem.empty()) {
+        EXPECT_EQ(merge.Header(), GetParam().merged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, TallyMergeOfStops,
+    testing::Values(
+        Asked{"StoppedAndItsRest",
+              {{{150, 199}, 50}, {{100, 199}, 50}},
+              "",
+              {{100, 199}, 100, 9, {}}},
+        Asked{"StoppedThenNothing", {{{0, 99}, 100}, {{100, 199}, 0}}, "", {{0, 199}, 100, 9, {}}},
+        Asked{"StoppedPartway", {{{0, 99}, 30}}, "", {{0, 99}, 30, 9, {}}},
+        Asked{"NothingRun", {{{5, 9}, 0}, {{0, 4}, 0}}, "", {{0, 9}, 0, 9, {}}},
+        Asked{"AGapInTheSeedsAskedFor",
+              {{{0, 99}, 100}, {{200, 299}, 0}},
+              "no tally was asked for seeds 100 to 199, before 'b.tally' (asked for seeds 200 "
+              "to 299)",
+              {}},
+        Asked{"SeedsAskedForBeforeAnyRan",
+              {{{0, 99}, 0}, {{100, 199}, 100}},
+              "no tally holds seeds 0 to 99, which 'a.tally' was asked for, before 'b.tally' "
+              "(seeds 100 to 199)",
+              {}}),
     [](const auto& test) { return test.param.name; });
 
 } // namespace

@@ -2,6 +2,7 @@
 // run by run against the literal search, with the early stops and without.
 #include "CensusBatch.h"
 #include "Fitness.h"
+#include "LaneRuns.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
 #include "Variants.h"
@@ -95,15 +96,24 @@ TEST_P(EveryVariantInEveryEngine, AgreesRunByRunWithTheLiteralSearch)
         if (!EngineAvailable(engine.engine)) {
             continue;
         }
+        // The lanes kept to the end; their last runs, or all but one, left
+        // to go on one at a time; and a batch too small for the lanes.
+        const int lanes = engine.target->lanes;
+        const std::vector<int> fewest = {0, 1, lanes - 1, static_cast<int>(variant.seeds)};
         for (const bool settle : {true, false}) {
-            for (std::size_t r = 0; r < firsts.size(); ++r) {
-                SCOPED_TRACE(std::string(engine.name) + (settle ? ", early stops" : ", no stop"));
-                CensusBatch batch;
-                batch.Run(firsts[r], variant.seeds, Generations, stop, settle, engine.engine,
-                          variant.shape);
-                ASSERT_EQ(batch.Completed(), variant.seeds);
-                for (std::uint32_t i = 0; i < variant.seeds; ++i) {
-                    ASSERT_EQ(BatchOutcome(batch, i), expected[r][i]) << "seed " << firsts[r] + i;
+            for (const int fewestLanes : fewest) {
+                for (std::size_t r = 0; r < firsts.size(); ++r) {
+                    SCOPED_TRACE(std::string(engine.name) +
+                                 (settle ? ", early stops" : ", no stop") +
+                                 ", one at a time from " + std::to_string(fewestLanes) + " lanes");
+                    CensusBatch batch;
+                    batch.Run(firsts[r], variant.seeds, Generations, stop, settle, engine.engine,
+                              variant.shape, fewestLanes);
+                    ASSERT_EQ(batch.Completed(), variant.seeds);
+                    for (std::uint32_t i = 0; i < variant.seeds; ++i) {
+                        ASSERT_EQ(BatchOutcome(batch, i), expected[r][i])
+                            << "seed " << firsts[r] + i;
+                    }
                 }
             }
         }

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -131,7 +132,8 @@ TEST(Peaks, AreTheFifthsAroundTheMaximaOfTheFunction)
         EXPECT_EQ(peak.first, next);
         EXPECT_EQ(peak.centre, (2.0 * static_cast<double>(p) + 1) / 10);
         EXPECT_EQ(std::to_string(peak.centre).substr(0, 3), peak.name);
-        EXPECT_NEAR(Fitness(peak.centre), 1, 1e-12);
+        // Off the grid, so from the function itself rather than the scores.
+        EXPECT_NEAR(std::pow(std::sin(5 * std::numbers::pi * peak.centre), 6), 1, 1e-12);
         EXPECT_GE(peak.first / 256.0, static_cast<double>(p) / 5);
         EXPECT_LT((peak.first - 1) / 256.0, static_cast<double>(p) / 5);
         EXPECT_LT(peak.last / 256.0, static_cast<double>(p + 1) / 5);

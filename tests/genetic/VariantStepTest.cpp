@@ -92,7 +92,7 @@ TEST(VariantStep, TakesItsDrawsInTheWindowsOrder)
     for (int k = 1; k <= 5; ++k) {
         population[k] = values[k - 1];
     }
-    GeneticSearch search({5, 3, 2, 3});
+    GeneticSearch search({.populationSize = 5, .parents = 3, .elites = 2, .mutations = 3});
     search.SetPopulation(population);
     // Ranked by fitness: 128, 64, 8, 3, 0.
     test_support::ScriptedRandom random({

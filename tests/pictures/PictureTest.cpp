@@ -192,7 +192,7 @@ TEST(TracePicture, ARunAtFitnessOneLeavesItsLineForTheFloor)
 TEST(TracePicture, ARunThatLeavesFitnessOneSaysWhereItEnds)
 {
     // Without an elite the best may fall back.
-    const Picture picture = TraceOf(1, 50, {50, 25, 0, 8});
+    const Picture picture = TraceOf(1, 50, {.elites = 0, .mutations = 8});
     EXPECT_EQ(picture.panels[0].title,
               "The run from seed 1 (elites 0, mutations 8) reaches fitness 1 at generation 9");
     EXPECT_EQ(picture.panels[0].subtitle.rfind("its best ends at the peak near ", 0), 0u)

@@ -76,6 +76,12 @@ const variants = [
   { seeds: '100:2099', generations: 50, query: 'elites=0&mutations=4',
     args: ['--elites', '0', '--mutations', '4'], shape: [50, 25, 0, 4],
     note: 'elites 0, mutations 4' },
+  // The costliest variant: its batches are smaller, so that none of them
+  // keeps a worker silent until the page gives up on it.
+  { seeds: '0:7999', generations: 100,
+    query: 'population-size=256&parents=256&elites=0&mutations=8',
+    args: ['--population-size', '256', '--parents', '256', '--elites', '0', '--mutations', '8'],
+    shape: [256, 256, 0, 8], note: 'population-size 256, parents 256, elites 0, mutations 8' },
 ];
 
 for (const { seeds, generations, query, args, shape, note } of variants) {
@@ -93,6 +99,8 @@ for (const { seeds, generations, query, args, shape, note } of variants) {
     // The form shows the settings the census ran with.
     const fields = await page.$$eval('#census-settings input', (all) => all.map((f) => f.value));
     assert.deepEqual(fields, shape.map(String));
+    assert.doesNotMatch(await page.$eval('#census-summary', (p) => p.textContent),
+      /stopped answering/);
     await page.close();
   });
 }
@@ -124,6 +132,11 @@ const comparisons = [
   { seeds: '300:1799', generations: 40, query: 'population-size=30&compare-parents=5',
     first: ['--population-size', '30'], second: ['--population-size', '30', '--parents', '5'],
     shapes: [[30, 25, 1, 2], [30, 5, 1, 2]] },
+  // Only the settings compared with are costly, and they size the batches.
+  { seeds: '0:7999', generations: 100,
+    query: 'compare-population-size=256&compare-parents=256&compare-elites=0&compare-mutations=8',
+    first: [], second: ['--population-size', '256', '--parents', '256', '--elites', '0',
+      '--mutations', '8'], shapes: [[50, 25, 1, 2], [256, 256, 0, 8]] },
 ];
 
 for (const { seeds, generations, query, first, second, shapes } of comparisons) {
@@ -332,8 +345,11 @@ const refusedAddresses = [
   ['seeds=0:10&generations=5&generations=5', ['--seeds=0:10', '--generations=5',
     '--generations=5']],
   ['seeds=%D9%A1:5', ['--seeds=\u0661:5']],
-  ['seeds=0:10&workers=300', ['--seeds=0:10', '--threads=300']],
-  ['workers=x', ['--threads=x']],
+  // Each worker holds its own engine, and a browser has room for only so
+  // many: the page takes fewer workers than the tool takes threads.
+  ['seeds=0:10&workers=300', null, "workers: '300' is not a decimal integer from 0 to 64"],
+  ['seeds=0:10&workers=65', null, "workers: '65' is not a decimal integer from 0 to 64"],
+  ['workers=x', null, "workers: 'x' is not a decimal integer from 0 to 64"],
   ['workers=1&workers=1', ['--threads=1', '--threads=1']],
   ['seeds=0:10&Seeds=0:10', null, "unknown parameter 'Seeds'"],
   ['seeds=0:10&compare-mutations=9', null,
@@ -410,3 +426,17 @@ test('a batch that no worker answers ends the census with a message, and a whole
       new RegExp(`^Stopped: seeds 0 to ${Number(first) - 1} ran, stopped before seed ${first};`));
     await page.close();
   });
+
+test('the most workers the page takes all load the engine, census after census', async () => {
+  const expected = await nativeCensus('0:99999', 0);
+  const page = await web.open('census.html');
+  // Each census starts while the last one's workers may still hold their
+  // engines.
+  for (let round = 0; round < 3; ++round) {
+    await page.goto(`${web.origin}/census.html?seeds=0:99999&generations=0&workers=64`);
+    await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
+    assert.equal(await censusText(page), expected);
+    assert.match(await page.$eval('#census-summary', (p) => p.textContent), / on 64 workers$/);
+  }
+  await page.close();
+});

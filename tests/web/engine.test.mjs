@@ -31,6 +31,9 @@ const pages = [
   ['census.html?seeds=0:9&generations=1', '#census-error'],
 ];
 
+// A request that no server answers.
+const Unreachable = Symbol('unreachable');
+
 // What breaks the engine: a file that is missing, or a wrapper written for
 // another version of the interface, as after a half-finished update.
 const breakages = [
@@ -38,6 +41,11 @@ const breakages = [
     /^The engine could not be loaded: /],
   ['its module is missing', (url) => url.endsWith('/engine/engine.js'), () => null,
     /^The engine could not be loaded: /],
+  // A first visit whose network goes before the engine arrives: no server,
+  // and no copy of the site yet.
+  ['the server cannot be reached for it', (url) => url.includes('/engine/engine.'),
+    () => Unreachable,
+    /^The engine could not be loaded: the site's server cannot be reached, and this browser holds no copy of this build of the site\. Open the page again once the network is back; after one visit the pages work offline\.$/],
   ['its interface is of another version', (url) => url.endsWith('/js/engine.mjs'),
     async () => {
       const wrapper = await readFile(path.join(site, 'js/engine.mjs'), 'utf8');
@@ -58,6 +66,8 @@ for (const [address, errorElement] of pages) {
       page.on('request', (request) => {
         if (!matches(request.url())) {
           request.continue();
+        } else if (replacement === Unreachable) {
+          request.abort('internetdisconnected');
         } else if (replacement === null) {
           request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
         } else {
@@ -75,29 +85,49 @@ for (const [address, errorElement] of pages) {
   }
 }
 
-test('a census whose workers cannot load the engine fails with its reason', async () => {
-  const page = await web.browser.newPage();
-  // The page's engine loads; each worker starts from a module that takes
-  // WebAssembly away before the worker's own code runs. (Intercepting the
-  // workers' requests instead is unreliable: some are never handed to the
-  // test and hang.)
-  await page.evaluateOnNewDocument(() => {
-    const Original = window.Worker;
-    window.Worker = class extends Original {
-      constructor(url, options) {
-        const start = 'WebAssembly.instantiate = WebAssembly.instantiateStreaming = ' +
-          "() => Promise.reject(new Error('no WebAssembly in this worker'));\n" +
-          `await import(${JSON.stringify(String(url))});`;
-        super(URL.createObjectURL(new Blob([start], { type: 'text/javascript' })), options);
-      }
-    };
-  });
-  await page.goto(`${web.origin}/census.html?seeds=0:99&generations=10&workers=1`);
-  await page.waitForSelector('body[data-state="failed"]');
-  assert.match(await page.$eval('#census-error', (e) => e.textContent),
-    /^The census failed: The engine could not be loaded: .*no WebAssembly in this worker/);
-  await page.close();
-});
+// Why a census's workers cannot load the engine, as the browser says it,
+// and as the page then tells it: with the reason, but never the engine's
+// note for its builders; a browser out of memory for another copy of the
+// engine in plain words, after the page has tried again.
+const workerFailures = [
+  ["new Error('no WebAssembly in this worker')",
+    /^The census failed: The engine could not be loaded: .*no WebAssembly in this worker$/, false],
+  ["new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory " +
+    "for new instance')",
+  /^The census failed: The engine could not be loaded: the browser has no memory left for another copy of it\. Close other pages of this site, or ask for fewer workers, and try again\.$/,
+  true],
+];
+
+for (const [failure, message, triedAgain] of workerFailures) {
+  test(`a census whose workers cannot load the engine fails with its reason: ${failure}`,
+    async () => {
+      const page = await web.browser.newPage();
+      // The page's engine loads; each worker starts from a module that takes
+      // WebAssembly away before the worker's own code runs. (Intercepting the
+      // workers' requests instead is unreliable: some are never handed to the
+      // test and hang.)
+      await page.evaluateOnNewDocument((thrown) => {
+        window.workersStarted = 0;
+        const Original = window.Worker;
+        window.Worker = class extends Original {
+          constructor(url, options) {
+            const start = 'WebAssembly.instantiate = WebAssembly.instantiateStreaming = ' +
+              `() => Promise.reject(${thrown});\n` +
+              `await import(${JSON.stringify(String(url))});`;
+            super(URL.createObjectURL(new Blob([start], { type: 'text/javascript' })), options);
+            ++window.workersStarted;
+          }
+        };
+      }, failure);
+      await page.goto(`${web.origin}/census.html?seeds=0:99&generations=10&workers=1`);
+      await page.waitForSelector('body[data-state="failed"]', { timeout: 60000 });
+      const shown = await page.$eval('#census-error', (e) => e.textContent);
+      assert.match(shown, message);
+      assert.doesNotMatch(shown, /ASSERTIONS|Build with|Aborted/);
+      assert.equal(await page.evaluate(() => window.workersStarted) > 1, triedAgain);
+      await page.close();
+    });
+}
 
 // The pages' own arithmetic: the axes' ticks and labels, the decimal
 // separator, the census's times.

@@ -50,11 +50,15 @@ export const launchArgs = [
 // service worker at the site, so that what a test makes the server answer
 // reaches the page as it would without one; `serviceWorkers: true` lets the
 // site's worker install and answer the pages, as in a user's browser.
-export async function start({ serviceWorkers = false } = {}) {
-  const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const [line] = await once(server.stdout, 'data');
-  const origin = /http:\/\/127\.0\.0\.1:\d+/.exec(String(line))[0];
+// `folder` is the site to serve, the built one unless given.
+export async function start({ serviceWorkers = false, folder = site } = {}) {
+  const serve = async (served, port) => {
+    const child = spawn('python3', [path.join(root, 'web/serve.py'), served, port, '--quiet'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    const [line] = await once(child.stdout, 'data');
+    return { child, origin: /http:\/\/127\.0\.0\.1:\d+/.exec(String(line))[0] };
+  };
+  let { child: server, origin } = await serve(folder, '0');
   const browser = await puppeteer.launch({
     executablePath: process.env.GAPEAKS_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
@@ -117,6 +121,12 @@ export async function start({ serviceWorkers = false } = {}) {
         server.kill();
         await exited;
       }
+    },
+    // Serves another folder at the same address, as when the site is
+    // rebuilt on its server.
+    async serveAgain(served) {
+      await this.stopServer();
+      ({ child: server } = await serve(served, new URL(origin).port));
     },
   };
 }

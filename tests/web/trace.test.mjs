@@ -37,6 +37,57 @@ for (const { seed, generations } of runs) {
 
 // Variants of the search, in the address as the tool takes them on its
 // command line; the link to the window carries them.
+// Every setting the engine describes, given alone with a value other than
+// its default: through the page's address into the engine's JSON, out again
+// as the links name it and back, and as the tool's option, the same run.
+// (The tally file's way of writing a setting is checked with the tally.)
+test('every setting goes through the address, the JSON, the links and the tool', async () => {
+  const page = await web.open('trace.html?seed=3&generations=0');
+  await page.waitForSelector('body[data-state="done"]');
+  const seen = await page.evaluate(async () => {
+    const { loadEngine } = await import('./js/engine.mjs');
+    const { traceLink } = await import('./js/links.mjs');
+    const engine = await loadEngine();
+    const other = ({ kind, min, max, places, names, default: value }) => {
+      if (kind === 'choice') {
+        return names[(value + 1) % names.length];
+      }
+      if (kind === 'up-to-population') {
+        return String(value !== min ? min : min + 1);
+      }
+      const chosen = value !== max ? max : min;
+      return kind === 'decimal' ? String(chosen / 10 ** places) : String(chosen);
+    };
+    const read = (pairs) => engine.readQuery('trace', pairs);
+    const defaults = engine.settings.shapeSettings.map((setting) => setting.default);
+    return engine.settings.shapeSettings.map((setting, index) => {
+      const text = other(setting);
+      const first = read([['seed', '3'], ['generations', '5'], [setting.name, text]]);
+      const link = new URLSearchParams(traceLink(3, 5, first.values).split('?')[1]);
+      const again = read([...link]);
+      return {
+        name: setting.name, text, problem: first.problem ?? null,
+        variant: first.values.variant,
+        changed: first.values.shape.flatMap((value, i) => (value !== defaults[i] ? [i] : [])),
+        index, again: again.values.shape, shape: first.values.shape,
+        seedLine: engine.seedLine(3, first.values),
+        trace: engine.trace(3, 5, first.values),
+      };
+    });
+  });
+  assert.ok(seen.length > 0);
+  for (const { name, text, problem, variant, changed, index, again, shape, seedLine, trace } of seen) {
+    assert.equal(problem, null, name);
+    assert.deepEqual(variant, [{ name, value: text }], name);
+    assert.deepEqual(changed, [index], name);
+    assert.deepEqual(again, shape, name);
+    assert.equal(seedLine, `seed 3, ${name} ${text}`);
+    assert.equal(trace, await native(tracePath,
+      ['--seed', '3', '--generations', '5', `--${name}`, text]), name);
+  }
+  await page.close();
+});
+
 const variants = [
   { seed: 135, generations: 100, query: 'population-size=20&parents=5',
     args: ['--population-size', '20', '--parents', '5'], shape: [20, 5, 1, 2] },

@@ -193,13 +193,13 @@ std::pair<std::string, std::string> Differences(const SearchShape& first, const 
 {
     std::pair<std::string, std::string> names;
     for (const ShapeSetting& setting : ShapeSettings()) {
-        if (first.*setting.field != second.*setting.field) {
-            const std::string name(setting.option.substr(2));
-            const auto add = [&name](std::string& side, int value) {
-                side += (side.empty() ? "" : ", ") + name + " " + std::to_string(value);
+        if (setting.Get(first) != setting.Get(second)) {
+            const std::string name(setting.key);
+            const auto add = [&name, &setting](std::string& side, int value) {
+                side += (side.empty() ? "" : ", ") + name + " " + SettingValueText(setting, value);
             };
-            add(names.first, first.*setting.field);
-            add(names.second, second.*setting.field);
+            add(names.first, setting.Get(first));
+            add(names.second, setting.Get(second));
         }
     }
     return names;

@@ -1,5 +1,6 @@
 #include "CensusOptions.h"
 
+#include "CensusCsv.h"
 #include "CensusEngines.h"
 #include "CommandLine.h"
 #include "OutputFile.h"
@@ -101,10 +102,16 @@ std::string EngineLines()
     for (const CensusEngineInfo& e : CensusEngines()) {
         keys += (keys.empty() ? "" : ", ") + std::string(e.key);
     }
-    return "Here the census runs " + EngineDescription(CensusEngine::Automatic) +
-           ". GAPEAKS_CENSUS_ENGINE\n(" + keys +
-           ") names another engine; one this processor\ncannot run is refused with "
-           "status 2. Every engine writes the same bytes.\n\n";
+    // The widest lanes here, which a timing at the start may pass over.
+    const std::string widest = EngineDescription(CensusEngine::Automatic);
+    const std::string here =
+        ResolveEngine(CensusEngine::Automatic) == CensusEngine::OneByOne
+            ? "Here the census runs " + widest + ".\n"
+            : "Here the census runs up to " + widest +
+                  ",\nor fewer, or one at a time, where a timing at its start finds that faster.\n";
+    return here + "GAPEAKS_CENSUS_ENGINE (" + keys +
+           ") names\nanother engine; one this processor cannot run is refused with status 2.\n"
+           "Every engine writes the same bytes.\n\n";
 }
 
 // What the census refuses beside the search's settings: a picture it cannot
@@ -147,8 +154,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             }
         }
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (CommandLine::Given(args, setting.option)) {
-                return std::string(setting.option) +
+            if (CommandLine::Given(args, OptionName(setting))) {
+                return OptionName(setting) +
                        " cannot go with --merge: the search is that of the tallies";
             }
         }
@@ -159,7 +166,7 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             return "--compare: takes two runs files, not " +
                    std::to_string(options.compareFiles.size());
         }
-        std::vector<std::pair<std::string_view, const char*>> others = {
+        std::vector<std::pair<std::string, const char*>> others = {
             {"--seeds", "the seeds are those of the files"},
             {"--threads", "a comparison runs no seeds"},
             {"--runs", "a comparison runs no seeds"},
@@ -167,7 +174,8 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
             {"--merge", "a comparison adds up no tallies"},
         };
         for (const ShapeSetting& setting : ShapeSettings()) {
-            others.emplace_back(setting.option, "the settings are those the files were run with");
+            others.emplace_back(OptionName(setting),
+                                "the settings are those the files were run with");
         }
         for (const auto& [name, why] : others) {
             if (CommandLine::Given(args, name)) {
@@ -194,17 +202,8 @@ std::string CensusUsage()
         "1 at x = 0.5, and on which of the five peaks their best chromosomes stand. By\n"
         "default the range holds every seed the window can start from, the\n"
         "milliseconds of a day. One CSV row per generation, from the first population\n"
-        "(0) on, goes to standard output:\n"
-        "  generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,"
-        "peak_0.7,peak_0.9\n"
-        "\n"
-        "  runs               the runs counted, one per seed\n"
-        "  at_optimum         runs whose best fitness is exactly 1\n"
-        "  mean_best_fitness  the best fitness averaged over the runs, exactly, then\n"
-        "                     rounded once\n"
-        "  peak_0.1 ... 0.9   runs whose best chromosome's x lies in [0, 0.2),\n"
-        "                     [0.2, 0.4), [0.4, 0.6), [0.6, 0.8) or [0.8, 1): on the\n"
-        "                     peak at 0.1, 0.3, 0.5, 0.7 or 0.9\n",
+        "(0) on, goes to standard output:\n" +
+            CensusColumnsHelp(CensusColumns()),
         "The files of --runs, --plot and --tally must differ; they replace what FILE\n"
         "held only once the census has ended, and not at all when it failed. Progress\n"
         "goes to standard error while that is a terminal, and one line sums up at the\n"

@@ -61,7 +61,7 @@ struct OutputFiles
 // What a census counted, by running its seeds or by adding up tallies.
 struct Counted
 {
-    TallyHeader header; // the seeds it covers, header.runs from header.firstSeed
+    TallyHeader header; // the seeds it covers, header.runs from header.seeds.first
     CensusTally tally;
     bool complete = true;       // false for a census stopped before its last seed
     std::uint32_t nextSeed = 0; // then the first seed not run
@@ -87,9 +87,9 @@ bool OpenOutputs(const CensusOptions& options, OutputFiles& files)
 }
 
 // The table's header; a closed or full standard output shows as it goes out.
-bool StartTable(FdWriter& out)
+bool StartTable(FdWriter& out, const CensusColumns& columns)
 {
-    out.Write(CensusHeader());
+    out.Write(CensusHeader(columns));
     if (!out.Flush()) {
         CannotWrite("standard output", out.Error());
         return false;
@@ -137,7 +137,9 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     if (runsOut && (result.sinkFailed || !runsOut->Flush())) {
         return CannotWrite(QuoteArgument(runsFile->Path()), runsOut->Error());
     }
-    const TallyHeader header{options.firstSeed, result.tally.Runs(), options.generations,
+    const TallyHeader header{{options.firstSeed, options.lastSeed},
+                             result.tally.Runs(),
+                             options.generations,
                              options.shape};
     return Counted{header, std::move(result.tally), result.complete, result.nextSeed};
 }
@@ -184,7 +186,7 @@ int WriteTable(const Counted& counted, FdWriter& out, std::optional<CensusPlot>&
     std::string text;
     counted.tally.ForEachRow([&](const CensusRow& row) {
         text.clear();
-        AppendCensusRow(row, text);
+        AppendCensusRow(counted.tally.Columns(), row, text);
         out.Write(text);
         if (picture) {
             picture->Add(row);
@@ -227,7 +229,7 @@ int Report(const Counted& counted, bool plotWanted)
     std::string summary = std::to_string(ran) + " runs";
     if (ran > 0) {
         std::uint64_t atOptimum = 0;
-        counted.tally.ForEachRow([&](const CensusRow& row) { atOptimum = row.atOptimum; });
+        counted.tally.ForEachRow([&](const CensusRow& row) { atOptimum = row.AtOptimum(); });
         summary += ", " + FormatPercent(atOptimum, ran) + " at fitness 1 by generation " +
                    std::to_string(counted.header.generations);
     }
@@ -239,7 +241,7 @@ int Report(const Counted& counted, bool plotWanted)
         ReportNote(Program, summary);
     } else {
         const std::string stopped = ran > 0
-                                        ? "seeds " + std::to_string(counted.header.firstSeed) +
+                                        ? "seeds " + std::to_string(counted.header.seeds.first) +
                                               " to " + std::to_string(counted.nextSeed - 1) + " ran"
                                         : "no seed ran";
         ReportNote(Program, "interrupted: " + stopped + ", stopped before seed " +
@@ -268,7 +270,7 @@ int Run(const CensusOptions& options, CensusEngine engine)
     const bool merging = !options.mergeFiles.empty();
     // A census's header goes out before its long work; a merge's only once
     // its tallies are known to merge, so that a refusal writes nothing.
-    if (!merging && !StartTable(out)) {
+    if (!merging && !StartTable(out, CensusColumns())) {
         return ExitFailure;
     }
     auto outcome = merging ? MergeTallies(options.mergeFiles)
@@ -277,13 +279,14 @@ int Run(const CensusOptions& options, CensusEngine engine)
         return *status;
     }
     const Counted& counted = std::get<Counted>(outcome);
-    if (merging && !StartTable(out)) {
+    if (merging && !StartTable(out, counted.tally.Columns())) {
         return ExitFailure;
     }
 
     std::optional<CensusPlot> picture;
     if (files.plot && counted.tally.Runs() > 0) {
-        picture.emplace(counted.tally.Runs(), counted.header.firstSeed, counted.header.generations,
+        picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
+                        counted.header.generations,
                         counted.complete ? std::nullopt : std::optional(counted.nextSeed),
                         counted.header.shape);
     }

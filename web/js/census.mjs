@@ -1,8 +1,10 @@
 // The census in the page: batches of consecutive seeds run in web workers,
 // one per core the browser reports, and are added to the tally strictly in
 // seed order, so the table is gapeaks-census's byte for byte and a stop
-// keeps a whole prefix of the seeds. A worker that stops answering is ended
-// and its batch run by another. With settings to compare with, each batch
+// keeps a whole prefix of the seeds. A batch holds as many seeds as take
+// about a tenth of a second of the window's search, fewer for a costlier
+// variant, and its worker says now and then that it is at work; a worker
+// that stops answering is ended and its batch run by another. With settings to compare with, each batch
 // runs under both, and the page shows the paired comparison that
 // gapeaks-census --compare makes of the two censuses' runs files.
 import { addressPairs, duration, startPage } from './page.mjs';
@@ -13,13 +15,22 @@ import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 const WatchLimit = 5;
 
 // A worker that has not answered for this long, and for twenty times the
-// longest batch so far, has stopped answering. A batch takes about a tenth
-// of a second; the start of a worker, which loads the engine, about as long.
+// longest silence of a working worker so far, has stopped answering. A
+// working worker speaks at least every quarter of a second or so; the start
+// of a worker, which loads the engine, takes about a tenth of a second.
 const MinPatienceMilliseconds = 5000;
 const PatienceFactor = 20;
 const WatchMilliseconds = 500;
 // A batch that this many workers in turn left unanswered ends the census.
 const MaxTries = 2;
+// The workers start a few at a time, each next one once one is ready, so
+// that the browser is not asked for all their engines at once.
+const StartingAtOnce = 4;
+// A worker whose engine the browser had no memory for is started again
+// after a while (the memory of workers just ended comes back), up to this
+// many times in a row.
+const MemoryRetryMilliseconds = 1000;
+const MemoryRetries = 4;
 
 const $ = (id) => document.getElementById(id);
 const form = $('census-form');
@@ -33,8 +44,8 @@ const caption = $('census-picture-text');
 let census = null;
 let redraw = null;
 
-// The fields of the four settings, and of the four to compare with, by the
-// name the address gives them.
+// The fields of the settings of the search, and of those to compare with,
+// by the name the address gives them.
 const settingFields = new Map();
 
 class Census {
@@ -43,14 +54,16 @@ class Census {
     this.engine = engine;
     // The variant of the search, as the address gives it, and the one to
     // compare with: handed to every worker with its batches.
-    this.shape = values;
+    this.shape = values.shape;
     this.compare = values.compare;
+    this.values = values;
     this.first = firstSeed;
     this.last = lastSeed;
     this.generations = generations;
-    this.workerCount = workers || Math.max(1, navigator.hardwareConcurrency || 1);
+    this.workerCount = workers ||
+      Math.min(engine.settings.maxWorkers, Math.max(1, navigator.hardwareConcurrency || 1));
     this.total = lastSeed - firstSeed + 1;
-    this.batchSeeds = engine.batchSeeds(generations);
+    this.batchSeeds = engine.batchSeeds(generations, values.shape, values.compare);
     this.nextSeed = firstSeed;   // the first seed not yet in a batch
     this.nextIndex = 0;          // the index of the next new batch
     this.addIndex = 0;           // the next batch to add to the tally
@@ -58,7 +71,8 @@ class Census {
     this.waiting = new Map();    // finished batches not yet in order
     this.again = [];             // batches to hand out again, lowest index first
     this.slots = new Set();      // the workers: { worker, ready, batch, since }
-    this.slowest = 0;            // milliseconds of the longest batch so far
+    this.slowest = 0;            // the longest silence of a working worker so far, in ms
+    this.unstarted = 0;          // workers still to start
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
     this.finished = false;
@@ -71,19 +85,33 @@ class Census {
 
   start() {
     this.started = performance.now();
-    for (let i = 0; i < this.workerCount; ++i) {
-      this.spawn();
+    this.unstarted = this.workerCount;
+    for (let i = 0; i < Math.min(StartingAtOnce, this.workerCount); ++i) {
+      this.startNext();
     }
     this.watch = setInterval(() => this.checkAnswers(), WatchMilliseconds);
     this.showProgress();
   }
 
-  spawn() {
+  startNext() {
+    if (this.unstarted > 0) {
+      --this.unstarted;
+      this.spawn();
+    }
+  }
+
+  // `refused`: how many times in a row the browser had no memory for this
+  // worker's engine.
+  spawn(refused = 0) {
+    if (this.finished) {
+      return;
+    }
     const slot = {
       worker: new Worker(new URL('./census-worker.mjs', import.meta.url), { type: 'module' }),
       ready: false,
       batch: null,
       since: performance.now(), // waiting for an answer since
+      refused,
     };
     slot.worker.onmessage = (event) => this.received(slot, event.data);
     slot.worker.onerror = (event) => {
@@ -98,18 +126,34 @@ class Census {
       return;
     }
     if (message.failed) {
+      if (message.outOfMemory && slot.refused + 1 < MemoryRetries) {
+        slot.worker.terminate();
+        this.slots.delete(slot);
+        setTimeout(() => this.spawn(slot.refused + 1), MemoryRetryMilliseconds);
+        return;
+      }
       this.fail(message.failed);
       return;
     }
-    slot.since = null;
-    slot.ready = true;
-    this.silentStarts = 0;
-    if (!message.ready) {
-      this.slowest = Math.max(this.slowest, performance.now() - slot.batch.sent);
+    const now = performance.now();
+    if (message.alive !== undefined) {
+      if (slot.batch && slot.batch.index === message.alive) {
+        this.slowest = Math.max(this.slowest, now - slot.since);
+        slot.since = now;
+      }
+      return;
+    }
+    if (message.ready) {
+      this.startNext();
+    } else {
+      this.slowest = Math.max(this.slowest, now - slot.since);
       slot.batch = null;
       this.waiting.set(message.index, message);
       this.addInOrder();
     }
+    slot.since = null;
+    slot.ready = true;
+    this.silentStarts = 0;
     this.handOut(slot);
     if (![...this.slots].some((s) => s.batch)) {
       this.finish();
@@ -274,7 +318,7 @@ class Census {
       summary = `Stopped: ${ran}, stopped before seed ${this.first + this.added}; ${summary}`;
     }
     $('census-summary').textContent = summary;
-    showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.shape);
+    showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.values);
     stopButton.disabled = true;
     startButton.disabled = false;
     document.body.dataset.state = stopped ? 'stopped' : 'done';
@@ -286,7 +330,6 @@ class Census {
 // the generation to look at and to the window.
 function showWatchList(engine, list, generations, values) {
   const section = $('census-watch');
-  const defaults = engine.settings.defaultShape;
   const groups = [];
   if (list) {
     for (const { peak, optimum, runs } of list.stuck) {
@@ -310,10 +353,10 @@ function showWatchList(engine, list, generations, values) {
       const item = document.createElement('li');
       item.dataset.seed = String(seed);
       item.append(`seed ${seed}: `,
-        link(traceLink(seed, generations, values, defaults), 'its trace'), ' · ',
-        link(generationLink(seed, generation, values, defaults), `generation ${generation}`),
+        link(traceLink(seed, generations, values), 'its trace'), ' · ',
+        link(generationLink(seed, generation, values), `generation ${generation}`),
         ` (${where}) · `,
-        link(windowLink(seed, values, defaults), 'the window'));
+        link(windowLink(seed, values), 'the window'));
       items.append(item);
     }
     const definition = document.createElement('dd');
@@ -350,21 +393,35 @@ function begin(engine, pairs) {
   census.start();
 }
 
+// The field of a setting of that kind: a list of a choice's names (with an
+// empty first entry where the field may stay empty), else a text field for
+// a number.
+function settingField(id, name, kind, names, mayBeEmpty) {
+  const field = document.createElement(kind === 'choice' ? 'select' : 'input');
+  field.id = id;
+  field.name = name;
+  if (kind === 'choice') {
+    for (const choice of [...(mayBeEmpty ? [''] : []), ...names]) {
+      field.append(new Option(choice, choice));
+    }
+    return field;
+  }
+  field.inputMode = kind === 'decimal' ? 'decimal' : 'numeric';
+  return field;
+}
+
 // A labelled field for each setting of the search, in both sets, with what
 // the tools' help says of it.
 function addSettingFields(settings) {
   for (const [set, prefix] of [[$('census-settings'), ''], [$('census-compare'), 'compare-']]) {
-    for (const { name, help } of settings) {
+    for (const { name, kind, names, help } of settings) {
       const id = `census-${prefix}${name}`;
       const box = document.createElement('div');
       box.className = 'field';
       const label = document.createElement('label');
       label.htmlFor = id;
       label.textContent = name;
-      const field = document.createElement('input');
-      field.id = id;
-      field.name = `${prefix}${name}`;
-      field.inputMode = 'numeric';
+      const field = settingField(id, `${prefix}${name}`, kind, names, prefix !== '');
       const hint = document.createElement('span');
       hint.className = 'hint';
       hint.id = `${id}-hint`;
@@ -383,7 +440,7 @@ startPage(error, (engine) => {
   $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
   generationsField.value = String(defaultGenerations);
   addSettingFields(shapeSettings);
-  const defaults = new Map(shapeSettings.map(({ name, default: value }) => [name, String(value)]));
+  const defaults = new Map(shapeSettings.map(({ name, defaultText }) => [name, defaultText]));
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 7;
+const InterfaceVersion = 8;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -19,6 +19,7 @@ export class EngineError extends Error {}
 export class Engine {
   #m;
   #fn;
+  #settingIndex;
 
   constructor(module) {
     this.#m = module;
@@ -27,8 +28,10 @@ export class Engine {
       .filter(([name, value]) => name.startsWith('_gp_') && typeof value === 'function')
       .map(([name, value]) => [name.slice(1), value]));
     // What the pages take and show: the limits of their fields, the defaults
-    // of what is not given, the pace of the window's run.
+    // of what is not given, the pace of the window's run, and the settings
+    // of the search (shapeSettings), in the order a shape packs them.
     this.settings = this.#json(this.#fn.gp_page_settings());
+    this.#settingIndex = new Map(this.settings.shapeSettings.map(({ name }, i) => [name, i]));
   }
 
   // The text or the numbers the last call handed out at `pointer`.
@@ -83,18 +86,28 @@ export class Engine {
       minTickSpacing));
   }
 
-  // A variant of the search, as a page's address read by readQuery gives it,
-  // as the four numbers that the engine's calls take.
-  static #shape(values) {
-    return [values.populationSize, values.parents, values.elites, values.mutations];
+  // Shapes of the search, each packed as readQuery's values give them (one
+  // number per setting, in the engine's order), written into the engine's
+  // input for one call: where each lies there, as the calls take them.
+  #shapes(...shapes) {
+    const size = this.settings.shapeSettings.length;
+    const packed = new Int32Array(size * shapes.length);
+    shapes.forEach((shape, i) => {
+      this.settings.shapeSettings.forEach((_, s) => { packed[i * size + s] = shape[s]; });
+    });
+    const pointer = this.#fn.gp_input(packed.byteLength);
+    this.#m.HEAP32.set(packed, pointer / 4);
+    return shapes.map((_, i) => pointer + i * size * 4);
   }
+  // The value of the setting named `name` in a packed shape.
+  setting(shape, name) { return shape[this.#settingIndex.get(name)]; }
   // "seed 135", with the variant's settings when it is not the window's.
   seedLine(seed, values) {
-    return this.#text(this.#fn.gp_seed_line(seed >>> 0, ...Engine.#shape(values)));
+    return this.#text(this.#fn.gp_seed_line(seed >>> 0, ...this.#shapes(values.shape)));
   }
 
   // The window's run, of the variant in `values` (from readQuery).
-  runStart(seed, values) { this.#fn.gp_run_start(seed >>> 0, ...Engine.#shape(values)); }
+  runStart(seed, values) { this.#fn.gp_run_start(seed >>> 0, ...this.#shapes(values.shape)); }
   runStep() { this.#fn.gp_run_step(); }
   runGeneration() { return this.#fn.gp_run_generation(); }
   // Float64Arrays of x and y in turn.
@@ -114,7 +127,7 @@ export class Engine {
   // gapeaks-trace --seed seed --generations generations and the variant in
   // `values` (from readQuery), kept for its picture.
   trace(seed, generations, values) {
-    return this.#text(this.#fn.gp_trace(seed >>> 0, generations, ...Engine.#shape(values)));
+    return this.#text(this.#fn.gp_trace(seed >>> 0, generations, ...this.#shapes(values.shape)));
   }
 
   // The step of the run of that seed and variant (`values`, from readQuery)
@@ -127,8 +140,9 @@ export class Engine {
   // { coin, gene } (gene null when it did not fire).
   viewGeneration(seed, generation, values) {
     const packed = this.#int32s(this.#fn.gp_view_generation(seed >>> 0, generation,
-      ...Engine.#shape(values)));
-    const size = values.populationSize;
+      ...this.#shapes(values.shape)));
+    const size = this.setting(values.shape, 'population-size');
+    const mutations = this.setting(values.shape, 'mutations');
     let at = 0;
     const ranking = () => {
       const rows = [];
@@ -145,7 +159,7 @@ export class Engine {
         packed.subarray(at, at + 10);
       at += 10;
       const chances = [];
-      for (let c = 0; c < values.mutations; ++c, at += 2) {
+      for (let c = 0; c < mutations; ++c, at += 2) {
         chances.push({ coin: packed[at], gene: packed[at + 1] || null });
       }
       matings.push({ row, a, b, parentA: { row: rowA, value: valueA },
@@ -170,14 +184,24 @@ export class Engine {
     return this.#json(this.#fn.gp_read_generation(...this.#input(encoder.encode(text)), min));
   }
 
-  // The census in workers: the seeds of a batch; the runs of one, packed for
-  // tallyAdd; of that batch, each run's first generation at fitness 1 (-1
-  // for none), and the runs worth watching (at most `limit` of each kind),
-  // packed for watchAdd.
-  batchSeeds(generations) { return this.#fn.gp_batch_seeds(generations); }
-  batch(first, count, generations, values) {
-    return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
-      ...Engine.#shape(values)));
+  // The census in workers: the seeds of a batch, of the variant `shape` and
+  // of the one in `compare` (or none), sized by what their runs cost; the
+  // runs of one, packed for tallyAdd, with `progress` called now and then
+  // while they run; of that batch, each run's first generation at fitness 1
+  // (-1 for none), and the runs worth watching (at most `limit` of each
+  // kind), packed for watchAdd.
+  batchSeeds(generations, shape, compare = null) {
+    const [pointer, comparePointer = 0] = this.#shapes(shape, ...(compare ? [compare] : []));
+    return this.#fn.gp_batch_seeds(generations, pointer, comparePointer);
+  }
+  batch(first, count, generations, shape, progress = null) {
+    this.#m.onBatchProgress = progress;
+    try {
+      return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
+        ...this.#shapes(shape)));
+    } finally {
+      this.#m.onBatchProgress = null;
+    }
   }
   batchOptima() { return this.#int32s(this.#fn.gp_batch_optima()); }
   batchWatch(limit) { return this.#int32s(this.#fn.gp_batch_watch(limit)); }
@@ -210,13 +234,13 @@ export class Engine {
   tracePicture() {
     return this.#picture((columns) => this.#fn.gp_trace_picture(columns));
   }
-  censusPicture(firstSeed, stopped, values) {
+  censusPicture(firstSeed, stopped, shape) {
     return this.#picture((columns) => this.#fn.gp_census_picture(firstSeed >>> 0,
-      stopped ? 1 : 0, ...Engine.#shape(values), columns));
+      stopped ? 1 : 0, ...this.#shapes(shape), columns));
   }
-  comparePicture(firstSeed, values, compare) {
+  comparePicture(firstSeed, shape, compare) {
     return this.#picture((columns) => this.#fn.gp_compare_picture(firstSeed >>> 0,
-      ...Engine.#shape(values), ...Engine.#shape(compare), columns));
+      ...this.#shapes(shape, compare), columns));
   }
   #picture(make) {
     return {
@@ -229,6 +253,39 @@ export class Engine {
   }
 }
 
+// Whether the site's server answers at all, whatever it answers: a load
+// that failed while it does not failed for want of a network.
+async function serverAnswers() {
+  try {
+    await fetch(new URL('../engine/engine.js', import.meta.url), { method: 'HEAD', cache: 'no-store' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Why the engine could not be loaded, in the page's words: a browser that
+// has no memory left for another instance of it, or that can reach no
+// server and holds no copy of the site, is told as such, and the engine's
+// own abort text loses its note for its builders.
+async function loadFailure(error) {
+  const text = String(error?.message ?? error);
+  if (!await serverAnswers()) {
+    return new EngineError('The engine could not be loaded: the site\'s server cannot be reached, ' +
+      'and this browser holds no copy of this build of the site. Open the page again once the ' +
+      'network is back; after one visit the pages work offline.');
+  }
+  if (/out of memory|cannot allocate wasm memory/i.test(text)) {
+    const failure = new EngineError('The engine could not be loaded: the browser has no ' +
+      'memory left for another copy of it. Close other pages of this site, or ask for fewer ' +
+      'workers, and try again.');
+    failure.outOfMemory = true;
+    return failure;
+  }
+  const plain = text.replace(/^Aborted\((.*)\)\.?\s*Build with .*$/s, '$1');
+  return new EngineError(`The engine could not be loaded: ${plain}`);
+}
+
 // The engine, once loaded and found to speak this wrapper's interface; else
 // an EngineError that says why not.
 export async function loadEngine() {
@@ -237,7 +294,7 @@ export async function loadEngine() {
     const { default: createEngine } = await import('../engine/engine.js');
     module = await createEngine();
   } catch (error) {
-    throw new EngineError(`The engine could not be loaded: ${error?.message ?? error}`);
+    throw await loadFailure(error);
   }
   const version = typeof module._gp_interface_version === 'function'
     ? module._gp_interface_version() : 'unknown';

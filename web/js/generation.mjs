@@ -37,7 +37,7 @@ function rankingTable(table, ranking, texts, caption, role) {
 
 // One mating: its draws in the order taken, its parents' genes, the cut,
 // and the children with each gene's origin and the flipped genes marked.
-function matingItem(mating, index, values) {
+function matingItem(mating, index, mutations) {
   const { row, a, b, parentA, parentB, cut, first, second, chances } = mating;
   const draws = [`a = ${a}`, `b = ${b}`, `j = ${cut}`, ...chances.map(({ coin, gene: g }, c) =>
     `chance ${c + 1}: coin ${coin}, ${g === null ? 'no flip' : `flips gene ${g}`}`)];
@@ -73,7 +73,7 @@ function matingItem(mating, index, values) {
     childRows.push(`<tr class="child"><th scope="row">row ${row + 1}, second child</th>` +
       `${cells(second, secondOrigin)}<td>${second}</td></tr>`);
   }
-  const mutationNote = values.mutations > 0 ? '' : ' (no mutation chances)';
+  const mutationNote = mutations > 0 ? '' : ' (no mutation chances)';
   return `<li class="mating" data-row="${row}"><h3>Mating ${index + 1}: ${rowsText}</h3>` +
     `<p class="draws"><span class="draws-label">Draws:</span> ` +
     `${draws.map((d) => `<span class="draw">${d}</span>`).join(' · ')}${mutationNote}</p>` +
@@ -147,7 +147,9 @@ startPage(error, (engine) => {
   const field = $('generation-field');
   const canvas = $('generation-chart');
   const seedLine = engine.seedLine(seed, values);
-  const { populationSize: size, parents, elites, mutations } = values;
+  // The sizes of the step this page explains.
+  const [size, parents, elites, mutations] = ['population-size', 'parents', 'elites', 'mutations']
+    .map((name) => engine.setting(values.shape, name));
   let shown = null;
   let download = null;
 
@@ -230,7 +232,7 @@ startPage(error, (engine) => {
         text: (position === 1 ? 'best; ' : '') + (madeBy.get(row) ?? `elite, from rank ${row}`),
         kind: position === 1 ? 'best' : '',
       }));
-    $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, values)).join('');
+    $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, mutations)).join('');
 
     const best = texts[view.after[0].value];
     canvas.setAttribute('aria-label', `The fitness curve, sin(5πx)⁶ for x from 0 to 1, with ` +

@@ -2,20 +2,10 @@
 // and one of its generations, with the settings of its variant of the
 // search, so that each shows that very run.
 
-// The four settings as the pages' addresses name them, and as the engine's
-// values do.
-const Settings = [
-  ['population-size', 'populationSize'],
-  ['parents', 'parents'],
-  ['elites', 'elites'],
-  ['mutations', 'mutations'],
-];
-
-// The address parameters of the settings in `values` that differ from the
-// window's search (`defaults`, the engine's settings.defaultShape).
-export function variantPairs(values, defaults) {
-  return Settings.filter(([, key]) => values[key] !== defaults[key])
-    .map(([name, key]) => [name, String(values[key])]);
+// The address parameters of the settings that differ from the window's
+// search, as readQuery's values name them (`variant`).
+export function variantPairs(values) {
+  return values.variant.map(({ name, value }) => [name, value]);
 }
 
 function address(page, pairs) {
@@ -23,18 +13,18 @@ function address(page, pairs) {
 }
 
 // The window's page for the run of `seed`.
-export function windowLink(seed, values, defaults) {
-  return address('index.html', [['seed', String(seed)], ...variantPairs(values, defaults)]);
+export function windowLink(seed, values) {
+  return address('index.html', [['seed', String(seed)], ...variantPairs(values)]);
 }
 
 // The trace page for `generations` of that run.
-export function traceLink(seed, generations, values, defaults) {
+export function traceLink(seed, generations, values) {
   return address('trace.html', [['seed', String(seed)], ['generations', String(generations)],
-    ...variantPairs(values, defaults)]);
+    ...variantPairs(values)]);
 }
 
 // The view of one generation of that run.
-export function generationLink(seed, generation, values, defaults) {
+export function generationLink(seed, generation, values) {
   return address('generation.html', [['seed', String(seed)], ['generation', String(generation)],
-    ...variantPairs(values, defaults)]);
+    ...variantPairs(values)]);
 }

@@ -43,7 +43,7 @@ function run(engine, pairs) {
   const link = $('trace-download');
   link.href = download;
   link.download = `gapeaks-trace-${seed}-${generations}.csv`;
-  $('trace-watch').href = windowLink(seed, read.values, engine.settings.defaultShape);
+  $('trace-watch').href = windowLink(seed, read.values);
   $('trace-actions').hidden = false;
   document.body.dataset.state = 'done';
 }

@@ -52,7 +52,7 @@ startPage(error, (engine) => {
     option.textContent = `${perSecond} ${perSecond === 1 ? 'generation' : 'generations'} a second`;
   }
   const announcer = new Announcer($('run-announcer'));
-  const size = values.populationSize;
+  const size = engine.setting(values.shape, 'population-size');
 
   // Activation: the first population on the curve, the count at 0.
   engine.runStart(seed, values);
