@@ -152,6 +152,10 @@ struct SearchShape
 
 // A choice's names are kept here beside its row, as an array in the order of
 // the values of its enumeration.
+inline constexpr std::array<std::string_view, 4> SelectionNames = {"uniform", "tournament",
+                                                                   "ranking", "roulette"};
+inline constexpr std::array<std::string_view, 4> CrossoverNames = {"one-point", "two-point",
+                                                                   "uniform", "none"};
 
 // The settings of the search, one row each, in the order the help lists
 // them, the pages show them and the engine packs them: every program reads
@@ -168,6 +172,18 @@ inline constexpr std::array ShapeSettingTable = {
         "elites", "E", 0, "the leading E rank positions are carried over unchanged"),
     ShapeSetting::Integer<&SearchShape::mutations>("mutations", "C", 0, SearchShape::MaxMutations,
                                                    "mutation chances of each first child"),
+    ShapeSetting::Choice<&SearchShape::selection>("selection", "KIND", SelectionNames,
+                                                  "how each parent's rank position is drawn"),
+    ShapeSetting::Integer<&SearchShape::tournamentSize>(
+        "tournament-size", "T", SearchShape::MinTournamentSize, SearchShape::MaxTournamentSize,
+        "entrants of each tournament")
+        .OnlyWith("selection", "tournament"),
+    ShapeSetting::Choice<&SearchShape::crossover>("crossover", "KIND", CrossoverNames,
+                                                  "how the two children take the parents' genes"),
+    ShapeSetting::Decimal<&SearchShape::mutationRate>(
+        "mutation-rate", "R", 0, SearchShape::RateScale, 3,
+        "the chance that each gene of both children flips")
+        .InsteadOf("mutations"),
 };
 
 constexpr std::span<const ShapeSetting> ShapeSettings()
@@ -211,14 +227,7 @@ constexpr bool SettingInRange(const ShapeSetting& setting, int packed, int popul
 
 constexpr bool SearchShape::IsValid() const
 {
-    const bool tournament =
-        selection == Selection::Tournament
-            ? tournamentSize >= MinTournamentSize && tournamentSize <= MaxTournamentSize
-            : tournamentSize == DefaultTournamentSize;
-    const bool rate = mutationRate == NoRate || (mutationRate >= 0 && mutationRate <= RateScale &&
-                                                 mutations == MutationChances);
-    return FitsSettings(ShapeSettingTable) && tournament && rate &&
-           selection <= Selection::Roulette && crossover <= Crossover::None;
+    return FitsSettings(ShapeSettingTable);
 }
 
 constexpr bool SearchShape::FitsSettings(std::span<const ShapeSetting> settings) const

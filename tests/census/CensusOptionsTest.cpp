@@ -346,8 +346,9 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
          {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
           "peak_0.9\n",
           "seed,optimum_generation,best_x,best_fitness,\n",
-          "generations,population_size,parents,elites,mutations\n", "130", "143", "SIGINT",
-          "SIGTERM"}) {
+          "generations,population_size,parents,elites,mutations,\n",
+          "selection,tournament_size,crossover,mutation_rate\n",
+          "130", "143", "SIGINT", "SIGTERM"}) {
         EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }
     EXPECT_EQ(CensusUsageHint().find('\n'), std::string_view::npos);
