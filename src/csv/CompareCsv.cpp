@@ -170,8 +170,7 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
             auto value = ParseSettingValue(setting, fields[next]);
             if (auto* why = std::get_if<std::string>(&value)) {
                 problem = columns[next - 5] + " " + *why;
-            } else if (const std::string written =
-                           SettingValueText(setting, std::get<int>(value));
+            } else if (const std::string written = SettingValueText(setting, std::get<int>(value));
                        written != fields[next]) {
                 // The census writes each value one way only: another form
                 // was written by hand, or damaged.

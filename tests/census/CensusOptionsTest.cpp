@@ -347,8 +347,8 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
           "peak_0.9\n",
           "seed,optimum_generation,best_x,best_fitness,\n",
           "generations,population_size,parents,elites,mutations,\n",
-          "selection,tournament_size,crossover,mutation_rate\n",
-          "130", "143", "SIGINT", "SIGTERM"}) {
+          "selection,tournament_size,crossover,mutation_rate\n", "130", "143", "SIGINT",
+          "SIGTERM"}) {
         EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }
     EXPECT_EQ(CensusUsageHint().find('\n'), std::string_view::npos);

@@ -46,21 +46,34 @@ TEST(MatingsCsv, HasTheColumnsOfTheOperatorsInUse)
     using X = Crossover;
     const std::vector<MatingsCase> cases = {
         {"Window",
-         {3, 2, 1, 2},
+         {.populationSize = 3, .parents = 2},
          {{2, 0}, {2, 1}, {8, 3}, {2, 1}, {8, 0}, {2, 1}},
          "generation,row,parent_a,parent_b,cut,flips,first,second\n1,2,1,2,4,1,65,128\n"},
         {"TournamentTwoPoint",
-         {3, 2, 1, 0, S::Tournament, 3, X::TwoPoint},
+         {.populationSize = 3,
+          .parents = 2,
+          .mutations = 0,
+          .selection = S::Tournament,
+          .tournamentSize = 3,
+          .crossover = X::TwoPoint},
          {{2, 1}, {2, 0}, {2, 1}, {2, 1}, {2, 1}, {2, 1}, {9, 7}, {9, 6}},
          "generation,row,parent_a,parent_b,cut,flips,first,second,entrants_a,entrants_b\n"
          "1,2,1,2,8 7,,192,0,2 1 2,2 2 2\n"},
         {"RankingUniform",
-         {3, 2, 1, 0, S::Ranking, 2, X::Uniform},
+         {.populationSize = 3,
+          .parents = 2,
+          .mutations = 0,
+          .selection = S::Ranking,
+          .crossover = X::Uniform},
          {{3, 2}, {3, 0}, {256, 64}},
          "generation,row,parent_a,parent_b,cut,flips,first,second,wheel_a,wheel_b\n"
          "1,2,2,1,64,,0,192,2,0\n"},
         {"RouletteNoCrossoverRate",
-         {3, 2, 1, 2, S::Roulette, 2, X::None, 500},
+         {.populationSize = 3,
+          .parents = 2,
+          .selection = S::Roulette,
+          .crossover = X::None,
+          .mutationRate = 500},
          {{4718592, 4194304},
           {4718592, 0},
           {1000, 499},
@@ -93,7 +106,11 @@ TEST(MatingsCsv, LeavesTheWheelEmptyWhenEveryWeightIsZero)
     // Rows 1, 0, 0 all weigh 0: the positions are drawn uniformly.
     ChromosomeTable population{};
     population[1] = 1;
-    const SearchShape shape{3, 2, 1, 0, Selection::Roulette, 2, Crossover::None};
+    const SearchShape shape{.populationSize = 3,
+                            .parents = 2,
+                            .mutations = 0,
+                            .selection = Selection::Roulette,
+                            .crossover = Crossover::None};
     GeneticSearch search(shape);
     search.SetPopulation(population);
     test_support::ScriptedRandom random({{2, 0}, {2, 1}});
