@@ -95,13 +95,15 @@ double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine e
 }
 
 // The runs one by one in batches on this thread; returns the steps taken.
-std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine)
+std::uint64_t RunBatches(std::uint32_t seeds, bool settle, CensusEngine engine,
+                         const SearchShape& shape = {})
 {
     const std::atomic<bool> stop = false;
     CensusBatch batch;
     std::uint64_t steps = 0;
     for (std::uint32_t first = 0; first < seeds; first += BatchSeeds) {
-        batch.Run(first, std::min(BatchSeeds, seeds - first), Generations, stop, settle, engine);
+        batch.Run(first, std::min(BatchSeeds, seeds - first), Generations, stop, settle, engine,
+                  shape);
         steps += batch.Steps();
     }
     return steps;
@@ -245,6 +247,25 @@ int main(int argc, char* argv[])
     // A variant twice the window's size: the README promises its census at
     // most four times the default's time on the same seeds.
     const SearchShape doubled{.populationSize = 100, .parents = 50};
+    // The operators, with their targets against the window's time on the
+    // same seeds: a tournament of two with two-point crossover at most 3
+    // times, the roulette over all 50 positions and a rate of 0.01 per gene
+    // at most 4 times.
+    struct Operators
+    {
+        const char* name;
+        SearchShape shape;
+        double target;
+        std::vector<double> runs;
+    };
+    std::vector<Operators> operators = {
+        {"tournament 2, two-point",
+         {.selection = Selection::Tournament, .crossover = Crossover::TwoPoint},
+         3,
+         {}},
+        {"roulette, parents 50", {.parents = 50, .selection = Selection::Roulette}, 4, {}},
+        {"mutation rate 0.01", {.mutationRate = 10}, 4, {}},
+    };
     std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
     for (int round = 0; round < 5; ++round) {
@@ -254,6 +275,9 @@ int main(int argc, char* argv[])
             one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
         }
         bestDoubled.push_back(CensusRunsPerSecond(seeds, 1, best, doubled));
+        for (Operators& o : operators) {
+            o.runs.push_back(CensusRunsPerSecond(seeds, 1, best, o.shape));
+        }
         oneMany.push_back(CensusRunsPerSecond(threadSeeds, 1, best));
         two.push_back(CensusRunsPerSecond(threadSeeds, 2, best));
     }
@@ -305,6 +329,18 @@ int main(int argc, char* argv[])
                 std::string(EngineName(best)).c_str(), Median(bestDoubled));
     std::printf("time of population 100 / the window's = %6.2f (target at most 4)\n",
                 bestOne / Median(bestDoubled));
+    // The steps each search takes over the seeds, so that the time of a
+    // step can be told from the number of steps the early stops leave.
+    const std::uint64_t windowSteps = RunBatches(seeds, true, best);
+    for (const Operators& o : operators) {
+        const std::uint64_t steps = RunBatches(seeds, true, best, o.shape);
+        const double perRun = bestOne / Median(o.runs);
+        std::printf("%s, %s, 1 thread: %.0f runs/s, time / the window's = %6.2f (target at most "
+                    "%.0f); steps / the window's = %6.2f, time of a step / the window's = %6.2f\n",
+                    o.name, std::string(EngineName(best)).c_str(), Median(o.runs), perRun, o.target,
+                    static_cast<double>(steps) / static_cast<double>(windowSteps),
+                    perRun * static_cast<double>(windowSteps) / static_cast<double>(steps));
+    }
     std::printf("census(1 thread) / literal         = %6.1f\n", bestOne / Median(literal));
     std::printf("census(2 threads) / (1 thread)     = %6.2f (target 1.9 on two cores; seeds 0 to "
                 "%u)\n",

@@ -157,7 +157,9 @@ py::dict RunsArrays(std::uint32_t first, py::array_t<std::int32_t> optimum,
         const int packed = setting.Get(shape);
         py::object column;
         if (setting.kind == SettingKind::Choice) {
-            column = Repeated(rows, py::str(SettingValueText(setting, packed)), "str");
+            // As wide as its name: NumPy's "str" alone holds one character.
+            const std::string name = SettingValueText(setting, packed);
+            column = Repeated(rows, py::str(name), ("<U" + std::to_string(name.size())).c_str());
         } else if (setting.kind == SettingKind::Decimal) {
             // The decimal the file writes, as the double nearest to it; NaN
             // for a setting with no value, which the file writes as "none".

@@ -47,6 +47,14 @@ public:
     virtual bool StopRequested() const = 0;
 };
 
+// The generator's state some draws after a state s, times x s + plus
+// (mod 2^32), which the lanes reach without the states between.
+struct LcgJump
+{
+    std::uint32_t times;
+    std::uint32_t plus;
+};
+
 // What the lanes run: runs 0 to count - 1 of a batch, from the seeds first
 // to first + count - 1, each for up to `generations` steps of the search of
 // `shape`, and the tables that tell them apart.

@@ -69,11 +69,14 @@ void AddShapeOptions(CommandLine& line, SearchShape& shape)
 
 ShapeWording ShapeOptionWording(std::span<const std::string_view> args)
 {
-    return {[](const ShapeSetting& setting) { return OptionName(setting); },
-            [args](const ShapeSetting& setting) {
-                return CommandLine::Given(args, OptionName(setting)) ? std::string()
-                                                                     : std::string("the default");
-            }};
+    ShapeWording wording{[](const ShapeSetting& setting) { return OptionName(setting); },
+                         [args](const ShapeSetting& setting) {
+                             return CommandLine::Given(args, OptionName(setting))
+                                        ? std::string()
+                                        : std::string("the default");
+                         }};
+    wording.givenKeepsRules = true;
+    return wording;
 }
 
 } // namespace gapeaks

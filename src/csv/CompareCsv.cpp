@@ -170,6 +170,12 @@ std::variant<RunsRow, std::string> ReadRunsRow(std::string_view line, RunsForm f
             auto value = ParseSettingValue(setting, fields[next]);
             if (auto* why = std::get_if<std::string>(&value)) {
                 problem = columns[next - 5] + " " + *why;
+            } else if (const std::string written = SettingValueText(setting, std::get<int>(value));
+                       written != fields[next]) {
+                // The census writes each value one way only: another form
+                // was written by hand, or damaged.
+                problem = columns[next - 5] + " " + QuoteArgument(fields[next]) +
+                          " is not as the census writes it, " + written;
             } else {
                 setting.Set(cover.shape, std::get<int>(value));
             }

@@ -92,7 +92,8 @@ public:
     void RankPopulation();
 
     // One generation: rank, keep the elites, breed the other rows from the
-    // parent pool by one-point crossover and mutation, replace, rank, count.
+    // parent pool by the shape's selection, crossover and mutation, replace,
+    // rank, count.
     // The window's search takes 5 to 7 draws per mating, 125 to 175 in all.
     template <DrawSource Random> void NextGeneration(Random& random);
     // The same, telling `record` of every mating as it is made.
@@ -186,14 +187,15 @@ void GeneticSearch::Step(const Sizes& shape, Random& random, Record&& record)
     // else can reach: the compiler can then keep the draws' position in a
     // register instead of reloading it after every child written.
     Chromosome children[Sizes::RowCapacity];
+    OneLane::Word wheel[Sizes::RowCapacity];
     if constexpr (Sizes::Fixed) {
         static_assert(Sizes::Matings() > 0, "a fixed shape with matings");
         auto draws = random.template Reserve<Sizes::Matings() * Sizes::MaxDrawsPerMating()>();
         BreedChildren<OneLane>(
-            shape, kept, children, [&]() -> auto& { return draws; }, record);
+            shape, kept, children, wheel, [&]() -> auto& { return draws; }, record);
     } else {
         BreedChildren<OneLane>(
-            shape, kept, children,
+            shape, kept, children, wheel,
             [&] { return random.template Reserve<SearchShape::MaxDrawsPerMatingCapacity>(); },
             record);
     }

@@ -204,12 +204,17 @@ std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording,
         return name + ": " + SettingValueText(setting, value) + " is not " + range +
                (setting.UpToPopulation() ? ", the population size" : "");
     }
-    // The rules between settings, once each is in its range.
+    // The rules between settings, once each is in its range, for each
+    // setting away from its default or given.
+    const auto set = [&](const ShapeSetting& setting) {
+        return setting.Get(shape) != DefaultOf(setting) ||
+               (wording.givenKeepsRules && wording.origin(setting).empty());
+    };
     for (const ShapeSetting& setting : settings) {
-        const int value = setting.Get(shape);
-        if (value == DefaultOf(setting)) {
+        if (!set(setting)) {
             continue;
         }
+        const int value = setting.Get(shape);
         const ShapeSetting* with = FindShapeSetting(setting.onlyWith, settings);
         if (with != nullptr && !SettingApplies(setting, shape, settings)) {
             return wording.name(setting) + ": " + SettingValueText(setting, value) +
@@ -217,7 +222,7 @@ std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording,
                    std::string(setting.onlyWithName);
         }
         const ShapeSetting* instead = FindShapeSetting(setting.insteadOf, settings);
-        if (instead != nullptr && instead->Get(shape) != DefaultOf(*instead)) {
+        if (instead != nullptr && set(*instead)) {
             return wording.name(setting) + ": goes instead of " + wording.name(*instead) +
                    "; give only one of them";
         }

@@ -46,6 +46,11 @@ struct ShapeWording
 {
     std::function<std::string(const ShapeSetting&)> name;
     std::function<std::string(const ShapeSetting&)> origin;
+    // Whether a setting that was given keeps the rules between settings at
+    // any value, its default too, as on a command line or in an address,
+    // where "--tournament-size 2" without a tournament is a mistake; a file
+    // writes every setting, and there only the values count.
+    bool givenKeepsRules = false;
 };
 
 // Once every setting is read: "" when the shape is valid, else the one line
@@ -56,7 +61,8 @@ struct ShapeWording
 // --parents from 1 to 10". Then the rules between settings: one taken only
 // with a choice, "--tournament-size: 4 is taken only with --selection
 // tournament", and one given instead of another, "--mutation-rate: goes
-// instead of --mutations; give only one of them".
+// instead of --mutations; give only one of them"; with givenKeepsRules, of
+// settings given at their defaults too.
 // `settings` is the table, or a test's own.
 std::string ShapeProblem(const SearchShape& shape, const ShapeWording& wording,
                          std::span<const ShapeSetting> settings = ShapeSettings());

@@ -261,6 +261,9 @@ GAPEAKS_EXPORT const char* gp_page_settings()
                                .Texts("names", setting.names)
                                .Integer("default", value)
                                .Text("defaultText", SettingValueText(setting, value))
+                               .Text("onlyWith", setting.onlyWith)
+                               .Text("onlyWithName", setting.onlyWithName)
+                               .Text("insteadOf", setting.insteadOf)
                                .Text("help", SettingHelp(setting)));
     }
     return Hand(JsonObject()

@@ -87,9 +87,9 @@ GAPEAKS_EXPORT const std::int32_t* gp_view_generation(std::uint32_t seed, std::i
     // the step reads them before it replaces the population.
     const GeneticSearch& search = run.Search();
     std::vector<std::int32_t> matings;
-    matingsCsv.assign(MatingsHeader());
+    matingsCsv.assign(MatingsHeader(shape));
     run.Step([&](const MatingRecord& mating) {
-        AppendMatingRow(generation, mating, matingsCsv);
+        AppendMatingRow(generation, mating, matingsCsv, shape);
         const ChromosomeNumber rowA = search.RankList()[mating.parentA];
         const ChromosomeNumber rowB = search.RankList()[mating.parentB];
         matings.insert(matings.end(),

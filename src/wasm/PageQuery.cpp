@@ -171,10 +171,11 @@ std::string PageQuery::Read(Page page)
                            [name](const auto& pair) { return pair.first == name; });
     };
     const auto bare = [](const ShapeSetting& setting) { return std::string(setting.key); };
-    const ShapeWording wording{bare, [&](const ShapeSetting& setting) {
-                                   return isGiven(bare(setting)) ? std::string()
-                                                                 : std::string("the default");
-                               }};
+    ShapeWording wording{bare, [&](const ShapeSetting& setting) {
+                             return isGiven(bare(setting)) ? std::string()
+                                                           : std::string("the default");
+                         }};
+    wording.givenKeepsRules = true;
     if (const std::string problem = ShapeProblem(shape, wording); !problem.empty()) {
         return problem;
     }
@@ -185,19 +186,43 @@ std::string PageQuery::Read(Page page)
     if (std::any_of(ShapeSettings().begin(), ShapeSettings().end(),
                     [&](const ShapeSetting& setting) { return isGiven(compareName(setting)); })) {
         // A setting to compare with that was not given is the first's, as
-        // given or by default.
+        // given or by default, except where the settings given to compare
+        // with leave no room for it: a setting taken only with a choice
+        // that they change, or one given instead of a setting they give, or
+        // the other way round, keeps its default.
+        const auto comparing = [&](std::string_view key) {
+            const ShapeSetting* setting = FindShapeSetting(key);
+            return setting != nullptr && isGiven(compareName(*setting));
+        };
         for (const ShapeSetting& setting : ShapeSettings()) {
-            if (!isGiven(compareName(setting))) {
+            if (!comparing(setting.key)) {
                 setting.Set(compare, setting.Get(shape));
             }
         }
-        const ShapeWording compareWording{compareName, [&](const ShapeSetting& setting) {
-                                              if (isGiven(compareName(setting))) {
-                                                  return std::string();
-                                              }
-                                              return isGiven(bare(setting)) ? "the " + bare(setting)
-                                                                            : "the default";
-                                          }};
+        const SearchShape defaults;
+        for (const ShapeSetting& setting : ShapeSettings()) {
+            if (comparing(setting.key)) {
+                continue;
+            }
+            const bool ruledOut =
+                (comparing(setting.onlyWith) && !SettingApplies(setting, compare)) ||
+                comparing(setting.insteadOf) ||
+                std::any_of(ShapeSettings().begin(), ShapeSettings().end(),
+                            [&](const ShapeSetting& other) {
+                                return other.insteadOf == setting.key && comparing(other.key);
+                            });
+            if (ruledOut) {
+                setting.Set(compare, setting.Get(defaults));
+            }
+        }
+        ShapeWording compareWording{compareName, [&](const ShapeSetting& setting) {
+                                        if (isGiven(compareName(setting))) {
+                                            return std::string();
+                                        }
+                                        return isGiven(bare(setting)) ? "the " + bare(setting)
+                                                                      : "the default";
+                                    }};
+        compareWording.givenKeepsRules = true;
         if (const std::string problem = ShapeProblem(compare, compareWording); !problem.empty()) {
             return problem;
         }

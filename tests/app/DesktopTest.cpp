@@ -164,7 +164,8 @@ private slots:
 
         const QString hint = QStringLiteral(
             "usage: gapeaks [--seed N] [--population-size N] [--parents K] [--elites E] "
-            "[--mutations C] [--help] [--version]\n");
+            "[--mutations C] [--selection KIND] [--tournament-size T] [--crossover KIND] "
+            "[--mutation-rate R] [--help] [--version]\n");
         QTest::newRow("version") << QStringList{"--version"} << 0
                                  << QStringLiteral("gapeaks %1\n")
                                         .arg(QLatin1String(gapeaks::ProgramVersion.data(),

@@ -336,9 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sweep, RejectedCensusArguments,
     testing::Values(
+        RejectedCase{{"--sweep", "speed=1"},
+                     "--sweep: 'speed' is not a setting of the search (population-size, "
+                     "parents, elites, mutations, selection, tournament-size, crossover, "
+                     "mutation-rate)"},
         RejectedCase{{"--sweep", "selection=rank"},
-                     "--sweep: 'selection' is not a setting of the search (population-size, "
-                     "parents, elites, mutations)"},
+                     "--sweep: selection: 'rank' is not one of uniform, tournament, ranking, "
+                     "roulette"},
         RejectedCase{{"--sweep", "mutations=1,9"},
                      "--sweep: mutations: '9' is not a decimal integer from 0 to 8"},
         RejectedCase{{"--sweep", "mutations=1,"},
@@ -447,7 +451,8 @@ TEST(CensusUsage, NamesEveryOptionTheColumnsAndTheStatuses)
          {"generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
           "peak_0.9\n",
           "seed,optimum_generation,best_x,best_fitness,\n",
-          "generations,population_size,parents,elites,mutations\n", "130", "143", "SIGINT",
+          "generations,population_size,parents,elites,mutations,\n",
+          "selection,tournament_size,crossover,mutation_rate\n", "130", "143", "SIGINT",
           "SIGTERM"}) {
         EXPECT_NE(CensusUsage().find(text), std::string_view::npos) << text;
     }

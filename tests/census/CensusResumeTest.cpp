@@ -1,6 +1,7 @@
 // End-to-end tests of gapeaks-census --resume: a stopped census taken up
 // from its tally writes what the census that never stopped writes, and a
 // runs file that is not the stopped census's is refused.
+#include "CensusCsv.h"
 #include "ScratchDirectory.h"
 #include "TallyFile.h"
 #include "ToolProcess.h"
@@ -21,8 +22,7 @@
 namespace gapeaks {
 namespace {
 
-const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness,generations,"
-                               "population_size,parents,elites,mutations\n";
+const std::string RunsFileHeader(RunsHeader());
 
 ToolRun RunCensusTool(const std::vector<std::string>& args)
 {
@@ -92,7 +92,7 @@ TEST_F(CensusResume, AStoppedCensusGoesOnToTheCensusThatNeverStopped)
                 {"--runs", At("part.csv"), "--plot", At("part.png"), "--tally", At("part.tally")});
     const auto stopped = RunToolAndSignal(
         GAPEAKS_CENSUS_PATH, args,
-        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsHeader.size(); }, SIGINT);
+        [&](int pid) { return BytesOpenIn(pid, scratch_.Path()) > RunsFileHeader.size(); }, SIGINT);
     ASSERT_EQ(stopped.exitStatus, 130) << stopped.err;
     ASSERT_NE(Contents("part.tally").find("\nstopped_before "), std::string::npos);
 
@@ -111,7 +111,7 @@ TEST_F(CensusResume, FromItsFirstSeedOrWithNothingLeft)
     const auto whole = Census(census, "whole");
     ASSERT_EQ(whole.exitStatus, 0) << whole.err;
 
-    ASSERT_TRUE(ScratchDirectory::Put(At("none.csv"), RunsHeader));
+    ASSERT_TRUE(ScratchDirectory::Put(At("none.csv"), RunsFileHeader));
     std::string text;
     WriteTally({{500, 699}, 0, 40, {}}, CensusTally(40),
                [&text](std::string_view piece) { text += piece; });
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunsRefusal{"NoRunsFile",
                                 {},
                                 " is not a runs file of gapeaks-census: its first line is not " +
-                                    RunsHeader.substr(0, RunsHeader.size() - 1)}),
+                                    RunsFileHeader.substr(0, RunsFileHeader.size() - 1)}),
     [](const testing::TestParamInfo<RunsRefusal>& param) { return param.param.name; });
 
 } // namespace

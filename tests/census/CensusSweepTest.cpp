@@ -50,10 +50,13 @@ TEST(CensusSweep, IsTheCensusOfEachCombinationInTurn)
             const auto census = RunCensusTool(one);
             ASSERT_EQ(census.exitStatus, 0) << census.err;
             if (expected.empty()) {
-                expected = "population_size,parents,elites,mutations," +
+                expected = "population_size,parents,elites,mutations,selection,tournament_size,"
+                           "crossover,mutation_rate," +
                            census.out.substr(0, census.out.find('\n') + 1);
             }
-            expected += Led(census.out, std::string(population) + ",25,0," + mutations + ",");
+            // A tournament's size applies only to a tournament: empty here.
+            expected += Led(census.out, std::string(population) + ",25,0," + mutations +
+                                            ",uniform,,one-point,none,");
             err += "gapeaks-census: mutations " + std::string(mutations) + ", population-size " +
                    population + ": " + census.err.substr(census.err.find(' ') + 1);
         }
@@ -115,9 +118,11 @@ TEST(CensusSweep, MergesTheTalliesOfItsCombinations)
     args.insert(args.end(), tallies.begin(), tallies.end());
     const auto other = RunCensusTool(args);
     EXPECT_EQ(other.exitStatus, 1);
-    EXPECT_EQ(other.err, "gapeaks-census: '" + tallies[0] +
-                             "' is of none of the sweep's combinations: population_size 50, "
-                             "parents 5, elites 2, mutations 0\n");
+    EXPECT_EQ(other.err,
+              "gapeaks-census: '" + tallies[0] +
+                  "' is of none of the sweep's combinations: population_size 50, "
+                  "parents 5, elites 2, mutations 0, selection uniform, tournament_size 2, "
+                  "crossover one-point, mutation_rate none\n");
 }
 
 } // namespace

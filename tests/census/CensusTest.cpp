@@ -76,7 +76,8 @@ Expected RunSeedBySeed(std::uint32_t first, std::uint32_t last, std::int32_t gen
         const double x = run.Search().Decode(run.Search().RankList()[1]);
         expected.runs += std::to_string(seed) + "," + (optimum < 0 ? "" : std::to_string(optimum)) +
                          "," + Shortest(x) + "," + Shortest(Fitness(x)) + "," +
-                         std::to_string(generations) + ",50,25,1,2\n"; // the window's settings
+                         std::to_string(generations) +
+                         ",50,25,1,2,uniform,2,one-point,none\n"; // the window's settings
     }
     return expected;
 }

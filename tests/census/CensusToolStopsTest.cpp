@@ -25,7 +25,8 @@ namespace {
 const std::string Header = "generation,runs,at_optimum,mean_best_fitness,"
                            "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
 const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness,generations,"
-                               "population_size,parents,elites,mutations\n";
+                               "population_size,parents,elites,mutations,selection,tournament_size,"
+                               "crossover,mutation_rate\n";
 const std::string StoppedWaiting =
     "gapeaks-census: interrupted while waiting on its output; nothing more was written\n";
 

@@ -30,7 +30,8 @@ namespace {
 const std::string Header = "generation,runs,at_optimum,mean_best_fitness,"
                            "peak_0.1,peak_0.3,peak_0.5,peak_0.7,peak_0.9\n";
 const std::string RunsHeader = "seed,optimum_generation,best_x,best_fitness,generations,"
-                               "population_size,parents,elites,mutations\n";
+                               "population_size,parents,elites,mutations,selection,tournament_size,"
+                               "crossover,mutation_rate\n";
 
 ToolRun RunCensusTool(const std::vector<std::string>& args, ToolStdout where = ToolStdout::Capture)
 {
@@ -103,7 +104,8 @@ TEST_F(CensusTool, RunsRowsAgreeWithTheTraceOfEachSeed)
         }
         const auto last = Fields(generations.back());
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1],
-                  seed + "," + optimum + "," + last[1] + "," + last[2] + ",60,50,25,1,2");
+                  seed + "," + optimum + "," + last[1] + "," + last[2] +
+                      ",60,50,25,1,2,uniform,2,one-point,none");
         reachedOptimum += optimum.empty() ? 0 : 1;
     }
     // Both kinds of row are among them.
@@ -176,7 +178,7 @@ TEST_P(CensusToolInterrupted, KeepsAWholePrefixOfTheSeeds)
     ASSERT_GT(rows.size(), 1u);
     const std::size_t ran = rows.size() - 1;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(Fields(rows[i]).size(), 9u) << rows[i];
+        ASSERT_EQ(Fields(rows[i]).size(), 13u) << rows[i];
         ASSERT_EQ(Fields(rows[i])[0], std::to_string(First + i - 1));
     }
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"runs.csv"});
@@ -629,12 +631,16 @@ TEST_F(CensusToolTally, MergeRefusesAGapAndAnotherSearch)
     const auto other = Merge({"a.tally", "b.tally"});
     EXPECT_EQ(other.exitStatus, 1);
     EXPECT_EQ(other.out, "");
-    EXPECT_EQ(other.err, "gapeaks-census: '" + scratch_.PathOf("b.tally") +
-                             "' is of the search population_size 60, parents 25, elites 1, "
-                             "mutations 2, '" +
-                             scratch_.PathOf("a.tally") +
-                             "' of population_size 50, parents 25, elites 1, mutations 2: only "
-                             "tallies of the same search merge\n");
+    EXPECT_EQ(other.err,
+              "gapeaks-census: '" + scratch_.PathOf("b.tally") +
+                  "' is of the search population_size 60, parents 25, elites 1, "
+                  "mutations 2, selection uniform, tournament_size 2, crossover "
+                  "one-point, mutation_rate none, '" +
+                  scratch_.PathOf("a.tally") +
+                  "' of population_size 50, parents 25, elites 1, mutations 2, selection "
+                  "uniform, tournament_size 2, crossover one-point, mutation_rate "
+                  "none: only "
+                  "tallies of the same search merge\n");
 }
 
 // The colours of the census picture, and where they must show.

@@ -154,8 +154,7 @@ TEST_F(CensusCompare, RefusesOtherGenerationsAndMoreThanTheFilesRan)
     {
         std::string text = ScratchDirectory::Contents(sixty);
         const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
-        const std::size_t end = text.find('\n', third);
-        text[end - 1] = '4'; // mutations 4 on the second row
+        text[text.find(",uniform", third) - 1] = '4'; // mutations 4 on the second row
         std::ofstream(changed) << text;
     }
     const struct
@@ -228,11 +227,13 @@ TEST_F(CensusCompare, RefusesFilesItCannotPair)
 TEST_F(CensusCompare, RefusesRowsNoCensusWrites)
 {
     const std::string early = "seed,optimum_generation,best_x,best_fitness\n";
-    const std::string covered = "seed,optimum_generation,best_x,best_fitness,generations,"
-                                "population_size,parents,elites,mutations\n";
+    const std::string covered =
+        "seed,optimum_generation,best_x,best_fitness,generations,"
+        "population_size,parents,elites,mutations,selection,tournament_size,"
+        "crossover,mutation_rate\n";
     const std::string notARow = ", line 2: not a row of a runs file: ";
     const std::string third = ", line 3: not a row of a runs file: ";
-    const std::string first = "0,5,0.5,1,100,50,25,1,2\n";
+    const std::string first = "0,5,0.5,1,100,50,25,1,2,uniform,2,one-point,none\n";
     const struct
     {
         std::string rows;
@@ -240,17 +241,17 @@ TEST_F(CensusCompare, RefusesRowsNoCensusWrites)
         std::string header;
     } cases[] = {
         // Rows after the first that end alike, read up to their end.
-        {first + "1,101,0.5,1,100,50,25,1,2\n",
+        {first + "1,101,0.5,1,100,50,25,1,2,uniform,2,one-point,none\n",
          third + "optimum_generation 101 is past its 100 generations", covered},
-        {first + "1,5,0.1015625,0.9981942722836109,100,50,25,1,2\n",
+        {first + "1,5,0.1015625,0.9981942722836109,100,50,25,1,2,uniform,2,one-point,none\n",
          third + "optimum_generation is 5 but best_fitness is not 1, which a run with an elite "
                  "keeps",
          covered},
-        {first + "01,5,0.5,1,100,50,25,1,2\n",
+        {first + "01,5,0.5,1,100,50,25,1,2,uniform,2,one-point,none\n",
          third + "seed '01' has a leading zero, which the census never writes", covered},
-        {first + "1,5,0.5,1,100,50,25,1,2,100,50,25,1,2\n", third + "it has 14 fields, not 9",
-         covered},
-        {first + "1,5,0.5,1,100,50,25,0,2\n",
+        {first + "1,5,0.5,1,100,50,25,1,2,100,50,25,1,2,uniform,2,one-point,none\n",
+         third + "it has 18 fields, not 13", covered},
+        {first + "1,5,0.5,1,100,50,25,0,2,uniform,2,one-point,none\n",
          ", line 3: its generations and settings are not those of the rows before", covered},
         // The seed after 4294967295 is none, not 0.
         {"4294967295,3,0.5,1\n0,3,0.5,1\n", ", line 3: seed 0 does not follow seed 4294967295",

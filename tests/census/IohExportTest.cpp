@@ -94,7 +94,8 @@ TEST(IohExport, HoldsOneRunPerSeedAsTheFormatSaysAndAgreesWithTheRunsAndTheirTim
     EXPECT_EQ(meta["maximization"], QJsonValue(true));
     EXPECT_EQ(meta["algorithm"]["name"].toString(), "gapeaks");
     EXPECT_TRUE(meta["algorithm"]["info"].toString().startsWith(
-        "population_size 50, parents 25, elites 0, mutations 2, generations 60; gapeaks "));
+        "population_size 50, parents 25, elites 0, mutations 2, selection uniform, "
+        "tournament_size 2, crossover one-point, mutation_rate none, generations 60; gapeaks "));
     EXPECT_EQ(meta["attributes"].toArray(), QJsonArray({"evaluations", "raw_y"}));
     const QJsonArray scenarios = meta["scenarios"].toArray();
     ASSERT_EQ(scenarios.size(), 1);

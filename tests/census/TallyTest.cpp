@@ -251,23 +251,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Right checksums over wrong content: what no writer makes.
         Refused{"PeaksThatDoNotAddUp",
                 WithChecksum(RowReplaced(Body(), 0, Row("0,0,10,10,0,0,0", "0x0"))),
-                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 15 holds totals that 10 runs cannot add up to"},
         Refused{"AboveOnePerRun",
                 WithChecksum(RowReplaced(Body(), 1,
                                          Row("1,0,10,0,0,0,0", "0x500000000000000000000001"))),
-                "is damaged: line 12 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 16 holds totals that 10 runs cannot add up to"},
         // Ten runs just short of fitness 1 each, none at it: more than ten
         // runs of the highest score below 1 add up to.
         Refused{"NearOnePerRunWithoutFitnessOne",
                 WithChecksum(RowReplaced(Body(), 0,
                                          Row("0,0,0,0,10,0,0", "0x4fffffffffffffffffffffff"))),
-                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 15 holds totals that 10 runs cannot add up to"},
         Refused{"ARowMissing", WithChecksum(Body().substr(0, Body().rfind("\n2,") + 1)),
                 "is damaged: it ends before its last generation"},
         Refused{"ARowTooMany", WithChecksum(Body() + Body().substr(Body().rfind("\n2,") + 1)),
-                "is damaged: line 14 is a row after the last generation"},
+                "is damaged: line 18 is a row after the last generation"},
         Refused{"RowsOutOfOrder", WithChecksum(Replaced(Body(), "\n1,", "\n7,")),
-                "is damaged: line 12 is not the row of generation 1"},
+                "is damaged: line 16 is not the row of generation 1"},
         Refused{"MoreRunsThanSeedsAskedFor",
                 WithChecksum(Replaced(Body(), "runs 10\n", "runs 11\n")),
                 "is damaged: line 3 is not 'runs N' with N from 0 to 10"},
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AStopUnsaid", WithChecksum(Replaced(Body(), "runs 10\n", "runs 4\n")),
                 "is damaged: line 4 is not 'stopped_before 4', the seed after those run"},
         Refused{"AnUnknownSetting",
-                WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 2\ncrossover 1\n")),
+                WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 2\nrestarts 1\n")),
                 "is damaged: line 9 is not a setting of the search in its place, nor "
                 "'fitness_unit 2^-91'"},
         Refused{"SettingsOutOfOrder",
@@ -290,17 +290,17 @@ INSTANTIATE_TEST_SUITE_P(
             "ADefaultThatNoLongerFits",
             WithChecksum(Replaced(Replaced(Body(), "population_size 50\n", "population_size 20\n"),
                                   "parents 25\n", "")),
-            "is damaged: line 8 ends settings that make no search: parents: the default 25 is "
+            "is damaged: line 12 ends settings that make no search: parents: the default 25 is "
             "more than the population size 20; give parents from 1 to 20"},
         Refused{"UnknownColumns",
                 WithChecksum(Replaced(Body(), ",peak_0.9\n", ",peak_0.9,peak_1.1\n")),
-                "is damaged: line 10 is not a line of the names of a census's columns"},
+                "is damaged: line 14 is not a line of the names of a census's columns"},
         Refused{"AColumnMissing", WithChecksum(Replaced(Body(), ",peak_0.9\n", "\n")),
-                "is damaged: line 10 is not a line of the names of a census's columns"},
+                "is damaged: line 14 is not a line of the names of a census's columns"},
         Refused{"AColumnTwice", WithChecksum(Replaced(Body(), ",peak_0.9\n", ",peak_0.1\n")),
-                "is damaged: line 10 is not a line of the names of a census's columns"},
+                "is damaged: line 14 is not a line of the names of a census's columns"},
         Refused{"OtherUnit", WithChecksum(Replaced(Body(), "2^-91", "2^-90")),
-                "is damaged: line 9 is not 'fitness_unit 2^-91', this program's unit"}),
+                "is damaged: line 13 is not 'fitness_unit 2^-91', this program's unit"}),
     [](const auto& test) { return test.param.name; });
 
 // A search no census can run: each setting in the range its option takes.
@@ -332,7 +332,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "is damaged: line 8 is not 'mutations N' with N from 0 to 8"},
         Refused{"MutationsFarBeyond",
                 WithChecksum(Replaced(Body(), "mutations 2\n", "mutations 256\n")),
-                "is damaged: line 8 is not 'mutations N' with N from 0 to 8"}),
+                "is damaged: line 8 is not 'mutations N' with N from 0 to 8"},
+        Refused{"NoSuchSelection",
+                WithChecksum(Replaced(Body(), "selection uniform\n", "selection best\n")),
+                "is damaged: line 9 is not 'selection KIND': 'best' is not one of uniform, "
+                "tournament, ranking, roulette"},
+        Refused{"ATournamentSizeWithoutATournament",
+                WithChecksum(Replaced(Body(), "tournament_size 2\n", "tournament_size 3\n")),
+                "is damaged: line 13 ends settings that make no search: tournament_size: 3 is "
+                "taken only with selection tournament"},
+        Refused{"ARateAndChances",
+                WithChecksum(Replaced(Replaced(Body(), "mutations 2\n", "mutations 3\n"),
+                                      "mutation_rate none\n", "mutation_rate 0.01\n")),
+                "is damaged: line 13 ends settings that make no search: mutation_rate: goes "
+                "instead of mutations; give only one of them"},
+        Refused{"ARateOfMorePlaces",
+                WithChecksum(Replaced(Body(), "mutation_rate none\n", "mutation_rate 0.0001\n")),
+                "is damaged: line 12 is not 'mutation_rate R': '0.0001' is not a number from 0 "
+                "to 1 with at most 3 decimals"}),
     [](const auto& test) { return test.param.name; });
 
 // Sums that no runs add up to: a run at fitness 1 adds a whole 1 (2^91
@@ -349,24 +366,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refused{"NoFitnessAtTheOptimum",
                 WithChecksum(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", "0x0"))),
-                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 15 holds totals that 10 runs cannot add up to"},
         Refused{"LessThanOnePerOptimum",
                 WithChecksum(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", BelowOne))),
-                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 15 holds totals that 10 runs cannot add up to"},
         Refused{"AboveTheMostOfTheRunsBelowOne",
                 WithChecksum(RowReplaced(Body(), 0,
                                          Row("0,2,0,0,10,0,0", "0x4ff8996a9a21ce0000000001"))),
-                "is damaged: line 11 holds totals that 10 runs cannot add up to"},
+                "is damaged: line 15 holds totals that 10 runs cannot add up to"},
         Refused{"FewerOptimaUnderAnElite",
                 WithChecksum(RowReplaced(RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", One)), 1,
                                          Row("1,0,0,0,10,0,0", One))),
-                "is damaged: line 12 holds fewer runs at fitness 1 than generation 0, which a "
+                "is damaged: line 16 holds fewer runs at fitness 1 than generation 0, which a "
                 "search with elites cannot"},
         Refused{"LessFitnessUnderAnElite",
                 WithChecksum(RowReplaced(
                     RowReplaced(Body(), 0, Row("0,1,0,0,10,0,0", "0x9" + std::string(22, '0'))), 1,
                     Row("1,1,0,0,10,0,0", One))),
-                "is damaged: line 12 holds a smaller sum of the best fitness than generation 0, "
+                "is damaged: line 16 holds a smaller sum of the best fitness than generation 0, "
                 "which a search with elites cannot"}),
     [](const auto& test) { return test.param.name; });
 
@@ -660,8 +677,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSet{"OtherSearch",
                {{{0, 99, 9}, Window}, {{100, 199, 9}, Wider}},
                "'b.tally' is of the search population_size 60, parents 25, elites 1, mutations "
-               "2, 'a.tally' of population_size 50, parents 25, elites 1, mutations 2: only "
-               "tallies of the same search merge"}),
+               "2, selection uniform, tournament_size 2, crossover one-point, mutation_rate "
+               "none, 'a.tally' of population_size 50, parents 25, elites 1, mutations 2, "
+               "selection uniform, tournament_size 2, crossover one-point, mutation_rate none: "
+               "only tallies of the same search merge"}),
     [](const auto& test) { return test.param.name; });
 
 struct Asked

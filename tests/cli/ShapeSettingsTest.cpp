@@ -45,7 +45,16 @@ TEST_P(EverySetting, GoesThroughEveryReaderAndBack)
     const int value = OtherValue(setting);
     const std::string text = SettingValueText(setting, value);
 
+    // A setting taken only with a choice is given with it, and named after
+    // it.
     SearchShape expected;
+    std::vector<std::string> typed;
+    std::string note;
+    if (const ShapeSetting* with = FindShapeSetting(setting.onlyWith)) {
+        with->Set(expected, with->NameValue(setting.onlyWithName));
+        typed = {OptionName(*with), std::string(setting.onlyWithName)};
+        note = std::string(with->key) + " " + std::string(setting.onlyWithName) + ", ";
+    }
     setting.Set(expected, value);
     ASSERT_TRUE(expected.IsValid()) << text;
 
@@ -53,8 +62,8 @@ TEST_P(EverySetting, GoesThroughEveryReaderAndBack)
     CommandLine line;
     SearchShape read;
     AddShapeOptions(line, read);
-    const std::string option = OptionName(setting);
-    const std::vector<std::string_view> args = {option, text};
+    typed.insert(typed.end(), {OptionName(setting), text});
+    const std::vector<std::string_view> args(typed.begin(), typed.end());
     ASSERT_EQ(std::get<CommandLine::Request>(line.Parse(args)), CommandLine::Request::Run);
     EXPECT_EQ(read, expected);
     EXPECT_EQ(ShapeProblem(read, ShapeOptionWording(args)), "");
@@ -64,7 +73,7 @@ TEST_P(EverySetting, GoesThroughEveryReaderAndBack)
     const auto parsed = ParseSettingValue(setting, text);
     ASSERT_TRUE(std::holds_alternative<int>(parsed));
     EXPECT_EQ(std::get<int>(parsed), value);
-    EXPECT_EQ(SeedLine(135, expected), "seed 135, " + std::string(setting.key) + " " + text);
+    EXPECT_EQ(SeedLine(135, expected), "seed 135, " + note + std::string(setting.key) + " " + text);
 
     // The packed shape the engine's exports take.
     const std::vector<std::int32_t> packed = PackShape(expected);

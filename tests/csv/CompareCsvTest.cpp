@@ -65,16 +65,23 @@ TEST(RunsRows, ReadBackWhatTheCensusWrites)
 TEST(RunsRows, EndInTheGenerationsAndSettingsByTheOptionsNames)
 {
     EXPECT_EQ(RunsHeader(), "seed,optimum_generation,best_x,best_fitness,generations,"
-                            "population_size,parents,elites,mutations\n");
+                            "population_size,parents,elites,mutations,selection,tournament_size,"
+                            "crossover,mutation_rate\n");
     EXPECT_EQ(
         RunsCoverFields(7, {.populationSize = 100, .parents = 50, .elites = 0, .mutations = 8}),
-        ",7,100,50,0,8");
+        ",7,100,50,0,8,uniform,2,one-point,none");
+    EXPECT_EQ(RunsCoverFields(7, {.selection = Selection::Tournament,
+                                  .tournamentSize = 16,
+                                  .crossover = Crossover::None,
+                                  .mutationRate = 10}),
+              ",7,50,25,1,2,tournament,16,none,0.01");
 }
 
 TEST(RunsRows, TheHeaderSaysTheirForm)
 {
     EXPECT_EQ(ReadRunsHeader("seed,optimum_generation,best_x,best_fitness,generations,"
-                             "population_size,parents,elites,mutations"),
+                             "population_size,parents,elites,mutations,selection,"
+                             "tournament_size,crossover,mutation_rate"),
               RunsForm::Covered);
     EXPECT_EQ(ReadRunsHeader("seed,optimum_generation,best_x,best_fitness"), RunsForm::Early);
     for (const char* other : {"", "seed,optimum_generation,best_x,best_fitness,",
@@ -91,8 +98,11 @@ TEST(RunsRows, TakeWhatACensusCanWrite)
     const auto early = ReadRunsRow("0,7,0.5,1", RunsForm::Early);
     ASSERT_TRUE(std::holds_alternative<RunsRow>(early)) << std::get<std::string>(early);
     EXPECT_EQ(std::get<RunsRow>(early).cover, std::nullopt);
-    for (const char* line : {"64,5,0.1015625,0.9981942722836109,100,50,25,0,2",
-                             "64,100,0.5,1,100,50,25,1,2", "0,0,0.5,1,0,2,1,2,0"}) {
+    for (const char* line :
+         {"64,5,0.1015625,0.9981942722836109,100,50,25,0,2,uniform,2,one-point,none",
+          "64,100,0.5,1,100,50,25,1,2,uniform,2,one-point,none",
+          "0,0,0.5,1,0,2,1,2,0,tournament,16,two-point,none",
+          "0,0,0.5,1,0,2,1,2,2,roulette,2,uniform,0.125"}) {
         const auto read = ReadRunsRow(line, RunsForm::Covered);
         EXPECT_TRUE(std::holds_alternative<RunsRow>(read)) << std::get<std::string>(read);
     }
@@ -165,13 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRow{"64,,0.5,1\r", "best_x,best_fitness '0.5,1\\x0d'" + NotAValue}));
 
 // Rows as the census writes them now, each ending in what its file covers.
-const std::string Settings = ",100,50,25,1,2";
+const std::string Operators = ",uniform,2,one-point,none";
+const std::string Settings = ",100,50,25,1,2" + Operators;
 
 INSTANTIATE_TEST_SUITE_P(
     Covered, DamagedRunsRows,
     testing::Values(
-        DamagedRow{"64,,0.1015625,0.9981942722836109", "it has 4 fields, not 9", RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109" + Settings + ",", "it has 10 fields, not 9",
+        DamagedRow{"64,,0.1015625,0.9981942722836109", "it has 4 fields, not 13",
+                   RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109" + Settings + ",", "it has 14 fields, not 13",
                    RunsForm::Covered},
         DamagedRow{"064,,0.1015625,0.9981942722836109" + Settings,
                    "seed '064' has a leading zero, which the census never writes",
@@ -180,26 +192,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "best_fitness is 1 but optimum_generation is empty: the run was at fitness 1 "
                    "at some generation",
                    RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,1000001,50,25,1,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,1000001,50,25,1,2" + Operators,
                    "generations '1000001' is not a decimal integer from 0 to 1000000",
                    RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,0100,50,25,1,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,0100,50,25,1,2" + Operators,
                    "generations '0100' has a leading zero, which the census never writes",
                    RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,,25,1,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,,25,1,2" + Operators,
                    "population_size '' is not a decimal integer from 2 to 256", RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,1,1,1,0",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,1,1,1,0" + Operators,
                    "population_size '1' is not a decimal integer from 2 to 256", RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,0,1,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,0,1,2" + Operators,
                    "parents '0' is not a decimal integer from 1 to 256", RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,01,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,01,2" + Operators,
                    "elites '01' has a leading zero, which the census never writes",
                    RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,9",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,9" + Operators,
                    "mutations '9' is not a decimal integer from 0 to 8", RunsForm::Covered},
-        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,60,1,2",
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,60,1,2" + Operators,
                    "its settings are no search the census runs: --parents: 60 is not from 1 to "
                    "50, the population size",
+                   RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,2,Tournament,2,one-point,none",
+                   "selection 'Tournament' is not one of uniform, tournament, ranking, roulette",
+                   RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,2,uniform,17,one-point,none",
+                   "tournament_size '17' is not a decimal integer from 2 to 16", RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,2,uniform,2,one-point,0.050",
+                   "mutation_rate '0.050' is not as the census writes it, 0.05", RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,2,uniform,2,one-point,.5",
+                   "mutation_rate '.5' is not a number from 0 to 1 with at most 3 decimals",
+                   RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,2,uniform,3,one-point,none",
+                   "its settings are no search the census runs: --tournament-size: 3 is taken "
+                   "only with --selection tournament",
+                   RunsForm::Covered},
+        DamagedRow{"64,,0.1015625,0.9981942722836109,100,50,25,1,3,uniform,2,one-point,0.01",
+                   "its settings are no search the census runs: --mutation-rate: goes instead "
+                   "of --mutations; give only one of them",
                    RunsForm::Covered},
         DamagedRow{"64,101,0.5,1" + Settings, "optimum_generation 101 is past its 100 generations",
                    RunsForm::Covered},

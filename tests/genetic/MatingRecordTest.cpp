@@ -1,5 +1,6 @@
 // What a run tells of its matings, against the draws the literal search
 // takes and the children it makes, for every variant in the table.
+#include "Fitness.h"
 #include "LinearCongruential.h"
 #include "LiteralSearch.h"
 #include "SearchRun.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,14 +37,35 @@ private:
     LinearCongruential inner_;
 };
 
+// The rank position a wheel of running sums stops at for a draw r, from 1.
+int WheelPosition(const std::vector<std::int64_t>& sums, std::int64_t r)
+{
+    int p = 1;
+    while (sums[static_cast<std::size_t>(p - 1)] <= r) {
+        ++p;
+    }
+    return p;
+}
+
 // The matings a literal step took, read off its draws by the rules: two
-// parents and a cut, then every chance's coin and, when it fires, its gene;
-// the children are the literal step's own rows.
+// parents by the selection, the crossover's draws, then every chance's coin
+// and, when it fires, its gene, or with a rate each gene's draw; `before` is
+// the population the step started from, ranked, and the children are the
+// literal step's own rows.
 std::vector<MatingRecord> MatingsOf(const std::vector<std::pair<std::int32_t, std::int32_t>>& draws,
-                                    const LiteralSearch& after)
+                                    const LiteralSearch& before, const LiteralSearch& after)
 {
     const SearchShape& shape = after.shape;
     const ChromosomeTable rows = after.Offspring();
+    const int k = shape.parents;
+    std::vector<std::int64_t> ranks;
+    std::vector<std::int64_t> weights;
+    for (int q = 1; q <= k; ++q) {
+        ranks.push_back((ranks.empty() ? 0 : ranks.back()) + (k + 1 - q));
+        const Chromosome v = before.Population()[before.rankList[q]];
+        weights.push_back((weights.empty() ? 0 : weights.back()) +
+                          static_cast<std::int64_t>(GridFitness()[v] * 4194304.0));
+    }
     std::vector<MatingRecord> matings;
     std::size_t at = 0;
     const auto next = [&](std::int32_t n) {
@@ -50,16 +73,62 @@ std::vector<MatingRecord> MatingsOf(const std::vector<std::pair<std::int32_t, st
         EXPECT_EQ(draws[at].first, n) << "draw " << at;
         return draws[at++].second;
     };
+    const auto parent = [&](int* entrants, int& wheel) {
+        switch (shape.selection) {
+        case Selection::Tournament: {
+            int best = k;
+            for (int t = 0; t < shape.tournamentSize; ++t) {
+                entrants[t] = next(k) + 1;
+                best = std::min(best, entrants[t]);
+            }
+            return best;
+        }
+        case Selection::Ranking:
+            wheel = next(static_cast<std::int32_t>(ranks.back()));
+            return WheelPosition(ranks, wheel);
+        case Selection::Roulette:
+            if (weights.back() == 0) {
+                return next(k) + 1;
+            }
+            wheel = next(static_cast<std::int32_t>(weights.back()));
+            return WheelPosition(weights, wheel);
+        case Selection::Uniform:
+            break;
+        }
+        return next(k) + 1;
+    };
     for (int i = shape.elites + 1; i <= shape.populationSize; i += 2) {
         MatingRecord m;
         m.row = i;
-        m.parentA = next(shape.parents) + 1;
-        m.parentB = next(shape.parents) + 1;
-        m.cut = next(GeneCount) + 1;
-        for (int c = 1; c <= shape.mutations; ++c) {
-            m.coins[c - 1] = next(2);
-            if (m.coins[c - 1] == c % 2) {
-                m.flips[m.flipCount++] = next(GeneCount) + 1;
+        m.parentA = parent(m.entrantsA, m.wheelA);
+        m.parentB = parent(m.entrantsB, m.wheelB);
+        m.entrantCount = shape.selection == Selection::Tournament ? shape.tournamentSize : 0;
+        m.cutCount = shape.CrossoverDraws();
+        if (shape.crossover == Crossover::OnePoint) {
+            m.cut = next(GeneCount) + 1;
+        } else if (shape.crossover == Crossover::TwoPoint) {
+            m.cut = next(GeneCount + 1) + 1;
+            m.secondCut = next(GeneCount + 1) + 1;
+        } else if (shape.crossover == Crossover::Uniform) {
+            m.cut = next(256);
+        }
+        if (!shape.HasRate()) {
+            for (int c = 1; c <= shape.mutations; ++c) {
+                m.coins[c - 1] = next(2);
+                if (m.coins[c - 1] == c % 2) {
+                    m.flips[m.flipCount++] = next(GeneCount) + 1;
+                }
+            }
+        } else {
+            for (int g = 1; g <= GeneCount; ++g) {
+                if (next(1000) < shape.mutationRate) {
+                    m.flips[m.flipCount++] = g;
+                }
+            }
+            for (int g = 1; g <= GeneCount && i + 1 <= shape.populationSize; ++g) {
+                if (next(1000) < shape.mutationRate) {
+                    m.secondFlips[m.secondFlipCount++] = g;
+                }
             }
         }
         m.first = rows[i];
@@ -73,11 +142,23 @@ std::vector<MatingRecord> MatingsOf(const std::vector<std::pair<std::int32_t, st
 bool Same(const MatingRecord& a, const MatingRecord& b)
 {
     if (a.row != b.row || a.parentA != b.parentA || a.parentB != b.parentB || a.cut != b.cut ||
-        a.flipCount != b.flipCount || a.first != b.first || a.second != b.second) {
+        a.cutCount != b.cutCount || a.secondCut != b.secondCut || a.wheelA != b.wheelA ||
+        a.wheelB != b.wheelB || a.entrantCount != b.entrantCount || a.flipCount != b.flipCount ||
+        a.secondFlipCount != b.secondFlipCount || a.first != b.first || a.second != b.second) {
         return false;
     }
     for (int f = 0; f < a.flipCount; ++f) {
         if (a.flips[f] != b.flips[f]) {
+            return false;
+        }
+    }
+    for (int f = 0; f < a.secondFlipCount; ++f) {
+        if (a.secondFlips[f] != b.secondFlips[f]) {
+            return false;
+        }
+    }
+    for (int e = 0; e < a.entrantCount; ++e) {
+        if (a.entrantsA[e] != b.entrantsA[e] || a.entrantsB[e] != b.entrantsB[e]) {
             return false;
         }
     }
@@ -103,8 +184,10 @@ TEST_P(MatingRecords, AreTheDrawsAndChildrenOfTheLiteralStep)
         literal.InitPopulation(random);
         for (int step = 1; step <= 20; ++step) {
             random.draws.clear();
+            LiteralSearch before = literal;
+            before.RankPopulation();
             literal.NextGeneration(random);
-            const std::vector<MatingRecord> expected = MatingsOf(random.draws, literal);
+            const std::vector<MatingRecord> expected = MatingsOf(random.draws, before, literal);
             std::vector<MatingRecord> told;
             run.Step([&told](const MatingRecord& m) { told.push_back(m); });
             ASSERT_EQ(told.size(), expected.size()) << seed << ", step " << step;

@@ -80,11 +80,14 @@ def tool_text(value):
     return sign + "0." + "0" * -point + significand
 
 
-def csv_text(columns):
+def csv_text(columns, settings_after=None):
     """A dict of columns as the tools' CSV: its keys the header, a row per
     index; a two-dimensional column (the trace's population) is one field of
-    values separated by spaces."""
+    values separated by spaces. The columns after `settings_after` are
+    settings, where NaN is a setting with no value, which the tools write as
+    "none"."""
     names = list(columns)
+    unset = set(names[names.index(settings_after) + 1:]) if settings_after else set()
     lengths = {len(columns[name]) for name in names}
     assert len(lengths) == 1, f"columns of different lengths: {lengths}"
     lines = [",".join(names)]
@@ -96,6 +99,8 @@ def csv_text(columns):
                 fields.append(" ".join(tool_text(v) for v in cell))
             elif isinstance(cell, str):
                 fields.append(cell)
+            elif name in unset and math.isnan(float(cell)):
+                fields.append("none")
             else:
                 fields.append(tool_text(cell))
         lines.append(",".join(fields))

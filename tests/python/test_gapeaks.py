@@ -51,7 +51,7 @@ def test_census_and_runs_are_the_tools_csv(settings, tmp_path):
     # empty; the array holds -1.
     written = dict(runs, optimum_generation=[
         "" if g == -1 else str(g) for g in runs["optimum_generation"]])
-    assert csv_text(written) == runs_file.read_text()
+    assert csv_text(written, settings_after="generations") == runs_file.read_text()
 
 
 def test_census_of_one_thread_is_that_of_every_core():

@@ -3,6 +3,7 @@
 #include "GeneticSearch.h"
 #include "SearchShape.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace gapeaks {
@@ -12,7 +13,9 @@ namespace gapeaks {
 // genes per row, every score computed by Fitness at every use, ranking by N
 // passes of minimum selection, crossover in two passes that write gene j
 // twice, each mutation chance drawn and tested on its own, two rankings per
-// step. Any shape of the search: its sizes are read where the window's
+// step; the parents drawn by walking the wheel one position at a time, the
+// roulette's weights from Fitness at every draw, the other crossovers gene by
+// gene. Any shape of the search: its sizes are read where the window's
 // constants would stand. Tests compare the two table by table; the census
 // benchmark measures how much faster the real one is.
 class LiteralSearch
@@ -42,6 +45,8 @@ public:
     void SetPopulation(const ChromosomeTable& values);
 
 private:
+    // A parent's rank position, drawn by the selection.
+    template <class Random> int DrawParent(Random& random);
     static void Flip(Gene& gene) { gene = gene == 1 ? 0 : 1; }
 };
 
@@ -60,6 +65,58 @@ template <class Random> void LiteralSearch::InitPopulation(Random& random)
     }
 }
 
+template <class Random> int LiteralSearch::DrawParent(Random& random)
+{
+    const int k = shape.parents;
+    switch (shape.selection) {
+    case Selection::Uniform:
+        return random.RandomInt(k) + 1;
+    case Selection::Tournament: {
+        int best = k + 1;
+        for (int t = 1; t <= shape.tournamentSize; ++t) {
+            const int entrant = random.RandomInt(k) + 1;
+            if (entrant < best) {
+                best = entrant;
+            }
+        }
+        return best;
+    }
+    case Selection::Ranking: {
+        const int r = random.RandomInt(k * (k + 1) / 2);
+        int sum = 0;
+        for (int p = 1; p <= k; ++p) {
+            sum += k + 1 - p;
+            if (sum > r) {
+                return p;
+            }
+        }
+        return 0;
+    }
+    case Selection::Roulette: {
+        std::int64_t weight[Rows + 1];
+        std::int64_t total = 0;
+        for (int q = 1; q <= k; ++q) {
+            weight[q] =
+                static_cast<std::int64_t>(std::floor(Fitness(Decode(rankList[q])) * 4194304.0));
+            total += weight[q];
+        }
+        if (total == 0) {
+            return random.RandomInt(k) + 1;
+        }
+        const std::int64_t r = random.RandomInt(static_cast<std::int32_t>(total));
+        std::int64_t sum = 0;
+        for (int p = 1; p <= k; ++p) {
+            sum += weight[p];
+            if (sum > r) {
+                return p;
+            }
+        }
+        return 0;
+    }
+    }
+    return 0;
+}
+
 template <class Random> void LiteralSearch::NextGeneration(Random& random)
 {
     const int n = shape.populationSize;
@@ -70,25 +127,61 @@ template <class Random> void LiteralSearch::NextGeneration(Random& random)
         }
     }
     for (int i = shape.elites + 1; i <= n; i += 2) {
-        const int a = random.RandomInt(shape.parents) + 1;
-        const int b = random.RandomInt(shape.parents) + 1;
-        const int j = random.RandomInt(GeneCount) + 1;
-        for (int g = 1; g <= j; ++g) {
-            offspring[i][g] = population[rankList[a]][g];
-            if (i + 1 <= n) {
-                offspring[i + 1][g] = population[rankList[b]][g];
+        const int a = DrawParent(random);
+        const int b = DrawParent(random);
+        if (shape.crossover == Crossover::OnePoint) {
+            const int j = random.RandomInt(GeneCount) + 1;
+            for (int g = 1; g <= j; ++g) {
+                offspring[i][g] = population[rankList[a]][g];
+                if (i + 1 <= n) {
+                    offspring[i + 1][g] = population[rankList[b]][g];
+                }
+            }
+            for (int g = j; g <= GeneCount; ++g) {
+                offspring[i][g] = population[rankList[b]][g];
+                if (i + 1 <= n) {
+                    offspring[i + 1][g] = population[rankList[a]][g];
+                }
+            }
+        } else {
+            int lo = 0;
+            int hi = 0;
+            int mask = 0;
+            if (shape.crossover == Crossover::TwoPoint) {
+                const int j = random.RandomInt(GeneCount + 1) + 1;
+                const int k = random.RandomInt(GeneCount + 1) + 1;
+                lo = j < k ? j : k;
+                hi = j < k ? k : j;
+            } else if (shape.crossover == Crossover::Uniform) {
+                mask = random.RandomInt(256);
+            }
+            for (int g = 1; g <= GeneCount; ++g) {
+                bool fromB = false;
+                if (shape.crossover == Crossover::TwoPoint) {
+                    fromB = g >= lo && g < hi;
+                } else if (shape.crossover == Crossover::Uniform) {
+                    fromB = (mask >> (g - 1)) % 2 == 1;
+                }
+                offspring[i][g] = population[rankList[fromB ? b : a]][g];
+                if (i + 1 <= n) {
+                    offspring[i + 1][g] = population[rankList[fromB ? a : b]][g];
+                }
             }
         }
-        for (int g = j; g <= GeneCount; ++g) {
-            offspring[i][g] = population[rankList[b]][g];
-            if (i + 1 <= n) {
-                offspring[i + 1][g] = population[rankList[a]][g];
+        if (shape.mutationRate == SearchShape::NoRate) {
+            for (int c = 1; c <= shape.mutations; ++c) {
+                const int fires = c % 2 == 1 ? 1 : 0;
+                if (random.RandomInt(2) == fires) {
+                    Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
+                }
             }
-        }
-        for (int c = 1; c <= shape.mutations; ++c) {
-            const int fires = c % 2 == 1 ? 1 : 0;
-            if (random.RandomInt(2) == fires) {
-                Flip(offspring[i][random.RandomInt(GeneCount) + 1]);
+        } else {
+            for (int child = i; child <= i + 1 && child <= n; ++child) {
+                for (int g = 1; g <= GeneCount; ++g) {
+                    if (random.RandomInt(1000) < shape.mutationRate) {
+                        Flip(offspring[child][g]);
+                    }
+                }
             }
         }
     }

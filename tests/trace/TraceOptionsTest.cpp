@@ -124,6 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
                          o.shape.mutations = 0;
                          o.seed = 3u;
                      })},
+        AcceptedCase{
+            {"--selection", "tournament", "--tournament-size", "16", "--crossover", "none"},
+            With([](auto& o) {
+                o.shape.selection = Selection::Tournament;
+                o.shape.tournamentSize = 16;
+                o.shape.crossover = Crossover::None;
+            })},
+        AcceptedCase{{"--selection", "tournament", "--tournament-size", "2"},
+                     With([](auto& o) { o.shape.selection = Selection::Tournament; })},
+        // A rate in any form with at most three decimals is the same setting.
+        AcceptedCase{{"--mutation-rate", "0.010"},
+                     With([](auto& o) { o.shape.mutationRate = 10; })},
+        AcceptedCase{{"--mutation-rate", "0"}, With([](auto& o) { o.shape.mutationRate = 0; })},
+        AcceptedCase{{"--mutation-rate", "1", "--selection", "roulette"}, With([](auto& o) {
+                         o.shape.mutationRate = 1000;
+                         o.shape.selection = Selection::Roulette;
+                     })},
+        AcceptedCase{{"--mutation-rate", "0.5"}, With([](auto& o) { o.shape.mutationRate = 500; })},
         AcceptedCase{{"--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--population-size", "1", "--help"}, With([](auto& o) { o.help = true; })},
         AcceptedCase{{"--version"}, With([](auto& o) { o.version = true; })}));
@@ -217,6 +235,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--parents: 11 is not from 1 to 10, the population size"},
                     RejectedCase{{"--parents", "10", "--elites", "51"},
                                  "--elites: 51 is not from 0 to 50, the population size"}));
+
+// The operators: each value as typed, and the rules between them on what
+// was typed, a default value too.
+constexpr std::string_view RateLimits = " is not a number from 0 to 1 with at most 3 decimals";
+INSTANTIATE_TEST_SUITE_P(
+    Operators, RejectedArguments,
+    testing::Values(
+        RejectedCase{{"--selection", "best"},
+                     "--selection: 'best' is not one of uniform, tournament, ranking, roulette"},
+        RejectedCase{{"--crossover", "One-point"},
+                     "--crossover: 'One-point' is not one of one-point, two-point, uniform, none"},
+        RejectedCase{{"--selection", "tournament", "--tournament-size", "1"},
+                     "--tournament-size: '1' is not a decimal integer from 2 to 16"},
+        RejectedCase{{"--selection", "tournament", "--tournament-size", "17"},
+                     "--tournament-size: '17' is not a decimal integer from 2 to 16"},
+        RejectedCase{{"--tournament-size", "3"},
+                     "--tournament-size: 3 is taken only with --selection tournament"},
+        RejectedCase{{"--tournament-size", "2", "--selection", "uniform"},
+                     "--tournament-size: 2 is taken only with --selection tournament"},
+        RejectedCase{{"--mutation-rate", "0.01", "--mutations", "2"},
+                     "--mutation-rate: goes instead of --mutations; give only one of them"},
+        RejectedCase{{"--mutations", "3", "--mutation-rate", "none"},
+                     "--mutation-rate: goes instead of --mutations; give only one of them"},
+        RejectedCase{{"--mutation-rate", ".5"}, "--mutation-rate: '.5'" + std::string(RateLimits)},
+        RejectedCase{{"--mutation-rate", "1e-2"},
+                     "--mutation-rate: '1e-2'" + std::string(RateLimits)},
+        RejectedCase{{"--mutation-rate", "0.0001"},
+                     "--mutation-rate: '0.0001'" + std::string(RateLimits)},
+        RejectedCase{{"--mutation-rate", "1.5"},
+                     "--mutation-rate: '1.5'" + std::string(RateLimits)}));
 
 // What the user typed is shown so that it cannot mislead the terminal.
 const std::string LongSeed(100'000, '9');

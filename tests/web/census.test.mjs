@@ -97,8 +97,9 @@ for (const { seeds, generations, query, args, shape, note } of variants) {
     // The title names the variant, as the tool's does.
     assert.match(description.title, new RegExp(`, ${note}$`));
     // The form shows the settings the census ran with.
-    const fields = await page.$$eval('#census-settings input', (all) => all.map((f) => f.value));
-    assert.deepEqual(fields, shape.map(String));
+    const fields = await page.$$eval('#census-settings input, #census-settings select',
+      (all) => all.map((f) => f.value));
+    assert.deepEqual(fields, [...shape.map(String), 'uniform', '2', 'one-point', 'none']);
     assert.doesNotMatch(await page.$eval('#census-summary', (p) => p.textContent),
       /stopped answering/);
     await page.close();
@@ -367,7 +368,59 @@ const refusedAddresses = [
   ['seeds=0:10&compare-population-size=10&compare-parents=5&elites=20', null,
     'compare-elites: the elites 20 is more than the population size 10; give compare-elites ' +
     'from 0 to 10'],
+  // The operators, refused in the tool's words; a rule holds for what was
+  // given, a default value too.
+  ['seeds=0:10&selection=best', ['--seeds=0:10', '--selection=best']],
+  ['seeds=0:10&crossover=two-points', ['--seeds=0:10', '--crossover=two-points']],
+  ['seeds=0:10&selection=tournament&tournament-size=17',
+    ['--seeds=0:10', '--selection=tournament', '--tournament-size=17']],
+  ['seeds=0:10&mutation-rate=.5', ['--seeds=0:10', '--mutation-rate=.5']],
+  ['seeds=0:10&mutation-rate=0.0001', ['--seeds=0:10', '--mutation-rate=0.0001']],
+  ['seeds=0:10&compare-mutation-rate=1e-2', null,
+    "compare-mutation-rate: '1e-2' is not a number from 0 to 1 with at most 3 decimals"],
+  ['seeds=0:10&tournament-size=2', null,
+    'tournament-size: 2 is taken only with selection tournament'],
+  ['seeds=0:10&selection=tournament&compare-selection=uniform&compare-tournament-size=2', null,
+    'compare-tournament-size: 2 is taken only with compare-selection tournament'],
+  ['seeds=0:10&mutations=2&mutation-rate=0.01', null,
+    'mutation-rate: goes instead of mutations; give only one of them'],
+  ['seeds=0:10&compare-mutations=3&compare-mutation-rate=0.01', null,
+    'compare-mutation-rate: goes instead of compare-mutations; give only one of them'],
 ];
+
+// The settings to compare with take the first's where they give none,
+// except a tournament size when they give another selection, and the
+// first's rate when they give mutation chances, and the other way round.
+test('the settings to compare with take the first\'s where they leave room for them',
+  async () => {
+    const page = await web.open('census.html');
+    await page.waitForSelector('body[data-state="idle"]');
+    const cases = [
+      ['selection=tournament&tournament-size=5&compare-selection=ranking', 'selection=ranking'],
+      ['selection=tournament&tournament-size=5&compare-crossover=none',
+        'selection=tournament&tournament-size=5&crossover=none'],
+      ['selection=tournament&compare-tournament-size=3', 'selection=tournament&tournament-size=3'],
+      ['mutation-rate=0.01&compare-mutations=4', 'mutations=4'],
+      ['mutations=4&compare-mutation-rate=0.05', 'mutation-rate=0.05'],
+      ['mutation-rate=0.01&crossover=uniform&compare-selection=roulette',
+        'mutation-rate=0.01&crossover=uniform&selection=roulette'],
+    ];
+    const seen = await page.evaluate(async (all) => {
+      const { loadEngine } = await import('./js/engine.mjs');
+      const engine = await loadEngine();
+      const read = (page, query) => engine.readQuery(page, [...new URLSearchParams(query)]);
+      return all.map(([query, expected]) => {
+        const census = read('census', `seeds=0:10&${query}`);
+        return [query, census.problem ?? null, census.values?.compare,
+          read('trace', expected).values.shape];
+      });
+    }, cases);
+    for (const [query, problem, compare, expected] of seen) {
+      assert.equal(problem, null, query);
+      assert.deepEqual(compare, expected, query);
+    }
+    await page.close();
+  });
 
 for (const [query, args, own] of refusedAddresses) {
   test(`census.html?${query} says why, runs nothing and keeps the address`, async () => {

@@ -60,30 +60,37 @@ test('every setting goes through the address, the JSON, the links and the tool',
     };
     const read = (pairs) => engine.readQuery('trace', pairs);
     const defaults = engine.settings.shapeSettings.map((setting) => setting.default);
+    // A setting taken only with a choice is given with it.
     return engine.settings.shapeSettings.map((setting, index) => {
       const text = other(setting);
-      const first = read([['seed', '3'], ['generations', '5'], [setting.name, text]]);
+      const given = [...(setting.onlyWith ? [[setting.onlyWith, setting.onlyWithName]] : []),
+        [setting.name, text]];
+      const first = read([['seed', '3'], ['generations', '5'], ...given]);
       const link = new URLSearchParams(traceLink(3, 5, first.values).split('?')[1]);
       const again = read([...link]);
       return {
-        name: setting.name, text, problem: first.problem ?? null,
+        name: setting.name, text, given, problem: first.problem ?? null,
         variant: first.values.variant,
         changed: first.values.shape.flatMap((value, i) => (value !== defaults[i] ? [i] : [])),
-        index, again: again.values.shape, shape: first.values.shape,
+        indices: given.map(([name]) => engine.settings.shapeSettings.findIndex(
+          (row) => row.name === name)),
+        again: again.values.shape, shape: first.values.shape,
         seedLine: engine.seedLine(3, first.values),
         trace: engine.trace(3, 5, first.values),
       };
     });
   });
   assert.ok(seen.length > 0);
-  for (const { name, text, problem, variant, changed, index, again, shape, seedLine, trace } of seen) {
+  for (const { name, given, problem, variant, changed, indices, again, shape, seedLine, trace }
+    of seen) {
     assert.equal(problem, null, name);
-    assert.deepEqual(variant, [{ name, value: text }], name);
-    assert.deepEqual(changed, [index], name);
+    assert.deepEqual(variant, given.map(([n, value]) => ({ name: n, value })), name);
+    assert.deepEqual(changed, indices, name);
     assert.deepEqual(again, shape, name);
-    assert.equal(seedLine, `seed 3, ${name} ${text}`);
+    assert.equal(seedLine, `seed 3, ${given.map((pair) => pair.join(' ')).join(', ')}`);
     assert.equal(trace, await native(tracePath,
-      ['--seed', '3', '--generations', '5', `--${name}`, text]), name);
+      ['--seed', '3', '--generations', '5', ...given.flatMap(([n, value]) => [`--${n}`, value])]),
+    name);
   }
   await page.close();
 });

@@ -24,6 +24,33 @@ namespace {
 
 constexpr std::string_view Program = "gapeaks-census";
 
+// The runs file's columns as the help lists them: the run's four on the
+// first line, then what the census ran, each line indented and broken
+// after a comma within the help's width.
+std::string RunsColumnsHelp()
+{
+    constexpr std::size_t Width = 58;
+    constexpr std::string_view Indent = "  ";
+    std::string_view header = RunsHeader();
+    header.remove_suffix(1); // the newline
+    std::string text;
+    std::string line(Indent);
+    int column = 0;
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        const std::string_view name = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const std::string field = std::string(name) + (header.empty() ? "" : ",");
+        if (column == 4 || (line.size() > Indent.size() && line.size() + field.size() > Width)) {
+            text += line + '\n';
+            line = Indent;
+        }
+        line += field;
+        ++column;
+    }
+    return text + line + '\n';
+}
+
 // The options, what they set and what the help says of them: the one table
 // that both the reading and the help come from.
 void Declare(CommandLine& line, CensusOptions& options)
@@ -63,13 +90,12 @@ void Declare(CommandLine& line, CensusOptions& options)
         [&](std::uint64_t threads) { options.threads = static_cast<unsigned>(threads); },
         {"N", threadsHelp});
     line.AddPath("--runs", options.runsFile,
-                 {"FILE", "also write one CSV row per run, in seed order, into FILE:\n"
-                          "  seed,optimum_generation,best_x,best_fitness,\n"
-                          "  generations,population_size,parents,elites,mutations\n"
-                          "optimum_generation is the first generation at fitness\n"
-                          "1, empty when the run never got there; best_x and\n"
-                          "best_fitness are those of the last generation; the\n"
-                          "rest, the same on every row, say what the census ran"});
+                 {"FILE", "also write one CSV row per run, in seed order, into FILE:\n" +
+                              RunsColumnsHelp() +
+                              "optimum_generation is the first generation at fitness\n"
+                              "1, empty when the run never got there; best_x and\n"
+                              "best_fitness are those of the last generation; the\n"
+                              "rest, the same on every row, say what the census ran"});
     line.AddPath("--plot", options.plotFile,
                  {"FILE", "also draw the census into FILE, which ends in .png or\n"
                           ".svg (any case) for a PNG or an SVG picture: the runs\n"

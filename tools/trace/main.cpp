@@ -87,10 +87,10 @@ int Run(const gapeaks::TraceOptions& options)
     std::string rows;
     if (matingsFile) {
         matingsOut.emplace(matingsFile->Fd());
-        matingsOut->Write(MatingsHeader());
+        matingsOut->Write(MatingsHeader(options.shape));
         matings = [&](std::int32_t generation, const MatingRecord& mating) {
             rows.clear();
-            AppendMatingRow(generation, mating, rows);
+            AppendMatingRow(generation, mating, rows, options.shape);
             matingsOut->Write(rows);
         };
     }
