@@ -1,7 +1,9 @@
 #include "PythonArguments.h"
 
 #include "CensusCsv.h"
+#include "CensusTargets.h"
 #include "Decimal.h"
+#include "QuoteArgument.h"
 #include "ShapeText.h"
 
 #include <algorithm>
@@ -72,6 +74,40 @@ SeedRange ReadSeeds(const py::handle& value)
         throw py::value_error("seeds: " + *problem);
     }
     return std::get<SeedRange>(read);
+}
+
+std::vector<double> ReadTargetList(const py::handle& value)
+{
+    std::string list;
+    if (py::isinstance<py::str>(value)) {
+        list = value.cast<std::string>();
+    } else if (py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value)) {
+        const py::sequence targets = py::reinterpret_borrow<py::sequence>(value);
+        if (targets.size() == 0) {
+            return {};
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const py::handle target = targets[i];
+            if (target.is_none()) {
+                throw py::type_error("targets: expects numbers or strs, not NoneType");
+            }
+            const std::string text = TypedText("targets", target);
+            // One target of a sequence is not a list of its own.
+            if (text.find(',') != std::string::npos) {
+                throw py::value_error("targets: " + QuoteArgument(text) +
+                                      " is one target, not a list");
+            }
+            list += (i == 0 ? "" : ",") + text;
+        }
+    } else {
+        throw py::type_error("targets: expects a sequence of targets or a str, not " +
+                             py::str(value.get_type().attr("__name__")).cast<std::string>());
+    }
+    auto read = ReadTargets(list);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        throw py::value_error("targets: " + *problem);
+    }
+    return std::get<std::vector<double>>(std::move(read));
 }
 
 std::string SettingKeyword(const ShapeSetting& setting)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gapeaks {
 
@@ -32,5 +33,10 @@ std::string SettingKeyword(const ShapeSetting& setting);
 // float, a choice's name, None for "none"). A keyword the table does not
 // hold is a TypeError, as Python says of any function.
 SearchShape ReadShape(std::string_view function, const pybind11::kwargs& settings);
+
+// The census's fixed targets, ascending: a str as gapeaks-census --targets
+// takes its LIST ("0.999,1"), or a sequence of targets, each a str, an int
+// or a float as typed (0.999 is "0.999"), read as the tool reads them.
+std::vector<double> ReadTargetList(const pybind11::handle& value);
 
 } // namespace gapeaks

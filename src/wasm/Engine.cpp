@@ -123,7 +123,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 8;
+constexpr std::int32_t InterfaceVersion = 9;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -326,6 +326,9 @@ GAPEAKS_EXPORT const char* gp_query_values()
     } else {
         values.Null("compare");
     }
+    // The targets in their shortest round-trip form, so that the page reads
+    // back the very doubles for the tally.
+    values.Numbers("targets", query.Targets());
     return Hand(values.Integer("generations", query.Generations())
                     .Integer("firstSeed", query.Seeds().first)
                     .Integer("lastSeed", query.Seeds().last)
@@ -493,9 +496,14 @@ GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32
     return Hand(std::move(packed));
 }
 
-GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations)
+// A census of `targetCount` fixed targets, ascending, as the address's
+// values give them: doubles in the input.
+GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations, std::uint32_t targetCount)
 {
-    Tally().emplace(generations);
+    std::vector<double> targets(targetCount);
+    std::memcpy(targets.data(), Input(0, targetCount * sizeof(double)).data(),
+                targetCount * sizeof(double));
+    Tally().emplace(generations, CensusColumns({}, targets));
 }
 
 // Adds the runs of a batch, packed as gp_batch_run packs them, `size` values

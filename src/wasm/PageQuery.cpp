@@ -1,6 +1,7 @@
 #include "PageQuery.h"
 
 #include "ArgumentMessages.h"
+#include "CensusTargets.h"
 #include "Decimal.h"
 #include "Limits.h"
 #include "QuoteArgument.h"
@@ -88,6 +89,7 @@ std::string PageQuery::Read(Page page)
     // The settings to compare with, as given; each not given takes the
     // first's.
     SearchShape compare;
+    std::vector<double> targets;
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -111,7 +113,15 @@ std::string PageQuery::Read(Page page)
                            return std::string();
                        }},
                       {"generations", Decimal(MaxCensusGenerations, generations)},
-                      {"workers", Decimal(MaxCensusWorkers, workers)}};
+                      {"workers", Decimal(MaxCensusWorkers, workers)},
+                      {"targets", [&targets](std::string_view value) {
+                           auto read = ReadTargets(value);
+                           if (auto* problem = std::get_if<std::string>(&read)) {
+                               return std::move(*problem);
+                           }
+                           targets = std::move(std::get<std::vector<double>>(read));
+                           return std::string();
+                       }}};
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
@@ -227,6 +237,11 @@ std::string PageQuery::Read(Page page)
             return problem;
         }
         compared = compare;
+        // A comparison counts the runs at fitness 1 under each setting, so
+        // a target of its own has no column to go in.
+        if (isGiven("targets")) {
+            return "targets cannot go with compare-...: a comparison counts fitness 1 only";
+        }
     }
 
     seed_ = seed;
@@ -236,6 +251,7 @@ std::string PageQuery::Read(Page page)
     generation_ = generation;
     seeds_ = seeds;
     workers_ = workers;
+    targets_ = std::move(targets);
     return {};
 }
 

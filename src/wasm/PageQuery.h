@@ -26,7 +26,7 @@ public:
     enum class Page {
         Window,     // index.html: seed
         Trace,      // trace.html: seed, generations
-        Census,     // census.html: seeds, generations, workers, and compare-...
+        Census,     // census.html: seeds, generations, workers, targets, and compare-...
         Generation, // generation.html: seed, generation
     };
     // Each page also takes the settings of the search (the table in
@@ -57,6 +57,9 @@ public:
     std::int32_t Generation() const { return generation_; } // the one a page shows
     // The settings to compare with; none when no compare-... was given.
     const std::optional<SearchShape>& CompareShape() const { return compare_; }
+    // The census's fixed targets, ascending, as gapeaks-census --targets
+    // reads them; none when not given.
+    const std::vector<double>& Targets() const { return targets_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
@@ -67,6 +70,7 @@ private:
     SearchShape shape_;
     std::optional<SearchShape> compare_;
     std::int32_t generation_ = 1;
+    std::vector<double> targets_;
 };
 
 } // namespace gapeaks

@@ -3,15 +3,18 @@
 //
 //   picture_json trace SEED GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json census FIRST LAST GENERATIONS N K E C COLUMNS [TICKS]
+//   picture_json census-targets FIRST LAST GENERATIONS N K E C TARGETS COLUMNS [TICKS]
 //   picture_json compare FIRST.csv SECOND.csv GENERATIONS N K E C N K E C COLUMNS [TICKS]
 //
-// N K E C: population size, parents, elites, mutations; TICKS: the labels'
+// N K E C: population size, parents, elites, mutations; TARGETS: fixed
+// targets as gapeaks-census --targets takes them; TICKS: the labels'
 // pixels, then the x and the y axis's length of each panel in turn. Prints
 // {"description": ..., "points": [[[upper], [lower]], ...] per panel,
 // "ticks": [[x, y], ...]} on standard output.
 #include "CensusBatch.h"
 #include "CensusPicture.h"
 #include "CensusTally.h"
+#include "CensusTargets.h"
 #include "CompareCsv.h"
 #include "ComparePicture.h"
 #include "CompareTally.h"
@@ -58,18 +61,21 @@ Picture Trace()
     return TraceOf(seed, generations, shape);
 }
 
-Picture Census()
+Picture Census(bool withTargets)
 {
     const auto first = static_cast<std::uint32_t>(Number());
     const auto last = static_cast<std::uint32_t>(Number());
     const auto generations = static_cast<std::int32_t>(Number());
     const SearchShape shape = Shape();
-    CensusTally tally(generations);
+    const std::vector<double> targets =
+        withTargets ? std::get<std::vector<double>>(ReadTargets(args.at(next++)))
+                    : std::vector<double>();
+    CensusTally tally(generations, CensusColumns({}, targets));
     const std::atomic<bool> never = false;
     CensusBatch batch;
     batch.Run(first, last - first + 1, generations, never, true, CensusEngine::Automatic, shape);
     tally.Add(batch, batch.Completed());
-    CensusPicture picture(tally.Runs(), first, generations, std::nullopt, shape);
+    CensusPicture picture(tally.Runs(), first, generations, std::nullopt, shape, targets);
     tally.ForEachRow([&picture](const CensusRow& row) { picture.Add(row); });
     return picture.Build();
 }
@@ -121,11 +127,14 @@ int main(int argc, char** argv)
 {
     args.assign(argv, argv + argc);
     if (argc < 2) {
-        std::cerr << "usage: picture_json trace|census|compare ...\n";
+        std::cerr << "usage: picture_json trace|census|census-targets|compare ...\n";
         return 2;
     }
     const std::string kind = args[1];
-    Picture description = kind == "trace" ? Trace() : kind == "census" ? Census() : Compare();
+    Picture description = kind == "trace"            ? Trace()
+                          : kind == "census"         ? Census(false)
+                          : kind == "census-targets" ? Census(true)
+                                                     : Compare();
     const auto columns = static_cast<std::size_t>(Number());
     const PagePicture picture(std::move(description), columns);
 

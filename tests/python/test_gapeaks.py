@@ -65,6 +65,33 @@ def test_census_without_generations_keeps_its_one_row():
     assert csv_text(got) == tool(CENSUS, "--seeds", "5:5", "--generations", 0)
 
 
+@pytest.mark.parametrize("targets, listed, settings", [
+    ((0.999, 1), "0.999,1", {}),
+    ("1,0.5,0.99950", "1,0.5,0.99950", {"elites": 0}),
+    ([1, "0.9", 0.25], "1,0.9,0.25", {"population_size": 30}),
+])
+def test_census_of_targets_is_the_tools_csv(targets, listed, settings):
+    expected = tool(CENSUS, "--seeds", "0:2999", "--generations", 150, "--targets", listed,
+                    *options(settings))
+    assert csv_text(gapeaks.census((0, 2999), 150, targets=targets, **settings)) == expected
+
+
+@pytest.mark.parametrize("targets, listed", [
+    ((0.9990, "0.999"), "0.999,0.999"),
+    (("0.9990", 0.999), "0.9990,0.999"),
+    ((1.5,), "1.5"),
+    ((1e-05,), "1e-05"),
+    ((".5",), ".5"),
+    ("", ""),
+    ((-1,), "-1"),
+])
+def test_targets_are_refused_in_the_tools_words(targets, listed):
+    said = tool_refusal(CENSUS, "--seeds", "0:9", "--targets=" + listed)
+    with pytest.raises(ValueError) as refused:
+        gapeaks.census((0, 9), targets=targets)
+    assert str(refused.value) == said.replace("--targets", "targets", 1)
+
+
 @pytest.mark.parametrize("first, second, generations", [
     ({}, {"mutations": 4}, None),
     ({"population_size": 30, "parents": 10}, {"population_size": 30, "elites": 0}, 25),
@@ -145,6 +172,9 @@ def test_settings_are_refused_in_the_tools_words(settings):
     (lambda: gapeaks.trace(True), TypeError, "seed: expects an int"),
     (lambda: gapeaks.trace(1, selectionn="x"), TypeError, r"trace() got an unexpected keyword argument 'selectionn'"),
     (lambda: gapeaks.compare({"seed": [1]}, {}), ValueError, "the first is not the runs of a census"),
+    (lambda: gapeaks.census((0, 9), targets=("0.5,1",)), ValueError, "targets: '0.5,1' is one target, not a list"),
+    (lambda: gapeaks.census((0, 9), targets=0.5), TypeError, "targets: expects a sequence of targets or a str"),
+    (lambda: gapeaks.census((0, 9), targets=(None,)), TypeError, "targets: expects numbers or strs"),
 ])
 def test_arguments_are_refused(call, error, words):
     with pytest.raises(error, match="^" + words.replace("(", r"\(").replace(")", r"\)")):

@@ -125,6 +125,33 @@ test('the picture is the tool\'s, three panels with a logarithmic generation axi
   await page.close();
 });
 
+// Fixed targets, in any order and spelling the tool takes, and the ECDF
+// panel the tool's picture draws of them.
+const targetCensuses = [
+  { seeds: '0:9999', generations: 100, targets: '0.999,1', query: '', args: [],
+    shape: [50, 25, 1, 2] },
+  { seeds: '200:3199', generations: 300, targets: '1,0.5,0.99950,0.9',
+    query: '&population-size=30&elites=0', args: ['--population-size', '30', '--elites', '0'],
+    shape: [30, 25, 0, 2] },
+];
+
+for (const { seeds, generations, targets, query, args, shape } of targetCensuses) {
+  test(`seeds ${seeds} with targets ${targets}: the tool's table and picture`, async () => {
+    const expected = await native(censusPath, ['--seeds', seeds, '--generations',
+      String(generations), '--targets', targets, ...args]);
+    const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}` +
+      `&targets=${targets}${query}`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await censusText(page), expected);
+    const [first, last] = seeds.split(':');
+    const description = await assertSamePicture(page, 'census-picture', 'census-targets',
+      [first, last, generations, ...shape, targets]);
+    assert.equal(description.panels.length, 4);
+    assert.equal(await page.$eval('#census-targets', (field) => field.value), targets);
+    await page.close();
+  });
+}
+
 // Two settings over the same seeds, as gapeaks-census --compare counts them
 // from the runs files of the two censuses.
 const comparisons = [
@@ -287,6 +314,21 @@ test('the form runs a census and puts it in the address', async () => {
   await page.close();
 });
 
+test('the form\'s targets go into the address and the table', async () => {
+  const page = await web.open('census.html');
+  await page.waitForSelector('body[data-state="idle"]');
+  assert.equal(await accessibleName(page, '#census-targets'),
+    'targets, comma-separated (each 0 to 1, such as 0.999,1; empty: none)');
+  await page.$eval('#census-seeds', (field) => { field.value = '0:1999'; });
+  await page.type('#census-targets', '0.9995,1');
+  await page.click('#census-start');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(new URL(page.url()).search, '?seeds=0%3A1999&generations=100&targets=0.9995%2C1');
+  assert.equal(await censusText(page), await native(censusPath,
+    ['--seeds', '0:1999', '--targets', '0.9995,1']));
+  await page.close();
+});
+
 test('Stop keeps a whole prefix of the seeds', async () => {
   const page = await web.open('census.html?seeds=1000:50000000&generations=100');
   await page.waitForFunction(() => document.getElementById('census-progress').value > 0.0005,
@@ -353,6 +395,14 @@ const refusedAddresses = [
   ['workers=x', null, "workers: 'x' is not a decimal integer from 0 to 64"],
   ['workers=1&workers=1', ['--threads=1', '--threads=1']],
   ['seeds=0:10&Seeds=0:10', null, "unknown parameter 'Seeds'"],
+  ['seeds=0:10&targets=0.9990,0.999', ['--targets=0.9990,0.999']],
+  ['seeds=0:10&targets=1.5', ['--targets=1.5']],
+  ['seeds=0:10&targets=.5', ['--targets=.5']],
+  ['seeds=0:10&targets=', ['--targets=']],
+  ['targets=1&targets=1', ['--targets=1', '--targets=1']],
+  // A comparison counts fitness 1 under each setting, and no target.
+  ['seeds=0:10&targets=1&compare-mutations=4', null,
+    'targets cannot go with compare-...: a comparison counts fitness 1 only'],
   ['seeds=0:10&compare-mutations=9', null,
     "compare-mutations: '9' is not a decimal integer from 0 to 8"],
   ['seeds=0:10&compare-parents=1&compare-parents=2', null, 'compare-parents: given more than once'],

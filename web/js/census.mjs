@@ -36,6 +36,7 @@ const $ = (id) => document.getElementById(id);
 const form = $('census-form');
 const seedsField = $('census-seeds');
 const generationsField = $('census-generations');
+const targetsField = $('census-targets');
 const stopButton = $('census-stop');
 const startButton = $('census-start');
 const error = $('census-error');
@@ -76,7 +77,7 @@ class Census {
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
     this.finished = false;
-    engine.tallyStart(generations);
+    engine.tallyStart(generations, values.targets);
     engine.watchStart(WatchLimit);
     if (this.compare) {
       engine.compareStart(generations);
@@ -448,6 +449,10 @@ startPage(error, (engine) => {
     // settings only those that are not the window's, and of those to compare
     // with only those given.
     const fields = [['seeds', seedsField.value], ['generations', generationsField.value]];
+    // The fixed targets only when there are any.
+    if (targetsField.value !== '') {
+      fields.push(['targets', targetsField.value]);
+    }
     for (const [name, field] of settingFields) {
       const value = field.value;
       const given = name.startsWith('compare-') ? value !== '' : value !== defaults.get(name);
@@ -455,7 +460,7 @@ startPage(error, (engine) => {
         fields.push([name, value]);
       }
     }
-    const named = new Set(['seeds', 'generations', ...settingFields.keys()]);
+    const named = new Set(['seeds', 'generations', 'targets', ...settingFields.keys()]);
     const pairs = [...fields, ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
@@ -475,6 +480,7 @@ startPage(error, (engine) => {
   for (const [name, field] of settingFields) {
     field.value = first(name) ?? (name.startsWith('compare-') ? '' : defaults.get(name));
   }
+  targetsField.value = first('targets') ?? '';
   $('census-compare-box').open = pairs.some(([name]) => name.startsWith('compare-'));
   const named = pairs.some(([name]) => name === 'seeds' || name === 'generations');
   if (read.problem || named) {

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 8;
+const InterfaceVersion = 9;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -206,7 +206,12 @@ export class Engine {
   batchOptima() { return this.#int32s(this.#fn.gp_batch_optima()); }
   batchWatch(limit) { return this.#int32s(this.#fn.gp_batch_watch(limit)); }
 
-  tallyStart(generations) { this.#fn.gp_tally_start(generations); }
+  // A census with a column per fixed target, as readQuery's values give
+  // them (the doubles themselves, ascending).
+  tallyStart(generations, targets = []) {
+    this.#input(Float64Array.from(targets));
+    this.#fn.gp_tally_start(generations, targets.length);
+  }
   tallyAdd(packed) { this.#fn.gp_tally_add(this.#input(packed)[0] / 4); }
   // The census table as gapeaks-census writes it to standard output.
   tallyCsv() { return this.#text(this.#fn.gp_tally_csv()); }
