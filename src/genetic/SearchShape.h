@@ -3,6 +3,7 @@
 #include "ShapeSetting.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -191,16 +192,26 @@ constexpr std::span<const ShapeSetting> ShapeSettings()
     return ShapeSettingTable;
 }
 
+// The place of the row of that key; the size of the table for none. The
+// rules below find rows by place rather than by pointer: GCC's sanitizers
+// make a pointer's test against null no constant expression.
+constexpr std::size_t ShapeSettingIndex(std::string_view key,
+                                        std::span<const ShapeSetting> settings = ShapeSettings())
+{
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (settings[i].key == key) {
+            return i;
+        }
+    }
+    return settings.size();
+}
+
 // The row of that key; null for none.
 constexpr const ShapeSetting*
 FindShapeSetting(std::string_view key, std::span<const ShapeSetting> settings = ShapeSettings())
 {
-    for (const ShapeSetting& setting : settings) {
-        if (setting.key == key) {
-            return &setting;
-        }
-    }
-    return nullptr;
+    const std::size_t at = ShapeSettingIndex(key, settings);
+    return at < settings.size() ? &settings[at] : nullptr;
 }
 
 // Whether a setting is taken in that shape: it is unless it applies only
@@ -211,8 +222,9 @@ constexpr bool SettingApplies(const ShapeSetting& setting, const SearchShape& sh
     if (setting.onlyWith.empty()) {
         return true;
     }
-    const ShapeSetting* other = FindShapeSetting(setting.onlyWith, settings);
-    return other != nullptr && other->Get(shape) == other->NameValue(setting.onlyWithName);
+    const std::size_t other = ShapeSettingIndex(setting.onlyWith, settings);
+    return other < settings.size() &&
+           settings[other].Get(shape) == settings[other].NameValue(setting.onlyWithName);
 }
 
 // Whether a packed value lies in the setting's range in a search of that
@@ -242,8 +254,9 @@ constexpr bool SearchShape::FitsSettings(std::span<const ShapeSetting> settings)
             return false;
         }
         if (!setting.insteadOf.empty() && value != setting.Get(defaults)) {
-            const ShapeSetting* other = FindShapeSetting(setting.insteadOf, settings);
-            if (other == nullptr || other->Get(*this) != other->Get(defaults)) {
+            const std::size_t other = ShapeSettingIndex(setting.insteadOf, settings);
+            if (other == settings.size() ||
+                settings[other].Get(*this) != settings[other].Get(defaults)) {
                 return false;
             }
         }
@@ -254,14 +267,15 @@ constexpr bool SearchShape::FitsSettings(std::span<const ShapeSetting> settings)
 // Every rule names a setting of the table, and the value of a choice.
 constexpr bool RulesNameSettings()
 {
-    for (const ShapeSetting& setting : ShapeSettingTable) {
+    const std::span<const ShapeSetting> settings = ShapeSettingTable;
+    for (const ShapeSetting& setting : settings) {
         if (!setting.onlyWith.empty()) {
-            const ShapeSetting* other = FindShapeSetting(setting.onlyWith);
-            if (other == nullptr || other->NameValue(setting.onlyWithName) < 0) {
+            const std::size_t other = ShapeSettingIndex(setting.onlyWith);
+            if (other == settings.size() || settings[other].NameValue(setting.onlyWithName) < 0) {
                 return false;
             }
         }
-        if (!setting.insteadOf.empty() && FindShapeSetting(setting.insteadOf) == nullptr) {
+        if (!setting.insteadOf.empty() && ShapeSettingIndex(setting.insteadOf) == settings.size()) {
             return false;
         }
     }
