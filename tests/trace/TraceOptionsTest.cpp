@@ -3,6 +3,8 @@
 #include "Limits.h"
 #include "QuoteArgument.h"
 
+#include "HelpLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,21 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--seed: '" + std::string(100, '9') + "…' (100000 bytes)" +
                                      std::string(SeedRange)}));
 
-// A limit as the help states it, formatted from Limits.h, and the option
-// that must take the largest value and refuse the next: the help and the
-// reading cannot drift apart.
-struct LimitCase
-{
-    std::string stated; // what the help says
-    std::string option; // "--name="
-    std::string prefix; // what goes before the number in the value
-    std::uint64_t max;  // the largest value taken
-    Args others;        // what else the line needs
-    friend std::ostream& operator<<(std::ostream& out, const LimitCase& c)
-    {
-        return out << c.option << c.prefix << c.max;
-    }
-};
+using test_support::LimitCase;
 
 class HelpLimits : public testing::TestWithParam<LimitCase>
 {
@@ -300,18 +288,10 @@ class HelpLimits : public testing::TestWithParam<LimitCase>
 
 TEST_P(HelpLimits, AreThoseTheOptionsRead)
 {
-    const LimitCase& c = GetParam();
-    if (AsksForAPicture(c.others)) {
+    if (AsksForAPicture(GetParam().others)) {
         GTEST_SKIP() << "this build has no pictures";
     }
-    EXPECT_NE(TraceUsage().find(c.stated), std::string::npos) << c.stated;
-    for (const std::uint64_t value : {c.max, c.max + 1}) {
-        const std::string given = c.option + c.prefix + std::to_string(value);
-        Args args = c.others;
-        args.push_back(given);
-        const auto result = TraceOptions::Parse(args);
-        EXPECT_EQ(std::holds_alternative<TraceOptions>(result), value == c.max) << given;
-    }
+    test_support::ExpectHelpStatesTheLimitRead<TraceOptions>(TraceUsage(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
