@@ -186,14 +186,14 @@ function wheelTable(table, view, texts) {
   const rows = wheel.weights.map((w, q) => {
     const { row, value } = view.before[q];
     const to = wheel.sums[q];
-    const slice = w === 0 ? 'none' : w === 1 ? `${to - 1}` : `${to - w} to ${to - 1}`;
-    return `<tr><td>${q + 1}</td><td>${row}</td><td>${value}</td><td>${texts[value].fitness}` +
-      `</td><td>${w}</td><td>${slice}</td></tr>`;
+    const slice = w === 0 ? 'none' : w === 1 ? `${to - 1}` : `${to - w}–${to - 1}`;
+    return `<tr><td>${q + 1}</td><td>${row}</td><td>${value}</td><td class="narrow-hidden">` +
+      `${texts[value].fitness}</td><td>${w}</td><td class="slice-draws">${slice}</td></tr>`;
   });
   table.innerHTML = `<caption>The wheel: W = ${wheel.total}${wheel.total === 0
     ? ', every position drawn uniformly' : ''}</caption><thead><tr><th scope="col">rank</th>` +
-    '<th scope="col">row</th><th scope="col">value</th><th scope="col">fitness</th>' +
-    '<th scope="col">weight</th><th scope="col">r</th></tr></thead>' +
+    '<th scope="col">row</th><th scope="col">value</th><th scope="col" class="narrow-hidden">' +
+    'fitness</th><th scope="col">weight</th><th scope="col">r</th></tr></thead>' +
     `<tbody>${rows.join('')}</tbody>`;
 }
 
