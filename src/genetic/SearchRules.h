@@ -63,6 +63,7 @@ struct MatingRecord
     int cutCount = 1;
     int cut = 0;
     int secondCut = 0;
+    std::uint8_t fromB = 0; // the genes the first child takes from b, gene 1 the lowest bit
     int coins[SearchShape::MaxMutations] = {};
     int flipCount = 0;
     int flips[GeneCount > SearchShape::MaxMutations ? GeneCount : SearchShape::MaxMutations] = {};
@@ -328,6 +329,7 @@ inline void BreedChildren(const Shape& shape, const typename Lane::Value* kept,
             if (shape.crossover == Crossover::TwoPoint) {
                 seen.secondCut = static_cast<int>(secondCut) + 1;
             }
+            seen.fromB = static_cast<std::uint8_t>(fromB);
             seen.first = children[i - 1];
             seen.second = i + 1 <= rows ? children[i] : -1;
             record(seen);

@@ -112,6 +112,18 @@ JsonObject& JsonObject::Numbers(std::string_view name, std::span<const double> v
     return *this;
 }
 
+JsonObject& JsonObject::Integers(std::string_view name, std::span<const int> values)
+{
+    Name(name);
+    text_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text_ += i == 0 ? "" : ",";
+        text_ += std::to_string(values[i]);
+    }
+    text_ += ']';
+    return *this;
+}
+
 JsonObject& JsonObject::Color(std::string_view name, std::uint32_t rgb)
 {
     static constexpr std::string_view hex = "0123456789abcdef";

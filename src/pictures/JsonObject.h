@@ -22,6 +22,7 @@ public:
     JsonObject& Object(std::string_view name, const JsonObject& value);
     JsonObject& Objects(std::string_view name, const std::vector<JsonObject>& values);
     JsonObject& Numbers(std::string_view name, std::span<const double> values);
+    JsonObject& Integers(std::string_view name, std::span<const int> values);
     JsonObject& Texts(std::string_view name, std::span<const std::string_view> values);
 
     // A colour 0xRRGGBB as the pages write it, "#rrggbb".

@@ -15,12 +15,14 @@
 #include "JsonObject.h"
 #include "Limits.h"
 #include "MatingsCsv.h"
+#include "SearchRules.h"
 #include "SearchRun.h"
 #include "ValueTexts.h"
 #include "WindowCharts.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,19 +34,108 @@ using namespace gapeaks;
 // The run whose step was last shown, at the generation it made, so that the
 // next generation costs one step and not the whole run again.
 std::optional<SearchRun> viewed;
-std::vector<std::int32_t> packed; // the last view, packed for the page
-std::string matingsCsv;           // the last view's rows of gapeaks-trace --matings
-std::string text;                 // the text being made
+std::string matingsCsv; // the last view's rows of gapeaks-trace --matings
+std::string text;       // the text being made
 
-// The rows of the population in rank order, best first: for each rank
-// position its row number and the value its genes encode.
-void PackRanking(const GeneticSearch& search)
+// The population in rank order, best first: for each rank position its row
+// number and the value its genes encode.
+std::vector<JsonObject> RankedRows(const GeneticSearch& search)
 {
+    std::vector<JsonObject> rows;
     for (int position = 1; position <= search.Size(); ++position) {
         const ChromosomeNumber row = search.RankList()[position];
-        packed.push_back(row);
-        packed.push_back(search.Population()[row]);
+        rows.push_back(JsonObject().Integer("row", row).Integer("value", search.Population()[row]));
     }
+    return rows;
+}
+
+// The wheel of ranking and roulette over the parent pool, the same for every
+// mating of the step: each position's weight and the running sums, the
+// search's own weights for the ranking before the step.
+JsonObject Wheel(const GeneticSearch& search, const SearchShape& shape)
+{
+    std::vector<int> weights;
+    std::vector<int> sums;
+    int total = 0;
+    for (int position = 1; position <= shape.parents; ++position) {
+        const ChromosomeNumber row = search.RankList()[position];
+        const int weight = shape.selection == Selection::Ranking
+                               ? shape.parents + 1 - position
+                               : static_cast<int>(RouletteWeights.weight[search.Population()[row]]);
+        total += weight;
+        weights.push_back(weight);
+        sums.push_back(total);
+    }
+    return JsonObject().Integers("weights", weights).Integers("sums", sums).Integer("total", total);
+}
+
+// A parent drawn at a rank position, with its row and value.
+JsonObject Parent(const GeneticSearch& search, int position)
+{
+    const ChromosomeNumber row = search.RankList()[position];
+    return JsonObject().Integer("row", row).Integer("value", search.Population()[row]);
+}
+
+// The first `count` of a record's numbers.
+std::span<const int> First(const int* values, int count)
+{
+    return {values, static_cast<std::size_t>(count)};
+}
+
+// A draw of the wheel, or null when it was an empty wheel's uniform draw.
+JsonObject& WheelDraw(JsonObject& object, std::string_view name, int draw)
+{
+    return draw >= 0 ? object.Integer(name, draw) : object.Null(name);
+}
+
+// One mating as the search recorded it, with its parents as they stood
+// before the step.
+JsonObject Mating(const GeneticSearch& search, const SearchShape& shape, const MatingRecord& mating)
+{
+    JsonObject object;
+    object.Integer("row", mating.row)
+        .Integer("a", mating.parentA)
+        .Integer("b", mating.parentB)
+        .Object("parentA", Parent(search, mating.parentA))
+        .Object("parentB", Parent(search, mating.parentB));
+    if (shape.selection == Selection::Tournament) {
+        object.Integers("entrantsA", First(mating.entrantsA, mating.entrantCount))
+            .Integers("entrantsB", First(mating.entrantsB, mating.entrantCount));
+    }
+    if (shape.selection == Selection::Ranking || shape.selection == Selection::Roulette) {
+        WheelDraw(object, "wheelA", mating.wheelA);
+        WheelDraw(object, "wheelB", mating.wheelB);
+    }
+    const int cuts[] = {mating.cut, mating.secondCut};
+    object.Integers("cuts", First(cuts, mating.cutCount)).Integer("fromB", mating.fromB);
+    object.Integer("first", mating.first);
+    if (mating.second >= 0) {
+        object.Integer("second", mating.second);
+    } else {
+        object.Null("second");
+    }
+    if (shape.HasRate()) {
+        object.Integers("flips", First(mating.flips, mating.flipCount))
+            .Integers("secondFlips", First(mating.secondFlips, mating.secondFlipCount));
+    } else {
+        // A chance fires on its coin (SearchShape tells which), and then
+        // draws the next gene flipped.
+        std::vector<JsonObject> chances;
+        int fired = 0;
+        for (int c = 0; c < shape.mutations; ++c) {
+            const int coin = mating.coins[c];
+            JsonObject chance;
+            chance.Integer("coin", coin);
+            if (coin == (c + 1) % 2) {
+                chance.Integer("gene", mating.flips[fired++]);
+            } else {
+                chance.Null("gene");
+            }
+            chances.push_back(chance);
+        }
+        object.Objects("chances", chances);
+    }
+    return object;
 }
 
 // The run at generation `generation` - 1, from the one viewed last when it is
@@ -64,50 +155,49 @@ SearchRun& RunBefore(std::uint32_t seed, const SearchShape& shape, std::int32_t 
 } // namespace
 
 // The step of the search of that seed and shape that made generation
-// `generation` (1 or more), packed as int32 numbers:
-//   the ranking before the step: population-size pairs of row and value, best
-//   first;
-//   the ranking after it, the same way;
-//   each mating in turn: the row it fills first, the rank positions a and b
-//   of its parents, their rows and values, the cut j (all from 1), the first
-//   child's and the second's value (-1 when it fills one row), then for each
-//   of the `mutations` chances the coin drawn (0 or 1) and the gene it
-//   flipped (0 when it did not fire).
+// `generation` (1 or more), as JSON:
+//   before and after: the ranking before and after the step, best first, as
+//   [{ row, value }];
+//   wheel, for ranking and roulette only: the pool's weights and running
+//   sums, position 1 first, and their total W;
+//   matings: each in turn as the search recorded it: the row it fills first,
+//   the rank positions a and b of its parents (from 1) and parentA and
+//   parentB as { row, value }; entrantsA and entrantsB, a tournament's
+//   entrants in the order drawn; wheelA and wheelB, the wheel's draws r (null
+//   when W = 0 and the position was drawn uniformly); cuts, the crossover's
+//   draws (j, j and k, the mask m, or none); fromB, the genes the first child
+//   takes from b as bits, gene 1 the lowest; the first child's and the
+//   second's value (second null when it fills one row); then, with a rate,
+//   flips and secondFlips, the genes flipped on each child, and without one,
+//   chances, each chance's { coin, gene } (gene null when it did not fire).
 // The rows of gapeaks-trace --matings for that generation are kept for
 // gp_view_matings_csv.
-GAPEAKS_EXPORT const std::int32_t* gp_view_generation(std::uint32_t seed, std::int32_t generation,
-                                                      const std::int32_t* packedShape)
+GAPEAKS_EXPORT const char* gp_view_generation(std::uint32_t seed, std::int32_t generation,
+                                              const std::int32_t* packedShape)
 {
     const SearchShape shape = engine::ShapeAt(packedShape);
     SearchRun& run = RunBefore(seed, shape, generation);
-    packed.clear();
-    PackRanking(run.Search());
 
     // The chromosomes at the rank positions the parents are drawn from, as
     // the step reads them before it replaces the population.
     const GeneticSearch& search = run.Search();
-    std::vector<std::int32_t> matings;
+    JsonObject view;
+    view.Objects("before", RankedRows(search));
+    const bool wheel =
+        shape.selection == Selection::Ranking || shape.selection == Selection::Roulette;
+    const JsonObject wheelObject = wheel ? Wheel(search, shape) : JsonObject();
+    std::vector<JsonObject> matings;
     matingsCsv.assign(MatingsHeader(shape));
     run.Step([&](const MatingRecord& mating) {
         AppendMatingRow(generation, mating, matingsCsv, shape);
-        const ChromosomeNumber rowA = search.RankList()[mating.parentA];
-        const ChromosomeNumber rowB = search.RankList()[mating.parentB];
-        matings.insert(matings.end(),
-                       {mating.row, mating.parentA, mating.parentB, rowA, search.Population()[rowA],
-                        rowB, search.Population()[rowB], mating.cut, mating.first, mating.second});
-        // A chance fires on its coin (SearchShape tells which), and then
-        // draws the next gene flipped.
-        int fired = 0;
-        for (int c = 0; c < shape.mutations; ++c) {
-            const int coin = mating.coins[c];
-            const bool fires = coin == (c + 1) % 2;
-            matings.push_back(coin);
-            matings.push_back(fires ? mating.flips[fired++] : 0);
-        }
+        matings.push_back(Mating(search, shape, mating));
     });
-    PackRanking(run.Search());
-    packed.insert(packed.end(), matings.begin(), matings.end());
-    return engine::Hand(std::move(packed));
+    view.Objects("after", RankedRows(run.Search()));
+    if (wheel) {
+        view.Object("wheel", wheelObject);
+    }
+    text = view.Objects("matings", matings).Close();
+    return engine::Hand(std::move(text));
 }
 
 // The rows of gapeaks-trace --matings of the generation last viewed, its

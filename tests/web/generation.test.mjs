@@ -122,6 +122,88 @@ for (const [seed, generation, shape] of runs) {
   });
 }
 
+// What the page shows of the operators at work in its first mating: the
+// draws, each parent's tournament (entrants and winner) and wheel text, the
+// mask's bits, and each child's genes' origins, genes 1 to 8.
+const firstMating = (page) => page.evaluate(() => {
+  const li = document.querySelector('#matings > li');
+  const texts = (selector) => [...li.querySelectorAll(selector)].map((e) => e.textContent);
+  const origins = (tr) => [...tr.querySelectorAll('td.gene')]
+    .map((td) => (td.classList.contains('from-b') ? 'b' : 'a')).join('');
+  return {
+    draws: texts('.draw'),
+    entrants: ['a', 'b'].map((p) => texts(`.tournament[data-parent="${p}"] .entrant`)),
+    winners: ['a', 'b'].map((p) => texts(`.tournament[data-parent="${p}"] .winner`)),
+    wheel: ['a', 'b'].map((p) => texts(`.wheel-draw[data-parent="${p}"]`).join('')),
+    mask: texts('tr.mask td.bit').join(''),
+    children: [...li.querySelectorAll('tr.child')].map(origins),
+    flipped: [...li.querySelectorAll('tr.child')].map((tr) => [...tr.querySelectorAll('td.gene')]
+      .flatMap((td, g) => (td.classList.contains('flipped') ? [g + 1] : []))),
+  };
+});
+
+// Each operator on generation 3 of seed 135: the page's matings are the
+// tool's, and its first mating shows the draws of the tool's first row,
+// read by the columns' names. `row` holds that row's columns.
+const both = (f) => ['a', 'b'].map(f);
+const operators = [
+  [['--selection', 'tournament', '--tournament-size', '3'], (row, view) => {
+    assert.deepEqual(view.entrants, both((p) => row[`entrants_${p}`].split(' ')));
+    assert.equal(view.entrants[0].length, 3);
+    assert.deepEqual(view.winners, both((p) => [row[`parent_${p}`]]));
+  }],
+  ...['ranking', 'roulette'].map((kind) => [['--selection', kind], (row, view) => {
+    both((p, i) => assert.match(view.wheel[i], row[`wheel_${p}`] === ''
+      ? new RegExp(`W = 0\\), so rank ${row[`parent_${p}`]} was drawn uniformly`)
+      : new RegExp(`^Parent ${p}: r = ${row[`wheel_${p}`]} of W = \\d+ stops the wheel at ` +
+        `rank ${row[`parent_${p}`]}, whose slice holds \\d+ to \\d+\\.$`)));
+  }]),
+  [['--crossover', 'two-point'], (row, view) => {
+    const [j, k] = row.cut.split(' ').map(Number);
+    assert.deepEqual(view.draws.slice(2, 4), [`j = ${j}`, `k = ${k}`]);
+    const lo = Math.min(j, k);
+    const hi = Math.max(j, k);
+    const origin = [1, 2, 3, 4, 5, 6, 7, 8].map((g) => (g >= lo && g < hi ? 'b' : 'a')).join('');
+    assert.equal(view.children[0], origin);
+  }],
+  [['--crossover', 'uniform'], (row, view) => {
+    const bits = [0, 1, 2, 3, 4, 5, 6, 7].map((g) => (Number(row.cut) >> g) & 1).join('');
+    assert.equal(view.draws[2], `m = ${row.cut}`);
+    assert.equal(view.mask, bits);
+    assert.equal(view.children[0], bits.replaceAll('0', 'a').replaceAll('1', 'b'));
+    assert.equal(view.children[1], bits.replaceAll('1', 'a').replaceAll('0', 'b'));
+  }],
+  [['--crossover', 'none'], (row, view) => {
+    assert.equal(row.cut, '');
+    assert.ok(!view.draws.some((d) => /^[jkm] = /.test(d)), view.draws.join(' · '));
+    assert.deepEqual(view.children, ['aaaaaaaa', 'bbbbbbbb']);
+  }],
+  [['--mutation-rate', '0.05'], (row, view) => {
+    const genes = (list) => (list ? list.split(' ').map(Number) : []);
+    const named = (r, list) => `row ${r}: ${list.length === 0 ? 'no flip'
+      : `${list.length === 1 ? 'flips gene' : 'flips genes'} ${list.join(', ')}`}`;
+    const flips = [genes(row.flips), genes(row.second_flips)];
+    assert.deepEqual(view.draws.slice(3), [named(row.row, flips[0]),
+      named(Number(row.row) + 1, flips[1])]);
+    assert.deepEqual(view.flipped, flips.map((list) => [...new Set(list)].sort((x, y) => x - y)));
+  }],
+];
+
+for (const [shape, check] of operators) {
+  test(`generation 3 of seed 135 ${shape.join(' ')} shows the tool's draws at work`, async () => {
+    const { matings } = await traced(135, 3, shape);
+    const expected = matingsOf(matings, 3);
+    const page = await web.open(address(135, 3, shape));
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await page.$eval('#matings-csv', (e) => e.textContent), expected);
+    const [header, line] = expected.split('\n');
+    const names = header.split(',');
+    const values = line.split(',');
+    check(Object.fromEntries(names.map((name, i) => [name, values[i]])), await firstMating(page));
+    await page.close();
+  });
+}
+
 test('Previous, Next, the arrow keys, the field and Back walk the run, each generation ' +
   "gapeaks-trace's", async () => {
   const { matings } = await traced(12345, 40);

@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 9;
+const InterfaceVersion = 10;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -131,42 +131,22 @@ export class Engine {
   }
 
   // The step of the run of that seed and variant (`values`, from readQuery)
-  // that made generation `generation` (1 or more): { before, after,
-  // matings }. `before` and `after` are the population ranked, best first,
-  // as [{ row, value }]; each mating is { row, a, b, parentA, parentB, cut,
-  // first, second, chances }, where a and b are the parents' rank
-  // positions, parentA and parentB their { row, value }, second is null when
-  // the mating fills one row, and chances holds each mutation chance's
-  // { coin, gene } (gene null when it did not fire).
+  // that made generation `generation` (1 or more), as the engine recorded
+  // it: { before, after, wheel, matings }. `before` and `after` are the
+  // population ranked, best first, as [{ row, value }]; `wheel`, for ranking
+  // and roulette only, is the pool's { weights, sums, total }, position 1
+  // first. Each mating is { row, a, b, parentA, parentB, cuts, fromB, first,
+  // second } with, for a tournament, entrantsA and entrantsB, for a wheel,
+  // wheelA and wheelB (the draws r, null when the wheel was empty), with a
+  // rate, flips and secondFlips, and without one, chances: each mutation
+  // chance's { coin, gene } (gene null when it did not fire). a and b are
+  // the parents' rank positions, parentA and parentB their { row, value },
+  // cuts the crossover's draws, fromB the genes the first child takes from
+  // b as bits (gene 1 the lowest), and second is null when the mating fills
+  // one row.
   viewGeneration(seed, generation, values) {
-    const packed = this.#int32s(this.#fn.gp_view_generation(seed >>> 0, generation,
+    return this.#json(this.#fn.gp_view_generation(seed >>> 0, generation,
       ...this.#shapes(values.shape)));
-    const size = this.setting(values.shape, 'population-size');
-    const mutations = this.setting(values.shape, 'mutations');
-    let at = 0;
-    const ranking = () => {
-      const rows = [];
-      for (let p = 0; p < size; ++p, at += 2) {
-        rows.push({ row: packed[at], value: packed[at + 1] });
-      }
-      return rows;
-    };
-    const before = ranking();
-    const after = ranking();
-    const matings = [];
-    while (at < packed.length) {
-      const [row, a, b, rowA, valueA, rowB, valueB, cut, first, second] =
-        packed.subarray(at, at + 10);
-      at += 10;
-      const chances = [];
-      for (let c = 0; c < mutations; ++c, at += 2) {
-        chances.push({ coin: packed[at], gene: packed[at + 1] || null });
-      }
-      matings.push({ row, a, b, parentA: { row: rowA, value: valueA },
-        parentB: { row: rowB, value: valueB }, cut, first,
-        second: second < 0 ? null : second, chances });
-    }
-    return { before, after, matings };
   }
   // The rows of gapeaks-trace --matings of the generation viewed last, with
   // the header.

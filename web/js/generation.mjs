@@ -35,15 +35,81 @@ function rankingTable(table, ranking, texts, caption, role) {
     `</tr></thead><tbody>${rows.join('')}</tbody>`;
 }
 
-// One mating: its draws in the order taken, its parents' genes, the cut,
-// and the children with each gene's origin and the flipped genes marked.
-function matingItem(mating, index, mutations) {
-  const { row, a, b, parentA, parentB, cut, first, second, chances } = mating;
-  const draws = [`a = ${a}`, `b = ${b}`, `j = ${cut}`, ...chances.map(({ coin, gene: g }, c) =>
-    `chance ${c + 1}: coin ${coin}, ${g === null ? 'no flip' : `flips gene ${g}`}`)];
-  // How often each gene of the first child was flipped, in the order drawn.
-  const flips = Genes.map((g) => chances.filter((chance) => chance.gene === g).length);
-  const cells = (value, origin) => Genes.map((g) => {
+// The genes set in a value's bits, gene 1 the lowest bit, as a list.
+const genesIn = (bits) => Genes.filter((g) => gene(bits, g) === 1);
+const listed = (numbers) => numbers.join(', ');
+
+// The draws that chose one parent (`p`, 'a' or 'b'), in the order taken,
+// and what they show of the selection at work.
+function selectionDraws(mating, p, ops, wheel) {
+  const position = mating[p];
+  if (ops.selection === 'tournament') {
+    const entrants = mating[`entrants${p.toUpperCase()}`];
+    return { draw: `${p} = ${position} (entrants ${listed(entrants)})`, view:
+      `<p class="tournament" data-parent="${p}">Parent ${p}'s tournament: ` +
+      `<span class="entrants">${entrants.map((e, t) => `<span class="entrant` +
+        `${e === position && entrants.indexOf(e) === t ? ' winner' : ''}">${e}</span>`)
+        .join(' ')}</span>; the best, rank <strong>${position}</strong>, wins.</p>` };
+  }
+  if (wheel) {
+    const r = mating[`wheel${p.toUpperCase()}`];
+    if (r === null) {
+      return { draw: `${p} = ${position} (W = 0, drawn uniformly)`, view:
+        `<p class="wheel-draw" data-parent="${p}">Parent ${p}: every weight is 0 (W = 0), so ` +
+        `rank ${position} was drawn uniformly.</p>` };
+    }
+    const to = wheel.sums[position - 1];
+    const from = to - wheel.weights[position - 1];
+    return { draw: `${p} = ${position} (r = ${r})`, r, view:
+      `<p class="wheel-draw" data-parent="${p}">Parent ${p}: r = ${r} of W = ${wheel.total} ` +
+      `stops the wheel at rank ${position}, whose slice holds ${from} to ${to - 1}.</p>` };
+  }
+  return { draw: `${p} = ${position}` };
+}
+
+// The wheel of one mating: the pool's slices side by side, as wide as their
+// weights, the two parents' slices marked and each draw r where it stopped.
+function wheelBar(mating, wheel, draws) {
+  if (wheel.total === 0) {
+    return '';
+  }
+  const slices = wheel.weights.map((w, q) => {
+    const marks = ['a', 'b'].filter((p) => mating[p] === q + 1).map((p) => ` pick-${p}`);
+    return `<span class="slice${marks.join('')}" style="width:${100 * w / wheel.total}%" ` +
+      `title="rank ${q + 1}: weight ${w}"></span>`;
+  }).join('');
+  const pointers = draws.filter((d) => d.r !== undefined).map((d, i) =>
+    `<span class="pointer pointer-${i === 0 ? 'a' : 'b'}" style="left:` +
+    `${100 * (d.r + 0.5) / wheel.total}%"></span>`).join('');
+  return `<div class="wheel-bar" aria-hidden="true">${slices}${pointers}</div>`;
+}
+
+// One mating: its draws in the order taken, what each operator did with
+// them, its parents' genes, and the children with each gene's origin and the
+// flipped genes marked.
+function matingItem(mating, index, ops, wheel) {
+  const { row, parentA, parentB, cuts, fromB, first, second } = mating;
+  const a = mating.a;
+  const b = mating.b;
+  const chosen = ['a', 'b'].map((p) => selectionDraws(mating, p, ops, wheel));
+  const crossoverDraws = ops.crossover === 'uniform' ? [`m = ${cuts[0]}`]
+    : cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`);
+  const rowTwo = second === null ? null : row + 1;
+  const flipsText = (r, genes) => `row ${r}: ${genes.length === 0 ? 'no flip'
+    : `${genes.length === 1 ? 'flips gene' : 'flips genes'} ${listed(genes)}`}`;
+  const mutationDraws = ops.rate === null
+    ? mating.chances.map(({ coin, gene: g }, c) =>
+      `chance ${c + 1}: coin ${coin}, ${g === null ? 'no flip' : `flips gene ${g}`}`)
+    : [flipsText(row, mating.flips), ...(rowTwo === null ? []
+      : [flipsText(rowTwo, mating.secondFlips)])];
+  const draws = [...chosen.map((c) => c.draw), ...crossoverDraws, ...mutationDraws];
+  // The genes flipped on each child, each with how often, in the order drawn.
+  const firstFlips = ops.rate === null
+    ? mating.chances.map((chance) => chance.gene).filter((g) => g !== null) : mating.flips;
+  const secondFlips = ops.rate === null ? [] : mating.secondFlips;
+  // The columns with a cut before them: j, and k with two cuts.
+  const cutGenes = ops.crossover === 'uniform' ? [] : cuts;
+  const cells = (value, origin, flipped) => Genes.map((g) => {
     const classes = ['gene'];
     let note = '';
     if (origin) {
@@ -51,41 +117,84 @@ function matingItem(mating, index, mutations) {
       classes.push(`from-${from}`);
       note = ` from ${from}`;
     }
-    if (g === cut) {
+    if (cutGenes.includes(g)) {
       classes.push('cut');
     }
-    if (origin && origin.flipped && flips[g - 1] > 0) {
+    const times = flipped ? flipped.filter((f) => f === g).length : 0;
+    if (times > 0) {
       classes.push('flipped');
-      note += flips[g - 1] === 1 ? ', flipped' : `, flipped ${flips[g - 1]} times`;
+      note += times === 1 ? ', flipped' : `, flipped ${times} times`;
     }
     const hidden = note ? `<span class="visually-hidden">${note}</span>` : '';
     return `<td class="${classes.join(' ')}">${gene(value, g)}${hidden}</td>`;
   }).join('');
-  const firstOrigin = (g) => (g < cut ? 'a' : 'b');
-  firstOrigin.flipped = true;
-  const secondOrigin = (g) => (g < cut ? 'b' : 'a');
+  const firstOrigin = (g) => (gene(fromB, g) === 1 ? 'b' : 'a');
+  const secondOrigin = (g) => (gene(fromB, g) === 1 ? 'a' : 'b');
   const rowsText = second === null ? `row ${row}` : `rows ${row} and ${row + 1}`;
   const childRows = [
-    `<tr class="child"><th scope="row">row ${row}, first child</th>${cells(first, firstOrigin)}` +
-      `<td>${first}</td></tr>`,
+    `<tr class="child"><th scope="row">row ${row}, first child</th>` +
+      `${cells(first, firstOrigin, firstFlips)}<td>${first}</td></tr>`,
   ];
   if (second !== null) {
     childRows.push(`<tr class="child"><th scope="row">row ${row + 1}, second child</th>` +
-      `${cells(second, secondOrigin)}<td>${second}</td></tr>`);
+      `${cells(second, secondOrigin, secondFlips)}<td>${second}</td></tr>`);
   }
-  const mutationNote = mutations > 0 ? '' : ' (no mutation chances)';
+  const maskRow = ops.crossover !== 'uniform' ? ''
+    : `<tr class="mask"><th scope="row">mask m = ${cuts[0]}</th>${Genes.map((g) =>
+      `<td class="bit from-${gene(fromB, g) === 1 ? 'b' : 'a'}">${gene(cuts[0], g)}</td>`)
+      .join('')}<td></td></tr>`;
+  const caption = {
+    'one-point': `cut before gene ${cuts[0]}`,
+    'two-point': `cuts j = ${cuts[0]} and k = ${cuts[1]}; the first child takes ` +
+      `${genesIn(fromB).length === 0 ? 'no gene' : `genes ${listed(genesIn(fromB))}`} from b`,
+    uniform: `mask m = ${cuts[0]}; the first child takes ` +
+      `${genesIn(fromB).length === 0 ? 'no gene' : `genes ${listed(genesIn(fromB))}`} from b`,
+    none: 'no crossover: the first child copies a, the second b',
+  }[ops.crossover];
+  const mutationNote = ops.rate === null && ops.mutations === 0 ? ' (no mutation chances)' : '';
+  const rateNote = ops.rate === null ? ''
+    : `<p class="rate">Every gene of ${second === null ? 'the child' : 'both children'} drew ` +
+      `and flipped with the rate ${ops.rateText}: ${flipsText(row, mating.flips)}` +
+      `${rowTwo === null ? '' : `; ${flipsText(rowTwo, mating.secondFlips)}`}.</p>`;
+  const operatorView = chosen.map((c) => c.view ?? '').join('') +
+    (wheel ? wheelBar(mating, wheel, chosen) : '') + rateNote;
+  const headings = Genes.map((g) => `<th scope="col"` +
+    `${cutGenes.includes(g) ? ' class="cut"' : ''}>${g}</th>`).join('');
   return `<li class="mating" data-row="${row}"><h3>Mating ${index + 1}: ${rowsText}</h3>` +
     `<p class="draws"><span class="draws-label">Draws:</span> ` +
-    `${draws.map((d) => `<span class="draw">${d}</span>`).join(' · ')}${mutationNote}</p>` +
+    `${draws.map((d) => `<span class="draw${d.includes('entrants') ? ' long' : ''}">${d}</span>`)
+      .join(' · ')}${mutationNote}</p>` +
+    (operatorView ? `<div class="operators">${operatorView}</div>` : '') +
     `<div class="table-box"><table class="genes"><caption class="visually-hidden">Mating ` +
-    `${index + 1}: the parents' genes and the children's, cut before gene ${cut}</caption>` +
-    `<thead><tr><th scope="col">gene</th>${Genes.map((g) => `<th scope="col"` +
-      `${g === cut ? ' class="cut"' : ''}>${g}</th>`).join('')}<th scope="col">value</th></tr>` +
+    `${index + 1}: the parents' genes and the children's, ${caption}</caption>` +
+    `<thead><tr><th scope="col">gene</th>${headings}<th scope="col">value</th></tr>` +
     `</thead><tbody><tr class="parent-a"><th scope="row">parent a: rank ${a}, row ` +
     `${parentA.row}</th>${cells(parentA.value)}<td>${parentA.value}</td></tr>` +
     `<tr class="parent-b"><th scope="row">parent b: rank ${b}, row ${parentB.row}</th>` +
-    `${cells(parentB.value)}<td>${parentB.value}</td></tr>${childRows.join('')}</tbody></table>` +
-    '</div></li>';
+    `${cells(parentB.value)}<td>${parentB.value}</td></tr>${maskRow}${childRows.join('')}` +
+    '</tbody></table></div></li>';
+}
+
+// The wheel of ranking and roulette, once for the step: each position of
+// the pool with its weight and the draws r its slice holds.
+function wheelTable(table, view, texts) {
+  const { wheel } = view;
+  table.hidden = !wheel;
+  if (!wheel) {
+    return;
+  }
+  const rows = wheel.weights.map((w, q) => {
+    const { row, value } = view.before[q];
+    const to = wheel.sums[q];
+    const slice = w === 0 ? 'none' : w === 1 ? `${to - 1}` : `${to - w}–${to - 1}`;
+    return `<tr><td>${q + 1}</td><td>${row}</td><td>${value}</td><td class="narrow-hidden">` +
+      `${texts[value].fitness}</td><td>${w}</td><td class="slice-draws">${slice}</td></tr>`;
+  });
+  table.innerHTML = `<caption>The wheel: W = ${wheel.total}${wheel.total === 0
+    ? ', every position drawn uniformly' : ''}</caption><thead><tr><th scope="col">rank</th>` +
+    '<th scope="col">row</th><th scope="col">value</th><th scope="col" class="narrow-hidden">' +
+    'fitness</th><th scope="col">weight</th><th scope="col">r</th></tr></thead>' +
+    `<tbody>${rows.join('')}</tbody>`;
 }
 
 // The fitness curve with the population after the step, the best ringed, in
@@ -150,6 +259,13 @@ startPage(error, (engine) => {
   // The sizes of the step this page explains.
   const [size, parents, elites, mutations] = ['population-size', 'parents', 'elites', 'mutations']
     .map((name) => engine.setting(values.shape, name));
+  // The operators of the step, by their names in the tools' options.
+  const choice = (name) => engine.settings.shapeSettings.find((setting) => setting.name === name)
+    .names[engine.setting(values.shape, name)];
+  const rate = engine.setting(values.shape, 'mutation-rate');
+  const ops = { selection: choice('selection'), crossover: choice('crossover'), mutations,
+    tournamentSize: engine.setting(values.shape, 'tournament-size'),
+    rate: rate >= 0 ? rate : null, rateText: String(rate / 1000) };
   let shown = null;
   let download = null;
 
@@ -157,6 +273,39 @@ startPage(error, (engine) => {
     `drawn from the leading ${parents} rank positions, ${elites} ` +
     `${elites === 1 ? 'elite' : 'elites'}, ${mutations} mutation ` +
     `${mutations === 1 ? 'chance' : 'chances'} for each first child.`;
+  if (ops.selection !== 'uniform' || ops.crossover !== 'one-point' || ops.rate !== null) {
+    $('generation-run').textContent = `The run of ${seedLine}: ${size} chromosomes, parents ` +
+      `drawn from the leading ${parents} rank positions by ${{
+        uniform: 'uniform selection', tournament: `tournaments of ${ops.tournamentSize}`,
+        ranking: 'ranking', roulette: 'roulette' }[ops.selection]}, ${elites} ` +
+      `${elites === 1 ? 'elite' : 'elites'}, ${{ 'one-point': 'one-point crossover',
+        'two-point': 'two-point crossover', uniform: 'uniform crossover',
+        none: 'no crossover' }[ops.crossover]}, ${ops.rate === null ? `${mutations} mutation ` +
+        `${mutations === 1 ? 'chance' : 'chances'} for each first child`
+        : `a mutation rate of ${ops.rateText} per gene on both children`}.`;
+    const swatches = $('matings-legend').innerHTML.slice($('matings-legend').innerHTML
+      .indexOf('<span'));
+    $('matings-legend').innerHTML = `${{
+      uniform: 'Each mating draws the rank positions a and b of its parents, a first',
+      tournament: `Each parent is the best rank position of ${ops.tournamentSize} entrants ` +
+        'drawn from the pool one after another, parent a\'s first',
+      ranking: 'Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at the slice ' +
+        `that holds it, rank position q weighing ${parents} + 1 − q; parent a draws first`,
+      roulette: 'Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at the slice ' +
+        'that holds it, each rank position weighing ⌊fitness × 2²²⌋ (when W = 0 the position ' +
+        'is drawn uniformly); parent a draws first' }[ops.selection]}. ${{
+      'one-point': 'Then the cut j: the first child takes genes 1 to j − 1 from parent a and ' +
+        'genes j to 8 from parent b',
+      'two-point': 'Then the two cuts j and k: the first child takes the genes from the ' +
+        'smaller cut up to the one before the larger from parent b, the others from parent a',
+      uniform: 'Then the mask m: the first child takes gene g from parent b where bit g − 1 ' +
+        'of m is 1, from parent a elsewhere',
+      none: 'There is no crossover: the first child is a copy of parent a' }[ops.crossover]}, ` +
+      `the second child the reverse. ${ops.rate === null ? 'Then each mutation chance of the ' +
+        'first child draws a coin, and when it fires, a gene to flip.'
+        : `Then every gene of the first child, and then of the second, draws and flips with ` +
+        `the rate ${ops.rateText}.`} ${swatches}`;
+  }
   $('before-legend').innerHTML = '<span class="swatch pool"></span> the parent pool, ' +
     `${positions(parents)} · ${elites > 0 ? '<span class="swatch elite"></span> the elites, ' +
       `${positions(elites)}, carried over unchanged` : 'no elites'}. Gene 1 is the lowest bit ` +
@@ -232,7 +381,9 @@ startPage(error, (engine) => {
         text: (position === 1 ? 'best; ' : '') + (madeBy.get(row) ?? `elite, from rank ${row}`),
         kind: position === 1 ? 'best' : '',
       }));
-    $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, mutations)).join('');
+    $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, ops, view.wheel))
+      .join('');
+    wheelTable($('wheel'), view, texts);
 
     const best = texts[view.after[0].value];
     canvas.setAttribute('aria-label', `The fitness curve, sin(5πx)⁶ for x from 0 to 1, with ` +
