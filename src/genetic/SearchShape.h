@@ -227,6 +227,26 @@ constexpr bool SettingApplies(const ShapeSetting& setting, const SearchShape& sh
            settings[other].Get(shape) == settings[other].NameValue(setting.onlyWithName);
 }
 
+// Whether the shape takes a value of the setting, to be named where the
+// shape is told: one that applies, and of two settings given one instead of
+// the other the one that has a value (a rate, or else the chances).
+constexpr bool SettingInUse(const ShapeSetting& setting, const SearchShape& shape,
+                            std::span<const ShapeSetting> settings = ShapeSettings())
+{
+    if (!SettingApplies(setting, shape, settings)) {
+        return false;
+    }
+    if (!setting.insteadOf.empty()) {
+        return setting.Get(shape) != ShapeSetting::Unset;
+    }
+    for (const ShapeSetting& other : settings) {
+        if (other.insteadOf == setting.key && other.Get(shape) != ShapeSetting::Unset) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether a packed value lies in the setting's range in a search of that
 // many chromosomes.
 constexpr bool SettingInRange(const ShapeSetting& setting, int packed, int populationSize)

@@ -92,6 +92,9 @@ TEST_F(CensusCompare, TakesTheGenerationsAndNamesTheSettingsTheFilesRan)
     const std::string variant =
         RunsOf("variant.csv", "0:199", {"--population-size", "100", "--parents", "50"});
     const std::string same = RunsOf("same.csv", "0:199");
+    const std::string tournament =
+        RunsOf("tournament.csv", "0:199", {"--selection", "tournament", "--tournament-size", "5"});
+    const std::string rate = RunsOf("rate.csv", "0:199", {"--mutation-rate", "0.01"});
     const std::string early = scratch_.PathOf("early.csv");
     {
         std::ofstream out(early);
@@ -113,6 +116,16 @@ TEST_F(CensusCompare, TakesTheGenerationsAndNamesTheSettingsTheFilesRan)
          60,
          runs + " (first: population-size 50, parents 25 · second: population-size 100, parents "
                 "50), at fitness 1 by generation 60: "},
+        // Each side named by what it uses: no tournament's size without a
+        // tournament, the chances against a rate.
+        {{window, tournament},
+         60,
+         runs + " (first: selection uniform · second: selection tournament, tournament-size "
+                "5), at fitness 1 by generation 60: "},
+        {{window, rate},
+         60,
+         runs + " (first: mutations 2 · second: mutation-rate 0.01), at fitness 1 by generation "
+                "60: "},
         {{window, same, "--generations", "7"},
          7,
          runs + " (both: the window's search), at fitness 1 by generation 7: "},

@@ -41,29 +41,10 @@ Parameters Split(std::string_view query)
     return parameters;
 }
 
-// Whether an address gives the setting of the shape: not one that the shape
-// takes no value of (a tournament's size without a tournament), nor of two
-// settings given one instead of the other the one without a value.
-bool Given(const ShapeSetting& setting, const SearchShape& shape)
-{
-    if (!SettingApplies(setting, shape)) {
-        return false;
-    }
-    if (!setting.insteadOf.empty()) {
-        return setting.Get(shape) != ShapeSetting::Unset;
-    }
-    for (const ShapeSetting& other : ShapeSettings()) {
-        if (other.insteadOf == setting.key && other.Get(shape) != ShapeSetting::Unset) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void AddShape(const std::string& prefix, const SearchShape& shape, Parameters& parameters)
 {
     for (const ShapeSetting& setting : ShapeSettings()) {
-        if (!Given(setting, shape)) {
+        if (!SettingInUse(setting, shape)) {
             continue;
         }
         parameters.emplace_back(prefix + std::string(setting.key),

@@ -34,14 +34,25 @@ namespace {
 std::pair<std::string, std::string> Differences(const SearchShape& first, const SearchShape& second)
 {
     std::pair<std::string, std::string> names;
+    // Each side by what it uses: no tournament's size without a tournament,
+    // and the chances where the other side has a rate instead.
+    const auto add = [](std::string& side, const ShapeSetting& setting, const SearchShape& shape) {
+        side += (side.empty() ? "" : ", ") + std::string(setting.key) + " " +
+                SettingValueText(setting, setting.Get(shape));
+    };
     for (const ShapeSetting& setting : ShapeSettings()) {
-        if (setting.Get(first) != setting.Get(second)) {
-            const std::string name(setting.key);
-            const auto add = [&name, &setting](std::string& side, int value) {
-                side += (side.empty() ? "" : ", ") + name + " " + SettingValueText(setting, value);
-            };
-            add(names.first, setting.Get(first));
-            add(names.second, setting.Get(second));
+        if (setting.Get(first) == setting.Get(second)) {
+            continue;
+        }
+        for (const auto& [side, shape] :
+             {std::pair{&names.first, &first}, {&names.second, &second}}) {
+            if (SettingInUse(setting, *shape)) {
+                add(*side, setting, *shape);
+            } else if (const ShapeSetting* instead = FindShapeSetting(setting.insteadOf);
+                       instead != nullptr && SettingInUse(*instead, *shape) &&
+                       instead->Get(first) == instead->Get(second)) {
+                add(*side, *instead, *shape);
+            }
         }
     }
     return names;
