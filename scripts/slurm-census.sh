@@ -6,10 +6,10 @@
 # the seeds writes.
 #
 #   scripts/slurm-census.sh --seeds A:B --tasks N --out DIR [--census PATH]
-#                           [--sweep SPEC] [--wait] [--sbatch OPTION]...
+#                           [--sweep SETTINGS] [--wait] [--sbatch OPTION]...
 #                           [-- CENSUS OPTION...]
 #
-# With --sweep SPEC ("population-size=40,50;mutations=1,2", as gapeaks-census
+# With --sweep SETTINGS ("population-size=40,50;mutations=1,2", as gapeaks-census
 # --sweep takes it), every combination of the settings runs over the seeds in
 # N tasks of the same array, and the merge writes DIR/census.csv, the table
 # that gapeaks-census --sweep writes, and DIR/census.png for one or two swept
@@ -38,7 +38,7 @@ program=slurm-census.sh
 say() { echo "$program: $*" >&2; }
 usage() {
     echo "usage: $program --seeds A:B --tasks N --out DIR [--census PATH] [--wait]" >&2
-    echo "       [--sweep SPEC] [--sbatch OPTION]... [-- CENSUS OPTION...]" >&2
+    echo "       [--sweep SETTINGS] [--sbatch OPTION]... [-- CENSUS OPTION...]" >&2
 }
 # Each argument shell-quoted, after a blank: nothing for none.
 quoted() {
@@ -158,7 +158,7 @@ fi
 # The combinations of a sweep, each as the census options that set it, one a
 # line of jobs/combinations, the first setting changing slowest as in the
 # table; a census without a sweep is one combination of no options. The
-# census has checked SPEC: its keys and values are plain words.
+# census has checked SETTINGS: its keys and values are plain words.
 combinations=('')
 if [ -n "$sweep" ]; then
     IFS=';' read -r -a parts <<< "$sweep"

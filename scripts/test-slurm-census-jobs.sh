@@ -143,11 +143,11 @@ check "a task stopped part way resumes its tally when run again" partial_task_re
 # A sweep's combinations times the seeds' shares, each task run as Slurm
 # runs it: the merge writes the table and the picture of the local sweep.
 sweep_jobs_merge() {
-    local dir=$scratch/sweep spec='population-size=40,60;mutations=1,4' i
-    "$census" --seeds "$seeds" --generations 20 --elites 0 --sweep "$spec" \
+    local dir=$scratch/sweep values='population-size=40,60;mutations=1,4' i
+    "$census" --seeds "$seeds" --generations 20 --elites 0 --sweep "$values" \
         --plot "$scratch/sweep.png" > "$scratch/sweep.csv" 2> /dev/null &&
         PATH=$slurm:$PATH "$script" --seeds "$seeds" --tasks 2 --out "$dir" --census "$census" \
-            --sweep "$spec" -- --generations 20 --elites 0 > /dev/null 2> "$scratch/sweep.err" &&
+            --sweep "$values" -- --generations 20 --elites 0 > /dev/null 2> "$scratch/sweep.err" &&
         grep -qx 'slurm-census.sh: 8 of 8 tasks submitted as job [0-9]*: 0,1,2,3,4,5,6,7' \
             "$scratch/sweep.err" &&
         for i in 0 1 2 3 4 5 6 7; do

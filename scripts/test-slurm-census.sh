@@ -188,11 +188,11 @@ check "running it again runs only the failed task, then the merge" resubmitted
 # A 2 x 2 sweep in 4 tasks per combination, one array of 16, against the
 # local sweep of the same seeds.
 sweep_on_the_cluster() {
-    local spec='population-size=40,60;mutations=1,4'
-    "$census" --seeds "$seeds" --generations 50 --sweep "$spec" --plot "$scratch/sweep.png" \
+    local values='population-size=40,60;mutations=1,4'
+    "$census" --seeds "$seeds" --generations 50 --sweep "$values" --plot "$scratch/sweep.png" \
         > "$scratch/sweep.csv" 2> /dev/null &&
         "$script" --seeds "$seeds" --tasks 4 --out "$scratch/sweep" --census "$census" \
-            --sweep "$spec" --wait -- --generations 50 > "$scratch/sweep.out" 2> "$scratch/sweep.err" &&
+            --sweep "$values" --wait -- --generations 50 > "$scratch/sweep.out" 2> "$scratch/sweep.err" &&
         grep -q '16 of 16 tasks submitted' "$scratch/sweep.err" &&
         cmp "$scratch/sweep/census.csv" "$scratch/sweep.csv" &&
         cmp "$scratch/sweep/census.png" "$scratch/sweep.png"

@@ -82,7 +82,7 @@ TEST(CensusSweep, DrawsTwoSettingsAsAPicture)
 TEST(CensusSweep, MergesTheTalliesOfItsCombinations)
 {
     ScratchDirectory scratch;
-    const std::string spec = "parents=5,10;mutations=0,3";
+    const std::string values = "parents=5,10;mutations=0,3";
     std::vector<std::string> tallies;
     for (const char* parents : {"5", "10"}) {
         for (const char* mutations : {"0", "3"}) {
@@ -97,10 +97,10 @@ TEST(CensusSweep, MergesTheTalliesOfItsCombinations)
             }
         }
     }
-    const auto local =
-        RunCensusTool({"--seeds", "0:99", "--generations", "8", "--elites", "2", "--sweep", spec});
+    const auto local = RunCensusTool(
+        {"--seeds", "0:99", "--generations", "8", "--elites", "2", "--sweep", values});
     ASSERT_EQ(local.exitStatus, 0) << local.err;
-    std::vector<std::string> args = {"--elites", "2", "--sweep", spec, "--merge"};
+    std::vector<std::string> args = {"--elites", "2", "--sweep", values, "--merge"};
     args.insert(args.end(), tallies.rbegin(), tallies.rend());
     const auto merged = RunCensusTool(args);
     EXPECT_EQ(merged.exitStatus, 0) << merged.err;
@@ -114,7 +114,7 @@ TEST(CensusSweep, MergesTheTalliesOfItsCombinations)
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err,
               "gapeaks-census: no tally holds the combination parents 5, mutations 4\n");
-    args = {"--sweep", spec, "--merge"};
+    args = {"--sweep", values, "--merge"};
     args.insert(args.end(), tallies.begin(), tallies.end());
     const auto other = RunCensusTool(args);
     EXPECT_EQ(other.exitStatus, 1);

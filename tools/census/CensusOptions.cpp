@@ -173,14 +173,14 @@ void Declare(CommandLine& line, CensusOptions& options)
                       options.sweep = std::move(std::get<CensusSweep>(sweep));
                       return std::string();
                   },
-                  {"SPEC", "run the census of every combination of the settings'\n"
-                           "values in SPEC, 'population-size=40,50;mutations=1,2',\n"
-                           "over the same seeds, the other settings as given; one\n"
-                           "table: every setting of the search, then the census's\n"
-                           "columns, a row per combination and generation; --plot\n"
-                           "draws the runs at fitness 1 by the last generation\n"
-                           "against one or two swept settings; with --merge, the\n"
-                           "tallies of the combinations make the table"});
+                  {"SETTINGS", "run the census of every combination of the settings'\n"
+                               "values in SETTINGS, 'population-size=40,50;mutations=1,2',\n"
+                               "over the same seeds, the other settings as given; one\n"
+                               "table: every setting of the search, then the census's\n"
+                               "columns, a row per combination and generation; --plot\n"
+                               "draws the runs at fitness 1 by the last generation\n"
+                               "against one or two swept settings; with --merge, the\n"
+                               "tallies of the combinations make the table"});
     // --- end of sweeps ---
 }
 

@@ -44,7 +44,7 @@ struct CensusOptions
     std::optional<std::string> resumeFile;
     // --- end of resuming ---
     // --- sweeps of settings ---
-    // --sweep SPEC: the census of every combination of these settings' values.
+    // --sweep SETTINGS: the census of every combination of these settings' values.
     std::optional<CensusSweep> sweep;
     // --- end of sweeps ---
     bool help = false;    // print the usage and do nothing else

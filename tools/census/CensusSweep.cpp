@@ -37,10 +37,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 } // namespace
 
-std::variant<CensusSweep, std::string> CensusSweep::Parse(std::string_view spec)
+std::variant<CensusSweep, std::string> CensusSweep::Parse(std::string_view given)
 {
     CensusSweep sweep;
-    for (const std::string_view part : Split(spec, ';')) {
+    for (const std::string_view part : Split(given, ';')) {
         const std::size_t equals = part.find('=');
         if (equals == std::string_view::npos || equals == 0 || equals + 1 == part.size()) {
             return QuoteArgument(part) + " is not SETTING=VALUE,VALUE...";

@@ -30,7 +30,7 @@ class CensusSweep
 public:
     // Reads the text of --sweep: the sweep, or one line of what is wrong
     // with it, without the option's name.
-    static std::variant<CensusSweep, std::string> Parse(std::string_view spec);
+    static std::variant<CensusSweep, std::string> Parse(std::string_view given);
 
     const std::vector<SweptSetting>& Settings() const { return settings_; }
 
