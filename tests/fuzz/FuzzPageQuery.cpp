@@ -7,6 +7,7 @@
 // its parameters as the page hands them over once decoded.
 #include "FuzzSupport.h"
 
+#include "CensusTargets.h"
 #include "Limits.h"
 #include "PageQuery.h"
 #include "ShapeText.h"
@@ -70,6 +71,13 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
                                              std::to_string(query.Seeds().last));
         parameters.emplace_back("generations", std::to_string(query.Generations()));
         parameters.emplace_back("workers", std::to_string(query.Workers()));
+        if (!query.Targets().empty()) {
+            std::string targets;
+            for (const double target : query.Targets()) {
+                targets += (targets.empty() ? "" : ",") + TargetText(target);
+            }
+            parameters.emplace_back("targets", targets);
+        }
         if (query.CompareShape()) {
             AddShape("compare-", *query.CompareShape(), parameters);
         }
@@ -128,7 +136,7 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
     FuzzCheck(again.Seed() == query.Seed() && again.Generations() == query.Generations() &&
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
-                  again.Generation() == query.Generation(),
+                  again.Generation() == query.Generation() && again.Targets() == query.Targets(),
               "the values written back read the same");
 }
 
