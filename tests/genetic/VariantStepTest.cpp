@@ -1,5 +1,6 @@
 // Every variant of the search against the literal one, table by table after
 // every step, and its draws against the rules as written.
+#include "Diversity.h"
 #include "Fitness.h"
 #include "GeneticSearch.h"
 #include "LinearCongruential.h"
@@ -41,6 +42,7 @@ TEST_P(EveryVariant, StepsAsTheLiteralSearchDrawForDraw)
             ASSERT_EQ(fast.Population(), literal.Population()) << seed << ", step " << step;
             ASSERT_EQ(fast.RankList(), literal.RankList()) << seed << ", step " << step;
             ASSERT_EQ(fastRandom.State(), literalRandom.State()) << seed << ", step " << step;
+            ASSERT_EQ(DiversityOf(fast), literal.CountDiversity()) << seed << ", step " << step;
         }
     }
 }

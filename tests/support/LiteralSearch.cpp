@@ -77,6 +77,34 @@ Ranking LiteralSearch::RankList() const
     return ranking;
 }
 
+Diversity LiteralSearch::CountDiversity() const
+{
+    const int n = shape.populationSize;
+    const auto same = [this](int j, int k) {
+        for (int g = 1; g <= GeneCount; ++g) {
+            if (population[j][g] != population[k][g]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    Diversity diversity;
+    for (int k = 1; k <= n; ++k) {
+        bool earlier = false;
+        for (int j = 1; j < k; ++j) {
+            earlier = earlier || same(j, k);
+        }
+        diversity.distinct += earlier ? 0 : 1;
+        diversity.bestCopies += same(k, rankList[1]) ? 1 : 0;
+        for (int j = k + 1; j <= n; ++j) {
+            for (int g = 1; g <= GeneCount; ++g) {
+                diversity.distanceSum += population[j][g] != population[k][g] ? 1 : 0;
+            }
+        }
+    }
+    return diversity;
+}
+
 void LiteralSearch::SetPopulation(const ChromosomeTable& values)
 {
     for (int k = 1; k <= shape.populationSize; ++k) {

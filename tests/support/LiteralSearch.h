@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Diversity.h"
 #include "GeneticSearch.h"
 #include "SearchShape.h"
 
@@ -43,6 +44,12 @@ public:
     ChromosomeTable Offspring() const;
     Ranking RankList() const;
     void SetPopulation(const ChromosomeTable& values);
+
+    // The population's diversity counted the long way, from the genes and
+    // the ranking as they stand: a row is a new value when no earlier row
+    // equals it gene for gene, the distance is summed pair by pair and gene
+    // by gene, and a copy of the best equals row rankList[1] in every gene.
+    Diversity CountDiversity() const;
 
 private:
     // A parent's rank position, drawn by the selection.
