@@ -236,6 +236,8 @@ for (const [query, args, own] of refusedAddresses) {
     await page.waitForSelector('body[data-state="refused"]');
     assert.equal(await page.$eval('#trace-error', (e) => e.textContent), expected);
     assert.equal(await page.$eval('#csv', (pre) => pre.textContent), '');
+    // No empty box of a table stands where there is no run.
+    assert.equal(await page.$eval('#csv', (pre) => pre.checkVisibility()), false);
     assert.equal(page.url(), `${web.origin}/trace.html?${query}`);
     await page.close();
   });

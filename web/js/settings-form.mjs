@@ -44,7 +44,17 @@ export class SettingFields {
       const hint = document.createElement('span');
       hint.className = 'hint';
       hint.id = `${id}-hint`;
-      hint.textContent = help;
+      // An option's name (--mutations) is not broken at its dashes.
+      help.split(/(--[a-z-]+)/).forEach((part, i) => {
+        if (i % 2 === 0) {
+          hint.append(part);
+        } else {
+          const option = document.createElement('span');
+          option.className = 'option';
+          option.textContent = part;
+          hint.append(option);
+        }
+      });
       field.setAttribute('aria-describedby', hint.id);
       box.append(label, field, hint);
       container.append(box);

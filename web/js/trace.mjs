@@ -27,6 +27,7 @@ function run(engine, pairs) {
     clearPicture(canvas, caption);
     redraw = null;
     $('trace-actions').hidden = true;
+    $('trace-table').hidden = true;
     document.body.dataset.state = 'refused';
     return;
   }
@@ -46,6 +47,7 @@ function run(engine, pairs) {
   link.download = `gapeaks-trace-${seed}-${generations}.csv`;
   $('trace-watch').href = windowLink(seed, read.values);
   $('trace-actions').hidden = false;
+  $('trace-table').hidden = false;
   document.body.dataset.state = 'done';
 }
 
