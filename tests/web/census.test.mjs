@@ -18,6 +18,9 @@ const web = pagesForTheseTests((seen) =>
   assert.ok(seen.some((url) => url.endsWith('census-worker.mjs')), 'workers were watched'));
 
 const censusText = (page) => page.$eval('#census-csv', (pre) => pre.textContent);
+// The table's download: its file name and its bytes as text.
+const download = (page) => page.$eval('#census-download',
+  async (link) => [link.download, await (await fetch(link.href)).text()]);
 const nativeCensus = (seeds, generations) =>
   native(censusPath, ['--seeds', seeds, '--generations', String(generations), '--threads', '2']);
 
@@ -181,6 +184,9 @@ for (const { seeds, generations, query, first, second, shapes } of comparisons) 
       const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}&${query}`);
       await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
       assert.equal(await censusText(page), expected);
+      const [start, end] = seeds.split(':');
+      assert.deepEqual(await download(page),
+        [`gapeaks-census-compare-${start}-${end}-${generations}.csv`, expected]);
       await assertSamePicture(page, 'census-picture', 'compare',
         [...runs, generations, ...shapes[0], ...shapes[1]]);
       assert.equal(await page.$eval('#census-watch', (e) => e.hidden), true);
@@ -277,6 +283,63 @@ for (const width of [390, 1920]) {
     await page.close();
   });
 }
+
+// What the page shows is there only once there is something to show: no
+// progress before a census starts, no table before it ends, and then the
+// table as a file too, the tool's bytes.
+test('a first visit has no empty boxes; a census shows its progress, then its table as a file',
+  async () => {
+    const page = await web.open('census.html');
+    await page.waitForSelector('body[data-state="idle"]');
+    const shown = (click) => page.evaluate((start) => {
+      // Clicked here, the census has started and no batch can be back yet.
+      if (start) {
+        document.getElementById('census-start').click();
+      }
+      return [document.body.dataset.state, ...['census-progress', 'census-csv',
+        'census-download', 'census-error'].map((id) => document.getElementById(id)
+        .checkVisibility())];
+    }, click);
+    assert.deepEqual(await shown(false), ['idle', false, false, false, false]);
+    await page.$eval('#census-seeds', (field) => { field.value = '0:4999'; });
+    await page.$eval('#census-population-size', (field) => { field.value = '20'; });
+    await page.$eval('#census-parents', (field) => { field.value = '10'; });
+    assert.deepEqual(await shown(true), ['running', true, false, false, false]);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.deepEqual(await shown(false), ['done', true, true, true, false]);
+    const expected = await native(censusPath, ['--seeds', '0:4999', '--generations', '100',
+      '--population-size', '20', '--parents', '10']);
+    assert.deepEqual(await download(page), ['gapeaks-census-0-4999-100.csv', expected]);
+    await page.close();
+  });
+
+// Where the user is looking: a bad address on a phone is said above the
+// form, on the first screen, with the focus on it; so is a bad field when
+// the Run button is far down the form.
+test('on a phone a refusal is said above the fold, and focused', async () => {
+  const page = await web.browser.newPage();
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  await page.goto(`${web.origin}/census.html?seeds=0:10&compare-mutations=9`);
+  await page.waitForSelector('body[data-state="refused"]');
+  const where = () => page.evaluate(() => {
+    const error = document.getElementById('census-error');
+    const box = error.getBoundingClientRect();
+    return [error.textContent, box.top >= 0 && box.bottom <= innerHeight,
+      document.activeElement === error,
+      document.getElementById('census-progress').checkVisibility()];
+  });
+  assert.deepEqual(await where(),
+    ["compare-mutations: '9' is not a decimal integer from 0 to 8", true, true, false]);
+  await page.$eval('#census-compare-mutations', (field) => { field.value = ''; });
+  await page.$eval('#census-generations', (field) => { field.value = '1e3'; });
+  await page.$eval('#census-start', (button) => button.scrollIntoView());
+  await page.click('#census-start');
+  await page.waitForFunction(() => document.getElementById('census-error').textContent
+    .startsWith('generations'));
+  assert.deepEqual(await where(),
+    ["generations: '1e3' is not a decimal integer from 0 to 1000000", true, true, false]);
+  await page.close();
+});
 
 test('the form runs a comparison with the settings it is given', async () => {
   const page = await web.open('census.html');

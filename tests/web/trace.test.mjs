@@ -236,6 +236,8 @@ for (const [query, args, own] of refusedAddresses) {
     await page.waitForSelector('body[data-state="refused"]');
     assert.equal(await page.$eval('#trace-error', (e) => e.textContent), expected);
     assert.equal(await page.$eval('#csv', (pre) => pre.textContent), '');
+    // No empty box of a table stands where there is no run.
+    assert.equal(await page.$eval('#csv', (pre) => pre.checkVisibility()), false);
     assert.equal(page.url(), `${web.origin}/trace.html?${query}`);
     await page.close();
   });
@@ -244,7 +246,60 @@ for (const [query, args, own] of refusedAddresses) {
 test('the fields show the limits that the engine sets', async () => {
   const page = await web.open('trace.html?seed=1&generations=1');
   await page.waitForSelector('body[data-state="done"]');
-  assert.deepEqual(await page.$$eval('#trace-form label', (all) => all.map((l) => l.textContent)),
+  assert.deepEqual(await page.$$eval('#trace-form > label', (all) => all.map((l) => l.textContent)),
     ['seed (0 to 4294967295)', 'generations (0 to 1000000)']);
+  await page.close();
+});
+
+// The settings form, the census page's: every setting of the engine's table,
+// filled from the address, and only those that are not the window's put
+// back into it.
+test('the settings form shows the address\'s variant and runs the one it is given', async () => {
+  const page = await web.open('trace.html?seed=9&generations=20&parents=10&selection=tournament');
+  await page.waitForSelector('body[data-state="done"]');
+  const fields = () => page.$$eval('#trace-settings input, #trace-settings select',
+    (all) => all.map((field) => [field.name, field.value]));
+  const shown = await fields();
+  const names = await page.evaluate(async () => {
+    const { loadEngine } = await import('./js/engine.mjs');
+    return (await loadEngine()).settings.shapeSettings.map(({ name }) => name);
+  });
+  assert.deepEqual(shown.map(([name]) => name), names);
+  assert.deepEqual(shown.filter(([name]) => ['parents', 'selection', 'elites'].includes(name)),
+    [['parents', '10'], ['elites', '1'], ['selection', 'tournament']]);
+  assert.equal(await page.$eval('#trace-settings-box', (box) => box.open), true);
+
+  // Back to uniform selection, a tournament size left at its default, and
+  // two elites: the address names what differs from the window's search.
+  await page.select('#trace-selection', 'uniform');
+  await page.$eval('#trace-elites', (field) => { field.value = '2'; });
+  await page.click('#trace-run');
+  await page.waitForFunction(() => location.search.includes('elites=2'));
+  assert.equal(new URL(page.url()).search, '?seed=9&generations=20&parents=10&elites=2');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(await page.$eval('#csv', (pre) => pre.textContent), await native(tracePath,
+    ['--seed', '9', '--generations', '20', '--parents', '10', '--elites', '2']));
+
+  // A setting the tool refuses is said above the form, in view, with the
+  // focus on it.
+  await page.$eval('#trace-parents', (field) => { field.value = '99'; });
+  await page.click('#trace-run');
+  await page.waitForSelector('body[data-state="refused"]');
+  assert.deepEqual(await page.evaluate(() => {
+    const error = document.getElementById('trace-error');
+    const form = document.getElementById('trace-form');
+    return [error.textContent, document.activeElement === error,
+      error.getBoundingClientRect().bottom <= form.getBoundingClientRect().top];
+  }), [await toolRefusal(tracePath, ['--parents', '99']), true, true]);
+  await page.close();
+});
+
+test('a fresh page has the settings closed, and no message box', async () => {
+  const page = await web.open('trace.html?seed=1&generations=1');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.deepEqual(await page.evaluate(() => [
+    document.getElementById('trace-settings-box').open,
+    document.getElementById('trace-error').checkVisibility(),
+  ]), [false, false]);
   await page.close();
 });

@@ -72,6 +72,38 @@ test('a fixed seed runs generation by generation as gapeaks-trace does, paused a
     await page.close();
   });
 
+test('the bar\'s Start and the window\'s START are one control, and the legend explains the ' +
+  'window', async () => {
+  const page = await web.open('index.html?seed=12345');
+  await page.waitForSelector('body[data-ready]');
+  const labels = () => page.evaluate(() => ['Button1', 'start', 'step'].map((id) => {
+    const control = document.getElementById(id);
+    return [control.textContent, control.disabled];
+  }));
+  assert.deepEqual(await labels(), [['START', false], ['Start', false], ['Step', false]]);
+  await page.click('#start');
+  assert.deepEqual(await labels(), [['Pause', false], ['Pause', false], ['Step', true]]);
+  await waitForCount(page, 1);
+  // Paused from the window, started again from the bar: one run.
+  await page.click('#Button1');
+  assert.deepEqual(await labels(), [['START', false], ['Start', false], ['Step', false]]);
+  const held = Number(await text(page, 'Label2'));
+  await page.click('#start');
+  await waitForCount(page, held + 1);
+  await page.click('#start');
+  assert.deepEqual(await labels(), [['START', false], ['Start', false], ['Step', false]]);
+
+  // Each of the window's captions and each control is explained, in a
+  // sentence of plain text of its own.
+  const sentences = await page.$$eval('#window-legend li', (items) => items.map((item) =>
+    (item.children.length === 0 ? item.textContent : `markup in: ${item.innerHTML}`)));
+  for (const name of ['red points', 'green curve', '“Begin”', '“Finish”', '“Эпоха”', '“maximum”',
+    'START', 'Pause', 'Step', 'Speed', 'Go to generation']) {
+    assert.ok(sentences.some((sentence) => sentence.includes(name)), name);
+  }
+  await page.close();
+});
+
 test('the best fitness takes the decimal separator of the browser\'s language', async () => {
   const seed = 12345;
   const best = await bestFitness(seed, 1);

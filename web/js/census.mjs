@@ -7,9 +7,10 @@
 // that stops answering is ended and its batch run by another. With settings to compare with, each batch
 // runs under both, and the page shows the paired comparison that
 // gapeaks-census --compare makes of the two censuses' runs files.
-import { addressPairs, duration, startPage } from './page.mjs';
+import { addressPairs, duration, sayProblem, startPage } from './page.mjs';
 import { generationLink, traceLink, windowLink } from './links.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
+import { SettingFields } from './settings-form.mjs';
 
 // Seeds worth watching shown of each kind.
 const WatchLimit = 5;
@@ -44,10 +45,7 @@ const canvas = $('census-picture');
 const caption = $('census-picture-text');
 let census = null;
 let redraw = null;
-
-// The fields of the settings of the search, and of those to compare with,
-// by the name the address gives them.
-const settingFields = new Map();
+let download = null;
 
 class Census {
   constructor(engine, values) {
@@ -273,7 +271,7 @@ class Census {
       return;
     }
     this.finish();
-    error.textContent = `The census failed: ${message}`;
+    sayProblem(error, `The census failed: ${message}`);
     document.body.dataset.state = 'failed';
   }
 
@@ -287,7 +285,18 @@ class Census {
     this.showProgress();
     const { engine } = this;
     const stopped = this.added < this.total;
-    $('census-csv').textContent = this.compare ? engine.compareCsv() : engine.tallyCsv();
+    const table = this.compare ? engine.compareCsv() : engine.tallyCsv();
+    $('census-csv').textContent = table;
+    // The table as a file, the same bytes, named by the seeds it holds.
+    if (download) {
+      URL.revokeObjectURL(download);
+    }
+    download = URL.createObjectURL(new Blob([table], { type: 'text/csv' }));
+    const link = $('census-download');
+    link.href = download;
+    link.download = `gapeaks-census-${this.compare ? 'compare-' : ''}${this.first}-` +
+      `${this.first + Math.max(this.added, 1) - 1}-${this.generations}.csv`;
+    $('census-table').hidden = false;
     if (this.added === 0) {
       clearPicture(canvas, caption);
       redraw = null;
@@ -375,10 +384,13 @@ function begin(engine, pairs) {
     census.stop();
   }
   const read = engine.readQuery('census', pairs);
-  error.textContent = read.problem ?? '';
+  sayProblem(error, read.problem ?? '');
   $('census-csv').textContent = '';
+  $('census-table').hidden = true;
   $('census-summary').textContent = '';
   $('census-watch').hidden = true;
+  // The progress shows once a census runs.
+  $('census-progress-box').hidden = !!read.problem;
   clearPicture(canvas, caption);
   redraw = null;
   if (read.problem) {
@@ -394,54 +406,17 @@ function begin(engine, pairs) {
   census.start();
 }
 
-// The field of a setting of that kind: a list of a choice's names (with an
-// empty first entry where the field may stay empty), else a text field for
-// a number.
-function settingField(id, name, kind, names, mayBeEmpty) {
-  const field = document.createElement(kind === 'choice' ? 'select' : 'input');
-  field.id = id;
-  field.name = name;
-  if (kind === 'choice') {
-    for (const choice of [...(mayBeEmpty ? [''] : []), ...names]) {
-      field.append(new Option(choice, choice));
-    }
-    return field;
-  }
-  field.inputMode = kind === 'decimal' ? 'decimal' : 'numeric';
-  return field;
-}
-
-// A labelled field for each setting of the search, in both sets, with what
-// the tools' help says of it.
-function addSettingFields(settings) {
-  for (const [set, prefix] of [[$('census-settings'), ''], [$('census-compare'), 'compare-']]) {
-    for (const { name, kind, names, help } of settings) {
-      const id = `census-${prefix}${name}`;
-      const box = document.createElement('div');
-      box.className = 'field';
-      const label = document.createElement('label');
-      label.htmlFor = id;
-      label.textContent = name;
-      const field = settingField(id, `${prefix}${name}`, kind, names, prefix !== '');
-      const hint = document.createElement('span');
-      hint.className = 'hint';
-      hint.id = `${id}-hint`;
-      hint.textContent = help;
-      field.setAttribute('aria-describedby', hint.id);
-      box.append(label, field, hint);
-      set.append(box);
-      settingFields.set(`${prefix}${name}`, field);
-    }
-  }
-}
-
 startPage(error, (engine) => {
   const { maxSeed, maxCensusGenerations, defaultGenerations, shapeSettings } = engine.settings;
   $('census-seeds-limits').textContent = `(each 0 to ${maxSeed})`;
   $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
   generationsField.value = String(defaultGenerations);
-  addSettingFields(shapeSettings);
-  const defaults = new Map(shapeSettings.map(({ name, defaultText }) => [name, defaultText]));
+  // The settings of the search, and those to compare with.
+  const settingSets = [
+    new SettingFields($('census-settings'), shapeSettings, { idPrefix: 'census-' }),
+    new SettingFields($('census-compare'), shapeSettings,
+      { idPrefix: 'census-compare-', namePrefix: 'compare-', optional: true }),
+  ];
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
@@ -453,14 +428,11 @@ startPage(error, (engine) => {
     if (targetsField.value !== '') {
       fields.push(['targets', targetsField.value]);
     }
-    for (const [name, field] of settingFields) {
-      const value = field.value;
-      const given = name.startsWith('compare-') ? value !== '' : value !== defaults.get(name);
-      if (given) {
-        fields.push([name, value]);
-      }
+    for (const set of settingSets) {
+      fields.push(...set.pairs());
     }
-    const named = new Set(['seeds', 'generations', 'targets', ...settingFields.keys()]);
+    const named = new Set(['seeds', 'generations', 'targets',
+      ...settingSets.flatMap((set) => set.names())]);
     const pairs = [...fields, ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
@@ -477,11 +449,11 @@ startPage(error, (engine) => {
   const pairs = addressPairs();
   const read = engine.readQuery('census', pairs);
   const first = (name) => pairs.find(([n]) => n === name)?.[1];
-  for (const [name, field] of settingFields) {
-    field.value = first(name) ?? (name.startsWith('compare-') ? '' : defaults.get(name));
+  for (const set of settingSets) {
+    set.fill(pairs);
   }
   targetsField.value = first('targets') ?? '';
-  $('census-compare-box').open = pairs.some(([name]) => name.startsWith('compare-'));
+  $('census-compare-box').open = settingSets[1].named(pairs);
   const named = pairs.some(([name]) => name === 'seeds' || name === 'generations');
   if (read.problem || named) {
     const values = read.values;

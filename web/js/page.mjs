@@ -22,6 +22,18 @@ export async function startPage(errorElement, main) {
   }
 }
 
+// Says what is wrong where the user is looking: in `element`, which stands
+// at the top of the page's form, scrolled into view and focused (so that a
+// phone shows it, however far down the form its button is, and a screen
+// reader reads it). An empty text clears it.
+export function sayProblem(element, text) {
+  element.textContent = text;
+  if (text) {
+    element.focus({ preventScroll: true });
+    element.scrollIntoView({ block: 'nearest' });
+  }
+}
+
 // The parameters of the address as [name, value] pairs, in their order,
 // repeats included, for the engine to read.
 export function addressPairs(search = location.search) {

@@ -1,9 +1,10 @@
 // One run as gapeaks-trace writes it, byte for byte: the engine writes the
 // text, which this page shows and offers as a file, and the description of
 // its picture, the tool's own, which the page draws.
-import { addressPairs, startPage } from './page.mjs';
+import { addressPairs, sayProblem, startPage } from './page.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 import { windowLink } from './links.mjs';
+import { SettingFields } from './settings-form.mjs';
 
 const $ = (id) => document.getElementById(id);
 const form = $('trace-form');
@@ -20,12 +21,13 @@ let redraw = null;
 // nothing.
 function run(engine, pairs) {
   const read = engine.readQuery('trace', pairs);
-  error.textContent = read.problem ?? '';
+  sayProblem(error, read.problem ?? '');
   if (read.problem) {
     csv.textContent = '';
     clearPicture(canvas, caption);
     redraw = null;
     $('trace-actions').hidden = true;
+    $('trace-table').hidden = true;
     document.body.dataset.state = 'refused';
     return;
   }
@@ -45,6 +47,7 @@ function run(engine, pairs) {
   link.download = `gapeaks-trace-${seed}-${generations}.csv`;
   $('trace-watch').href = windowLink(seed, read.values);
   $('trace-actions').hidden = false;
+  $('trace-table').hidden = false;
   document.body.dataset.state = 'done';
 }
 
@@ -52,13 +55,16 @@ startPage(error, (engine) => {
   const { maxSeed, maxTraceGenerations, defaultGenerations } = engine.settings;
   $('trace-seed-limits').textContent = `(0 to ${maxSeed})`;
   $('trace-generations-limits').textContent = `(0 to ${maxTraceGenerations})`;
+  const settings = new SettingFields($('trace-settings'), engine.settings.shapeSettings,
+    { idPrefix: 'trace-' });
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    // The form's two fields in place of the address's, the rest (a
-    // variant's settings) kept.
+    // The form's fields in place of the address's, the rest kept; of the
+    // settings only those that are not the window's.
+    const named = new Set(['seed', 'generations', ...settings.names()]);
     const pairs = [['seed', seedField.value], ['generations', generationsField.value],
-      ...addressPairs().filter(([name]) => name !== 'seed' && name !== 'generations')];
+      ...settings.pairs(), ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
     history.pushState(null, '', address);
@@ -74,5 +80,7 @@ startPage(error, (engine) => {
   const first = (name, fallback) => pairs.find(([n]) => n === name)?.[1] ?? fallback;
   seedField.value = first('seed', '');
   generationsField.value = first('generations', String(defaultGenerations));
+  settings.fill(pairs);
+  $('trace-settings-box').open = settings.named(pairs);
   run(engine, pairs);
 });

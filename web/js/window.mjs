@@ -118,9 +118,13 @@ startPage(error, (engine) => {
     showRun({ announce: true });
     timer = setTimeout(advance, interval());
   };
-  button.addEventListener('click', () => {
+  // The window's START and the bar's Start, a finger's size on a phone, are
+  // one control: either starts and pauses the run, and both say which.
+  const start = $('start');
+  const startOrPause = () => {
     running = !running;
     button.textContent = running ? 'Pause' : 'START';
+    start.textContent = running ? 'Pause' : 'Start';
     step.disabled = running;
     if (running) {
       timer = setTimeout(advance, interval());
@@ -128,7 +132,9 @@ startPage(error, (engine) => {
       clearTimeout(timer);
       timer = 0;
     }
-  });
+  };
+  button.addEventListener('click', startOrPause);
+  start.addEventListener('click', startOrPause);
   step.addEventListener('click', () => {
     engine.runStep();
     showRun({ announce: true });
@@ -165,7 +171,7 @@ startPage(error, (engine) => {
     chart1.draw(decimalSeparator());
     showRun({ announce: false });
   });
-  for (const control of [button, step, speed, gotoField, $('goto-button')]) {
+  for (const control of [button, start, step, speed, gotoField, $('goto-button')]) {
     control.disabled = false;
   }
   document.body.dataset.ready = 'true';
