@@ -7,6 +7,7 @@ gapeaks_packages=(
   qt6-charts-dev                          # Qt Charts
   qt6-svg-dev                             # Qt SVG, for the tools' SVG plots
   qt6-l10n-tools                          # Qt's lrelease, the window's translations
+  qt6-translations-l10n                   # Qt's own words in the window, translated
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   qt6-wayland                             # the Wayland platform, native on Wayland desktops
   pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts

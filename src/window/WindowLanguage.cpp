@@ -1,6 +1,7 @@
 #include "WindowLanguage.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 
 namespace gapeaks {
 
@@ -19,10 +20,21 @@ WindowLanguage::WindowLanguage(const QLocale& locale)
                          QLatin1String(CatalogueFolder))) {
         installed_ = QCoreApplication::installTranslator(&translator_);
     }
+    // Qt's texts in the language of the window's catalogue, not in the
+    // first language of the locale: with "ja:fr" and no Japanese catalogue
+    // of ours, a button in Japanese would sit under a message in French.
+    if (installed_ && qtTranslator_.load(QLocale(translator_.language()), QStringLiteral("qtbase"),
+                                         QStringLiteral("_"),
+                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qtInstalled_ = QCoreApplication::installTranslator(&qtTranslator_);
+    }
 }
 
 WindowLanguage::~WindowLanguage()
 {
+    if (qtInstalled_) {
+        QCoreApplication::removeTranslator(&qtTranslator_);
+    }
     if (installed_) {
         QCoreApplication::removeTranslator(&translator_);
     }

@@ -11,7 +11,9 @@ namespace gapeaks {
 // into the application for as long as this object lives. The fixed captions
 // have no entry in any catalogue, and nothing on standard error goes through
 // it, so those stay as they are in every language. Without a catalogue for
-// any of the languages the texts stay English.
+// any of the languages the texts stay English. Qt's own texts in the window
+// (the message box's button) follow in the same language, from Qt's
+// catalogues where they are installed (Debian: qt6-translations-l10n).
 class WindowLanguage
 {
 public:
@@ -29,7 +31,9 @@ public:
 
 private:
     QTranslator translator_;
+    QTranslator qtTranslator_;
     bool installed_ = false;
+    bool qtInstalled_ = false;
 };
 
 } // namespace gapeaks

@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -72,6 +73,9 @@ int main(int argc, char* argv[])
     form.Timer1Timer();
     Print("Button1", form.Button1()->text());
     Print("error", form.errors.join('|'));
+    // The button of the box that shows it, in Qt's own words.
+    QMessageBox box(QMessageBox::Critical, QString(), form.errors.join('|'), QMessageBox::Ok);
+    Print("OK", box.button(QMessageBox::Ok)->text());
 
     TestForm variant(Seed, TestForm::Ticks::ByHand);
     gapeaks::SearchShape shape;
