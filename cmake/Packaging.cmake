@@ -84,9 +84,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 #   QML (about 19 MB) that the window never uses; apt installs it by default
 #   all the same, and where it is missing the window says so in one line that
 #   names the package.
+# - qt6-translations-l10n, only recommended: Qt's own words in the window (the
+#   message box's button) in the desktop's language; without it they stay
+#   English, while the window's own texts come translated inside the program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # The library is a static archive, so nothing of it is needed at run time;
 # what its CMake package and pkg-config file name, a program built with it
 # needs to find: the census's oneTBB.

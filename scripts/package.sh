@@ -157,7 +157,7 @@ for package in qt6-qpa-plugins fonts-liberation; do
         fail "Depends lacks $package: $depends"
     fi
 done
-check_field Recommends qt6-wayland
+check_field Recommends 'qt6-wayland, qt6-translations-l10n'
 
 # The fields and documents that every package has, each package's own.
 check_common() {

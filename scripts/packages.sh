@@ -6,6 +6,8 @@ gapeaks_packages=(
   qt6-base-dev libqt6opengl6-dev          # Qt Widgets, Qt Test (Charts needs OpenGL)
   qt6-charts-dev                          # Qt Charts
   qt6-svg-dev                             # Qt SVG, for the tools' SVG plots
+  qt6-l10n-tools                          # Qt's lrelease, the window's translations
+  qt6-translations-l10n                   # Qt's own words in the window, translated
   qt6-qpa-plugins                         # the X11 and offscreen platforms
   qt6-wayland                             # the Wayland platform, native on Wayland desktops
   pkgconf libxcb1-dev libwayland-dev      # the display check before Qt starts
@@ -18,6 +20,7 @@ gapeaks_packages=(
   libdragonbox-dev                        # Dragonbox, the shortest digits of the CSV numbers
   libattr1-dev                            # the extended attributes a replaced file keeps
   fonts-liberation fonts-dejavu-core      # Liberation Sans stands in for Arial
+  fonts-noto-cjk                          # Chinese in the window's tests and pictures
   dpkg-dev file                           # CPack's Debian package: dpkg-shlibdeps
   lintian appstream desktop-file-utils    # the package's checks
   man-db groff-base                       # manual pages rendered with warnings on

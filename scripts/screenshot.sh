@@ -4,7 +4,7 @@
 #
 #   scripts/screenshot.sh                  # uses build/src/app/gapeaks (scripts/run.sh builds it)
 #   GAPEAKS_BIN=path/to/gapeaks scripts/screenshot.sh
-#   SHOTS_DIR=/tmp/shots scripts/screenshot.sh   # also before-start.png and paused.png
+#   SHOTS_DIR=/tmp/shots scripts/screenshot.sh   # also before-start.png, paused.png, tooltip.png
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,5 +71,10 @@ if [[ -n ${SHOTS_DIR:-} ]]; then
     xdotool mousemove --window "$window" 629 36 click 1
     sleep 1.5
     shoot "$SHOTS_DIR/paused.png"
+    # The pointer resting on "Begin" brings up its tooltip, the seed in the
+    # desktop's language (LANGUAGE=ru scripts/screenshot.sh).
+    xdotool mousemove --window "$window" 250 110
+    sleep 2
+    shoot "$SHOTS_DIR/tooltip.png"
 fi
 echo "wrote $out"

@@ -6,6 +6,7 @@
 #include "QtStart.h"
 #include "ShapeText.h"
 #include "Unit1.h"
+#include "WindowLanguage.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -76,6 +77,9 @@ int RunWindowProgram(char* programPath, std::optional<std::uint32_t> seed, const
     watch.reset();
     QGuiApplication::setDesktopFileName(QStringLiteral("gapeaks"));
     QApplication::setWindowIcon(PeaksIcon());
+    // The window's own texts in the desktop's language; what the program
+    // writes to standard error stays English.
+    const WindowLanguage language;
     display.Release(); // Qt has its own connection now
     TForm1 Form1;
     Form1.SetSeed(seed);

@@ -180,15 +180,28 @@ void TForm1::StopForWantOfTimer()
     // nothing claims to run.
     running_ = false;
     button1_->setText(QStringLiteral("START"));
-    ReportError(QStringLiteral("Not enough timers available"));
+    //: The message box when the system refuses the timer that runs the search.
+    ReportError(tr("Not enough timers available"));
 }
 
 void TForm1::ShowSeed(std::uint32_t seed)
 {
     // Found from the window without a pixel of its layout changed: hovering
     // either chart, or through the accessibility tools. A variant of the
-    // search is named beside it.
-    const QString text = QString::fromStdString(SeedLine(seed, shape_));
+    // search is named beside it by the settings as they are typed. In
+    // English the text is the seed line the program writes, in another
+    // language its translation; the seed's digits stay as typed, with no
+    // group separators.
+    const QString number = QString::number(seed);
+    const std::string note = ShapeNote(shape_);
+    //: The charts' tooltip and the window's description to screen readers:
+    //: %1 is the seed that repeats the run, as typed after --seed.
+    const QString plain = tr("seed %1");
+    //: As "seed %1", for a variant of the search: %2 names its settings as
+    //: they are typed on the command line ("population-size 30").
+    const QString variant = tr("seed %1, %2");
+    const QString text =
+        note.empty() ? plain.arg(number) : variant.arg(number, QString::fromStdString(note));
     for (Chart* chart : {chart1_, chart2_}) {
         chart->setToolTip(text);
     }

@@ -536,13 +536,17 @@ private slots:
     void xWindowTakesItsPlaceQuietly_data()
     {
         QTest::addColumn<bool>("inWaylandSession");
-        QTest::newRow("X desktop") << false;
-        QTest::newRow("Wayland desktop, through XWayland") << true;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("X desktop") << false << QString();
+        QTest::newRow("Wayland desktop, through XWayland") << true << QString();
+        // The window speaks Russian; the line that scripts read stays English.
+        QTest::newRow("X desktop in Russian") << false << QStringLiteral("ru_RU.UTF-8");
     }
 
     void xWindowTakesItsPlaceQuietly()
     {
         QFETCH(bool, inWaylandSession);
+        QFETCH(QString, language);
         if (!VirtualX::Installed() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
         }
@@ -554,6 +558,11 @@ private slots:
         const QTemporaryDir runtimeDir;
         QProcessEnvironment environment = SessionWithout(runtimeDir.path());
         environment.insert(QStringLiteral("DISPLAY"), x.Display());
+        if (!language.isEmpty()) {
+            environment.remove(QStringLiteral("LC_ALL"));
+            environment.insert(QStringLiteral("LANGUAGE"), language.section('.', 0, 0));
+            environment.insert(QStringLiteral("LANG"), language);
+        }
         // A live compositor beside the X display, as on a Wayland desktop.
         HeadlessWayland wayland;
         if (inWaylandSession) {
