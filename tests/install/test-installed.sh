@@ -18,7 +18,7 @@ cxx=$2
 trace=$3
 census=${4:-}
 example=$(cd "$(dirname "$0")/example" && pwd)
-readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
+guide=$(cd "$(dirname "$0")/../.." && pwd)/docs/libraries.md
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/gapeaks-installed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -42,12 +42,13 @@ quiet() {
     fi
 }
 
-# The README shows the program this test builds, indented as a code block.
+# The guide to the library shows the program this test builds, indented as a
+# code block.
 shown=$(sed 's/^./    &/' "$example/SeedRun.cpp")
-if [[ $(<"$readme") == *"$shown"* ]]; then
-    pass "the README shows SeedRun.cpp as it is"
+if [[ $(<"$guide") == *"$shown"* ]]; then
+    pass "docs/libraries.md shows SeedRun.cpp as it is"
 else
-    fail "the README's example is not SeedRun.cpp"
+    fail "the example of docs/libraries.md is not SeedRun.cpp"
 fi
 
 quiet cmake --install "$build" --prefix "$prefix"
