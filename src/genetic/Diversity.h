@@ -14,9 +14,9 @@ namespace gapeaks {
 // any number of runs stay exact.
 struct Diversity
 {
-    std::int32_t distinct = 0;     // different values among the rows: 1 to N
-    std::int32_t distanceSum = 0;  // Hamming distance summed over the N(N - 1)/2 pairs
-    std::int32_t bestCopies = 0;   // rows holding the value at rank position 1
+    std::int32_t distinct = 0;    // different values among the rows: 1 to N
+    std::int32_t distanceSum = 0; // Hamming distance summed over the N(N - 1)/2 pairs
+    std::int32_t bestCopies = 0;  // rows holding the value at rank position 1
 
     friend constexpr bool operator==(const Diversity&, const Diversity&) = default;
 };
@@ -50,6 +50,14 @@ constexpr Diversity DiversityOf(std::span<const Chromosome> rows, Chromosome bes
         diversity.distanceSum += c * (n - c);
     }
     return diversity;
+}
+
+// The mean Hamming distance over the pairs of rows: the two exact whole
+// numbers divided once, so that the quotient is rounded once.
+constexpr double MeanDistance(const Diversity& diversity, int populationSize)
+{
+    return static_cast<double>(diversity.distanceSum) /
+           static_cast<double>(RowPairs(populationSize));
 }
 
 // The search's population now, ranked.
