@@ -7,6 +7,7 @@
 #include "CensusWait.h"
 #include "ColumnArrays.h"
 #include "CompareTally.h"
+#include "Diversity.h"
 #include "GapeaksVersion.h"
 #include "Limits.h"
 #include "PythonArguments.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr std::int32_t TraceSlice = 1 << 16;
 
 py::dict Trace(const py::object& seedValue, const py::object& generationsValue, bool population,
-               const py::kwargs& settings)
+               bool diversity, const py::kwargs& settings)
 {
     const auto seed = static_cast<std::uint32_t>(ReadWhole("seed", seedValue, 0, MaxSeed));
     const auto generations = static_cast<std::int32_t>(
@@ -51,6 +52,10 @@ py::dict Trace(const py::object& seedValue, const py::object& generationsValue, 
     py::array_t<double> bestX(rows);
     py::array_t<double> bestFitness(rows);
     py::array_t<double> meanFitness(rows);
+    const py::ssize_t diversityRows = diversity ? rows : 0;
+    py::array_t<std::int32_t> distinct(diversityRows);
+    py::array_t<double> meanDistance(diversityRows);
+    py::array_t<std::int32_t> bestCopies(diversityRows);
     const auto n = static_cast<py::ssize_t>(shape.populationSize);
     py::array_t<std::uint8_t> rowsOf(population ? std::vector<py::ssize_t>{rows, n}
                                                 : std::vector<py::ssize_t>{0, n});
@@ -59,6 +64,9 @@ py::dict Trace(const py::object& seedValue, const py::object& generationsValue, 
     double* bestAt = bestFitness.mutable_data();
     double* meanAt = meanFitness.mutable_data();
     std::uint8_t* populationAt = rowsOf.mutable_data();
+    std::int32_t* distinctAt = distinct.mutable_data();
+    double* distanceAt = meanDistance.mutable_data();
+    std::int32_t* copiesAt = bestCopies.mutable_data();
 
     SearchRun run(seed, shape);
     for (std::int32_t from = 0;;) {
@@ -72,6 +80,12 @@ py::dict Trace(const py::object& seedValue, const py::object& generationsValue, 
                 xAt[at] = record.bestX;
                 bestAt[at] = record.bestFitness;
                 meanAt[at] = record.meanFitness;
+                if (diversity) {
+                    const Diversity counts = DiversityOf(run.Search());
+                    distinctAt[at] = counts.distinct;
+                    distanceAt[at] = MeanDistance(counts, shape.populationSize);
+                    copiesAt[at] = counts.bestCopies;
+                }
                 if (population) {
                     const auto chromosomes = run.Search().PopulationRows();
                     std::copy(chromosomes.begin(), chromosomes.end(),
@@ -91,14 +105,19 @@ py::dict Trace(const py::object& seedValue, const py::object& generationsValue, 
         from = to + 1;
     }
 
-    const std::vector<std::string> names = HeaderNames(TraceHeader(population));
+    const std::vector<std::string> names = HeaderNames(TraceHeader(population, diversity));
     py::dict out;
     out[py::str(names[0])] = generation;
     out[py::str(names[1])] = bestX;
     out[py::str(names[2])] = bestFitness;
     out[py::str(names[3])] = meanFitness;
+    if (diversity) {
+        out[py::str(names[4])] = distinct;
+        out[py::str(names[5])] = meanDistance;
+        out[py::str(names[6])] = bestCopies;
+    }
     if (population) {
-        out[py::str(names[4])] = rowsOf;
+        out[py::str(names.back())] = rowsOf;
     }
     return out;
 }
@@ -294,11 +313,12 @@ PYBIND11_MODULE(gapeaks, module)
     module.attr("__version__") = std::string(ProgramVersion);
 
     module.def("trace", &Trace, py::arg("seed"), py::arg("generations") = DefaultGenerations,
-               py::kw_only(), py::arg("population") = false,
+               py::kw_only(), py::arg("population") = false, py::arg("diversity") = false,
                "The run from `seed`, a row per generation 0 to `generations`, as gapeaks-trace "
                "writes it; with population=True also `population`, a (generations + 1) x N "
-               "uint8 array of the chromosomes row by row. Settings of the search as keywords: "
-               "population_size=100.");
+               "uint8 array of the chromosomes row by row; with diversity=True also "
+               "`distinct`, `mean_distance` and `best_copies`, as --diversity writes them. "
+               "Settings of the search as keywords: population_size=100.");
     module.def("census", &RunSeeds, py::arg("seeds"), py::arg("generations") = DefaultGenerations,
                py::kw_only(), py::arg("threads") = py::none(), py::arg("runs") = false,
                py::arg("targets") = py::tuple(), py::arg("progress") = false,

@@ -16,9 +16,9 @@
 # A handful of seeds can agree by chance even where the scores differ in a
 # last bit; twenty thousand runs of a census, each seed's outcome listed, do not.
 # Every variant of a table, the extremes of each setting among them, is
-# compared too: its trace with the population and the matings, and its census
-# with the runs and the exact tally, which each build must also merge from
-# the other's file.
+# compared too: its trace with the population, the diversity and the
+# matings, and its census with the runs and the exact tally, which each
+# build must also merge from the other's file.
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: $0 NATIVE_BUILD OTHER_BUILD [EMULATOR [ARG...]]" >&2
@@ -106,7 +106,7 @@ done
 for v in "${!variants[@]}"; do
     shape "${variants[v]}"
     both "trace-variant-$v" "" gapeaks-trace --seed 99805 --generations 200 "${options[@]}" \
-        --population --matings RUNS
+        --population --diversity --matings RUNS
 done
 if [ ! -e "$other/tools/census/gapeaks-census" ]; then
     echo "compare-platforms.sh: traces of ${#seeds[@]} seeds and of ${#variants[@]} variants" \

@@ -52,6 +52,14 @@ constexpr Diversity DiversityOf(std::span<const Chromosome> rows, Chromosome bes
     return diversity;
 }
 
+// The mean Hamming distance over the pairs of rows: the two exact whole
+// numbers divided once, so that the quotient is rounded once.
+constexpr double MeanDistance(const Diversity& diversity, int populationSize)
+{
+    return static_cast<double>(diversity.distanceSum) /
+           static_cast<double>(RowPairs(populationSize));
+}
+
 // The search's population now, ranked.
 inline Diversity DiversityOf(const GeneticSearch& search)
 {

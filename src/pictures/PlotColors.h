@@ -12,6 +12,11 @@ inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
 inline constexpr std::uint32_t BestX = 0x222222;       // near black, over the peaks' colours
 inline constexpr std::uint32_t RestOfRuns = 0x7f7f7f;  // grey: the runs not at fitness 1
 
+// How spread out a population is.
+inline constexpr std::uint32_t Distinct = 0x6a3d9a;     // dark purple: the distinct values
+inline constexpr std::uint32_t BestCopies = 0xe377c2;   // pink: the copies of the best
+inline constexpr std::uint32_t MeanDistance = 0x8c8c00; // olive: the mean distance of two rows
+
 // The two settings of a paired comparison, and the runs that reach fitness 1
 // under one of them only.
 inline constexpr std::uint32_t FirstSetting = 0x08519c;  // dark blue

@@ -61,8 +61,17 @@ TracePicture::TracePicture(std::uint32_t seed, const SearchShape& shape)
 {
 }
 
-void TracePicture::Add(const GenerationRecord& row)
+void TracePicture::Add(const GenerationRecord& row, std::optional<Diversity> diversity)
 {
+    if (diversity) {
+        if (distinct_.empty() || diversity->distinct != lastDiversity_.distinct) {
+            distinctSince_ = row.generation;
+        }
+        distinct_.push_back(diversity->distinct);
+        meanDistance_.push_back(MeanDistance(*diversity, shape_.populationSize));
+        bestCopies_.push_back(diversity->bestCopies);
+        lastDiversity_ = *diversity;
+    }
     generations_.push_back(row.generation);
     best_.push_back(row.bestFitness);
     mean_.push_back(row.meanFitness);
@@ -121,6 +130,53 @@ std::string TracePicture::Hops() const
                 std::to_string(hops_.back().first) + " " + near(hops_.back().second);
     }
     return text + ".";
+}
+
+// What the diversity panels show, as of the last row: "The population
+// holds 3 values from generation 14; 47 of its 50 rows are copies of the
+// best; two rows differ in 0.3 genes on average."
+std::string TracePicture::Spread() const
+{
+    const std::int32_t values = lastDiversity_.distinct;
+    const std::int32_t copies = lastDiversity_.bestCopies;
+    const std::string held =
+        distinctSince_ == 0 ? " throughout" : " from generation " + std::to_string(distinctSince_);
+    return "The population holds " + std::to_string(values) + (values == 1 ? " value" : " values") +
+           held + "; " + std::to_string(copies) + " of its " +
+           std::to_string(shape_.populationSize) + " rows " +
+           (copies == 1 ? "is a copy" : "are copies") + " of the best; two rows differ in " +
+           Shortest(meanDistance_.back()) + " genes on average.";
+}
+
+// The distinct values and the copies of the best as counts of rows, and the
+// mean distance on an axis of its own, on the generations of `like`.
+std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) const
+{
+    PlotPanel counts;
+    counts.title = "How many values its population holds, and how many rows copy its best";
+    counts.xTitle = like.xTitle;
+    counts.yTitle = "rows of " + std::to_string(shape_.populationSize);
+    counts.xScale = like.xScale;
+    counts.x = generations_;
+    counts.yMin = 0;
+    counts.yMax = shape_.populationSize;
+    counts.curves = {
+        {"distinct values", PlotColors::Distinct, distinct_, PlotCurve::Shape::Steps},
+        {"copies of the best", PlotColors::BestCopies, bestCopies_, PlotCurve::Shape::Steps}};
+    counts.xMarkers = like.xMarkers;
+
+    PlotPanel distance;
+    distance.title = "How far apart two of its rows are: the mean Hamming distance";
+    distance.xTitle = like.xTitle;
+    distance.yTitle = "genes that differ";
+    distance.xScale = like.xScale;
+    distance.x = generations_;
+    distance.yMin = 0;
+    distance.yMax = GeneCount;
+    distance.curves = {{"mean distance of two rows", PlotColors::MeanDistance, meanDistance_,
+                        PlotCurve::Shape::Steps}};
+    distance.xMarkers = like.xMarkers;
+    return {std::move(counts), std::move(distance)};
 }
 
 Picture TracePicture::Build() const
@@ -184,6 +240,11 @@ Picture TracePicture::Build() const
     picture.title = RunName() + " " + outcome;
     picture.text = picture.title + ". " + Hops();
     picture.panels = {std::move(distance), std::move(place)};
+    if (!distinct_.empty()) {
+        std::vector<PlotPanel> spread = DiversityPanels(picture.panels.back());
+        picture.panels.insert(picture.panels.end(), spread.begin(), spread.end());
+        picture.text += " " + Spread();
+    }
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Diversity.h"
 #include "Picture.h"
 #include "SearchRun.h"
 #include "SearchShape.h"
@@ -19,7 +20,11 @@ namespace gapeaks {
 // x among the five peaks, held from generation to generation so that its
 // hops from peak to peak show. The generation that first reaches fitness 1
 // is marked in both; the title says when it comes, or that it does not
-// within the run and on which peak the run is stuck.
+// within the run and on which peak the run is stuck. When every row comes
+// with the population's diversity, two panels more show it: the distinct
+// values and the copies of the best as counts of rows, 0 to N, and the mean
+// distance of two rows on its own axis, 0 to 8, so that the collapse of a
+// stuck run onto copies of one chromosome shows.
 class TracePicture
 {
 public:
@@ -31,7 +36,8 @@ public:
     // The title names the variant of the search when it is not the window's.
     TracePicture(std::uint32_t seed, const SearchShape& shape);
 
-    void Add(const GenerationRecord& row);
+    // The diversity is given for every row or for none.
+    void Add(const GenerationRecord& row, std::optional<Diversity> diversity = std::nullopt);
 
     // How the run ends, in the words of the title after "The run from seed
     // S": "reaches fitness 1 at generation 8", or "does not reach fitness 1
@@ -45,6 +51,8 @@ public:
 private:
     std::string RunName() const;
     std::string Hops() const;
+    std::string Spread() const;
+    std::vector<PlotPanel> DiversityPanels(const PlotPanel& like) const;
 
     std::uint32_t seed_;
     SearchShape shape_;
@@ -52,6 +60,11 @@ private:
     std::vector<double> best_;
     std::vector<double> mean_;
     std::vector<double> bestX_;
+    std::vector<double> distinct_; // the diversity, when the rows come with it
+    std::vector<double> meanDistance_;
+    std::vector<double> bestCopies_;
+    Diversity lastDiversity_;
+    std::int32_t distinctSince_ = 0; // the generation from which distinct_ holds its last value
     std::optional<std::int32_t> optimumAt_; // first generation at fitness 1
     GenerationRecord last_;
     // The generations at which the best moved to another peak, and the peak.

@@ -21,6 +21,7 @@
 #include "CensusTally.h"
 #include "ChartPoints.h"
 #include "Clock.h"
+#include "Diversity.h"
 #include "EngineExport.h"
 #include "EngineState.h"
 #include "FormatGeneral.h"
@@ -123,7 +124,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 10;
+constexpr std::int32_t InterfaceVersion = 11;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -312,7 +313,8 @@ GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
 // clock is to give it. The shape and the one to compare with (null when the
 // census compares nothing) are packed, as the exports take them; the
 // variant is the shape's settings that differ from the window's search, as
-// the address names them.
+// the address names them; diversity is 1 when the trace is to add its
+// diversity columns, else 0.
 GAPEAKS_EXPORT const char* gp_query_values()
 {
     JsonObject values;
@@ -336,6 +338,7 @@ GAPEAKS_EXPORT const char* gp_query_values()
                     .Numbers("shape", Packed(query.Shape()))
                     .Objects("variant", Variant(query.Shape()))
                     .Integer("generation", query.Generation())
+                    .Integer("diversity", query.Diversity() ? 1 : 0)
                     .Close());
 }
 
@@ -377,6 +380,16 @@ GAPEAKS_EXPORT const std::int32_t* gp_run_values()
 {
     const std::span<const Chromosome> rows = run->Search().PopulationRows();
     return Hand(std::vector<std::int32_t>(rows.begin(), rows.end()));
+}
+
+// How spread out the population is, as gapeaks-trace --diversity counts
+// it: the distinct values, the distance summed over the pairs of rows, the
+// copies of the best, and the best's value.
+GAPEAKS_EXPORT const std::int32_t* gp_run_diversity()
+{
+    const Diversity diversity = DiversityOf(run->Search());
+    return Hand(std::vector<std::int32_t>{diversity.distinct, diversity.distanceSum,
+                                          diversity.bestCopies, run->Best()});
 }
 
 // The fitness curve under the population, x and fitness in turn.
@@ -428,21 +441,28 @@ GAPEAKS_EXPORT const char* gp_fit_axis(double lo, double hi, double marginBefore
     return Hand(Axis(lo, hi, marginBefore, marginAfter, length, minTickSpacing).Close());
 }
 
-// --- One run as gapeaks-trace writes it, kept for its picture
-// (gp_trace_picture).
+// --- One run as gapeaks-trace writes it, with --diversity when `diversity`
+// is 1, kept for its picture (gp_trace_picture).
 
 GAPEAKS_EXPORT const char* gp_trace(std::uint32_t seed, std::int32_t generations,
-                                    const std::int32_t* packedShape)
+                                    std::int32_t diversity, const std::int32_t* packedShape)
 {
     const SearchShape shape = ShapeAt(packedShape);
     SearchRun traced(seed, shape);
-    std::string out(TraceHeader(false));
+    std::string out(TraceHeader(false, diversity == 1));
     TracePicture& picture = Trace().emplace(seed, shape);
     char row[MaxTraceRow];
     for (std::int32_t step = 0;; ++step) {
         const GenerationRecord record = traced.Record();
-        out.append(row, WriteTraceRow(row, record));
-        picture.Add(record);
+        std::optional<Diversity> counts;
+        if (diversity == 1) {
+            counts = DiversityOf(traced.Search());
+        }
+        out.append(
+            row, WriteTraceRow(row, record, {},
+                               counts ? std::optional(TraceDiversity{*counts, shape.populationSize})
+                                      : std::nullopt));
+        picture.Add(record, counts);
         if (step == generations) {
             break;
         }

@@ -90,6 +90,7 @@ std::string PageQuery::Read(Page page)
     // first's.
     SearchShape compare;
     std::vector<double> targets;
+    int diversity = 0;
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -100,7 +101,8 @@ std::string PageQuery::Read(Page page)
         // The page holds the run's text and draws all of it, so it takes as
         // many generations as the tool draws.
         parameters = {{"seed", Decimal(MaxSeed, seedValue)},
-                      {"generations", Decimal(MaxPlottedGenerations, generations)}};
+                      {"generations", Decimal(MaxPlottedGenerations, generations)},
+                      {"diversity", Decimal(1, diversity)}};
         break;
     case Page::Census:
         parameters = {{"seeds",
@@ -252,6 +254,7 @@ std::string PageQuery::Read(Page page)
     seeds_ = seeds;
     workers_ = workers;
     targets_ = std::move(targets);
+    diversity_ = diversity == 1;
     return {};
 }
 

@@ -25,7 +25,7 @@ class PageQuery
 public:
     enum class Page {
         Window,     // index.html: seed
-        Trace,      // trace.html: seed, generations
+        Trace,      // trace.html: seed, generations, diversity
         Census,     // census.html: seeds, generations, workers, targets, and compare-...
         Generation, // generation.html: seed, generation
     };
@@ -60,6 +60,8 @@ public:
     // The census's fixed targets, ascending, as gapeaks-census --targets
     // reads them; none when not given.
     const std::vector<double>& Targets() const { return targets_; }
+    // Whether the trace adds its diversity columns: diversity=0 or 1.
+    bool Diversity() const { return diversity_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
@@ -71,6 +73,7 @@ private:
     std::optional<SearchShape> compare_;
     std::int32_t generation_ = 1;
     std::vector<double> targets_;
+    bool diversity_ = false;
 };
 
 } // namespace gapeaks

@@ -65,6 +65,7 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         break;
     case PageQuery::Page::Trace:
         parameters.emplace_back("generations", std::to_string(query.Generations()));
+        parameters.emplace_back("diversity", std::to_string(query.Diversity() ? 1 : 0));
         break;
     case PageQuery::Page::Census:
         parameters.emplace_back("seeds", std::to_string(query.Seeds().first) + ":" +
@@ -139,7 +140,8 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
     FuzzCheck(again.Seed() == query.Seed() && again.Generations() == query.Generations() &&
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
-                  again.Generation() == query.Generation() && again.Targets() == query.Targets(),
+                  again.Generation() == query.Generation() && again.Targets() == query.Targets() &&
+                  again.Diversity() == query.Diversity(),
               "the values written back read the same");
 }
 

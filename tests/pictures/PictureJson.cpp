@@ -2,6 +2,7 @@
 // a page, printed for the browser tests to compare with what a page drew.
 //
 //   picture_json trace SEED GENERATIONS N K E C COLUMNS [TICKS]
+//   picture_json trace-diversity SEED GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json census FIRST LAST GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json census-targets FIRST LAST GENERATIONS N K E C TARGETS COLUMNS [TICKS]
 //   picture_json compare FIRST.csv SECOND.csv GENERATIONS N K E C N K E C COLUMNS [TICKS]
@@ -53,12 +54,12 @@ SearchShape Shape()
     return shape;
 }
 
-Picture Trace()
+Picture Trace(bool diversity)
 {
     const auto seed = static_cast<std::uint32_t>(Number());
     const auto generations = static_cast<std::int32_t>(Number());
     const SearchShape shape = Shape();
-    return TraceOf(seed, generations, shape);
+    return TraceOf(seed, generations, shape, diversity);
 }
 
 Picture Census(bool withTargets)
@@ -127,14 +128,16 @@ int main(int argc, char** argv)
 {
     args.assign(argv, argv + argc);
     if (argc < 2) {
-        std::cerr << "usage: picture_json trace|census|census-targets|compare ...\n";
+        std::cerr << "usage: picture_json trace|trace-diversity|census|census-targets|compare "
+                     "...\n";
         return 2;
     }
     const std::string kind = args[1];
-    Picture description = kind == "trace"            ? Trace()
-                          : kind == "census"         ? Census(false)
-                          : kind == "census-targets" ? Census(true)
-                                                     : Compare();
+    Picture description = kind == "trace"             ? Trace(false)
+                          : kind == "trace-diversity" ? Trace(true)
+                          : kind == "census"          ? Census(false)
+                          : kind == "census-targets"  ? Census(true)
+                                                      : Compare();
     const auto columns = static_cast<std::size_t>(Number());
     const PagePicture picture(std::move(description), columns);
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace gapeaks {
@@ -257,6 +258,61 @@ TEST(TracePicture, ARunThatLeavesFitnessOneSaysWhereItEnds)
               "The run from seed 1 (elites 0, mutations 8) reaches fitness 1 at generation 9");
     EXPECT_EQ(picture.panels[0].subtitle.rfind("its best ends at the peak near ", 0), 0u)
         << picture.panels[0].subtitle;
+}
+
+// A stuck run's population collapses onto copies of its best: the two
+// panels more draw the counts on 0 to N and the distance on 0 to 8, and the
+// words say where the run ends up.
+TEST(TracePicture, WithDiversityDrawsTheCollapseOfAStuckRun)
+{
+    const Picture plain = TraceOf(64, 100);
+    const Picture picture = TraceOf(64, 100, {}, true);
+    ASSERT_EQ(picture.panels.size(), 4u);
+    EXPECT_EQ(picture.title, plain.title);
+    EXPECT_EQ(picture.text, plain.text + " The population holds 12 values from generation 100; 34 "
+                                         "of its 50 rows are copies of the best; two rows differ "
+                                         "in 0.8408163265306122 genes on average.");
+    const PlotPanel& counts = picture.panels[2];
+    const PlotPanel& distance = picture.panels[3];
+    EXPECT_EQ(std::make_pair(counts.yMin, counts.yMax), std::make_pair(0.0, 50.0));
+    EXPECT_EQ(std::make_pair(distance.yMin, distance.yMax), std::make_pair(0.0, 8.0));
+    ASSERT_EQ(counts.curves.size(), 2u);
+    ASSERT_EQ(distance.curves.size(), 1u);
+    SearchRun run(64);
+    for (std::size_t g = 0; g <= 100; ++g) {
+        const Diversity diversity = DiversityOf(run.Search());
+        EXPECT_EQ(counts.curves[0].y[g], diversity.distinct) << g;
+        EXPECT_EQ(counts.curves[1].y[g], diversity.bestCopies) << g;
+        EXPECT_EQ(distance.curves[0].y[g], diversity.distanceSum / 1225.0) << g;
+        run.Step();
+    }
+    for (const PlotPanel& panel : picture.panels) {
+        EXPECT_EQ(PanelProblem(panel), "") << panel.title;
+    }
+}
+
+// A run whose distinct values settle says from when (one parent and no
+// mutation copy the best from the first step on); the other panels stay
+// as they are without the diversity, the marker of fitness 1 in every one.
+TEST(TracePicture, WithDiversityKeepsTheOtherPanels)
+{
+    const Picture plain = TraceOf(135, 20);
+    const Picture picture =
+        TraceOf(135, 20, {.populationSize = 2, .parents = 1, .elites = 0, .mutations = 0}, true);
+    EXPECT_EQ(picture.panels[2].yMax, 2);
+    EXPECT_EQ(picture.text.substr(picture.text.find("The population")),
+              "The population holds 1 value from generation 1; 2 of its 2 rows are copies of "
+              "the best; two rows differ in 0 genes on average.");
+    const Picture window = TraceOf(135, 20, {}, true);
+    for (std::size_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(window.panels[p].title, plain.panels[p].title);
+        EXPECT_EQ(window.panels[p].curves.size(), plain.panels[p].curves.size());
+    }
+    for (std::size_t p = 2; p < 4; ++p) {
+        ASSERT_EQ(window.panels[p].xMarkers.size(), 1u);
+        EXPECT_EQ(window.panels[p].xMarkers[0].at, 8);
+        EXPECT_EQ(window.panels[p].xMarkers[0].name, "");
+    }
 }
 
 TEST(AxisTicks, LogarithmicGenerationsAreLabelledInFullAndApart)

@@ -39,6 +39,19 @@ def test_trace_is_the_tools_csv(seed, generations, settings):
 
 
 @pytest.mark.parametrize("settings", SEARCHES)
+@pytest.mark.parametrize("seed", [64, 99805])
+def test_trace_diversity_is_the_tools_columns(seed, settings):
+    expected = tool(TRACE, "--seed", seed, "--generations", 60, "--diversity", "--population",
+                    *options(settings))
+    got = gapeaks.trace(seed, 60, population=True, diversity=True, **settings)
+    assert got["distinct"].dtype == numpy.int32
+    assert got["best_copies"].dtype == numpy.int32
+    assert got["mean_distance"].dtype == numpy.float64
+    assert csv_text(got) == expected
+    assert "distinct" not in gapeaks.trace(seed, 60, population=True, **settings)
+
+
+@pytest.mark.parametrize("settings", SEARCHES)
 def test_census_and_runs_are_the_tools_csv(settings, tmp_path):
     runs_file = tmp_path / "runs.csv"
     expected = tool(CENSUS, "--seeds", "1000:3999", "--generations", 60, "--runs", runs_file,

@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                          o.generations = 5;
                          o.population = true;
                      })},
+        AcceptedCase{{"--diversity"}, With([](auto& o) { o.diversity = true; })},
+        AcceptedCase{{"--diversity", "--population", "--plot", "run.svg"}, With([](auto& o) {
+                         o.diversity = true;
+                         o.population = true;
+                         o.plotFile = "run.svg";
+                     })},
         AcceptedCase{{"--plot", "run.svg"}, With([](auto& o) { o.plotFile = "run.svg"; })},
         AcceptedCase{{"--plot", "-.png"}, With([](auto& o) { o.plotFile = "-.png"; })},
         // The ending names the format, in any case.
@@ -209,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--seed"}, "--seed: missing value"},
         RejectedCase{{"--generations", "--population"}, "--generations: missing value"},
         RejectedCase{{"--population=yes"}, "--population: takes no value"},
+        RejectedCase{{"--diversity=1"}, "--diversity: takes no value"},
+        RejectedCase{{"--diversity", "--diversity"}, "--diversity: given more than once"},
         // A picture holds every generation in memory.
         RejectedCase{{"--plot", "run.png", "--generations", "1000001"},
                      "--plot: draws at most 1000000 generations, not 1000001"},
@@ -312,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TraceUsage, NamesEveryOption)
 {
-    for (const auto option :
-         {"--seed N", "--generations N", "--population", "--plot FILE", "--help", "--version"}) {
+    for (const auto option : {"--seed N", "--generations N", "--population", "--diversity",
+                              "--plot FILE", "--help", "--version"}) {
         EXPECT_NE(TraceUsage().find(option), std::string_view::npos) << option;
         EXPECT_NE(TraceUsageHint().find(option), std::string_view::npos) << option;
     }

@@ -416,6 +416,24 @@ TEST_F(TraceToolPlot, AppearsAfterASuccessfulRun)
     EXPECT_EQ(scratch_.Names(), std::set<std::string>{"run.svg"});
 }
 
+// The diversity's two panels are drawn below the others, from the same run
+// as the columns written.
+TEST_F(TraceToolPlot, WithDiversityHasTwoPanelsMore)
+{
+    const std::string plain = scratch_.PathOf("plain.png");
+    const std::string spread = scratch_.PathOf("spread.png");
+    const auto without = RunTraceTool({"--seed", "64", "--plot", plain});
+    const auto with = RunTraceTool({"--seed", "64", "--diversity", "--plot", spread});
+    ASSERT_EQ(without.exitStatus, 0) << without.err;
+    ASSERT_EQ(with.exitStatus, 0) << with.err;
+    EXPECT_EQ(Lines(with.out)[0], Header + ",distinct,mean_distance,best_copies");
+    const QImage first(QString::fromStdString(plain));
+    const QImage second(QString::fromStdString(spread));
+    EXPECT_EQ(second.width(), first.width());
+    EXPECT_EQ(second.height(), 2 * first.height());
+    EXPECT_EQ(second.copy(0, 0, first.width(), first.height()), first);
+}
+
 TEST_F(TraceToolPlot, DrawsHowFarBelowOneTheBestAndTheMeanStay)
 {
     const std::string plot = scratch_.PathOf("run.png");

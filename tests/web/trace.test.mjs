@@ -154,6 +154,70 @@ for (const [seed, generations] of [[135, 100], [99805, 300], [12345, 100000]]) {
   });
 }
 
+// With diversity=1 the page is gapeaks-trace --diversity: its columns, and
+// its picture with the two panels more, for a stuck run, a searching one,
+// one that reaches fitness 1 early and a variant; diversity=0 is the plain
+// trace.
+const diversityRuns = [
+  { seed: 64, generations: 100, query: '', args: [], shape: [50, 25, 1, 2] },
+  { seed: 99805, generations: 300, query: '', args: [], shape: [50, 25, 1, 2] },
+  { seed: 135, generations: 2000, query: '', args: [], shape: [50, 25, 1, 2] },
+  { seed: 7, generations: 60, query: '&population-size=9&parents=3&elites=0',
+    args: ['--population-size', '9', '--parents', '3', '--elites', '0'], shape: [9, 3, 0, 2] },
+];
+
+for (const { seed, generations, query, args, shape } of diversityRuns) {
+  test(`seed ${seed}${query}, diversity=1: gapeaks-trace --diversity and its picture`,
+    async () => {
+      const tool = ['--seed', String(seed), '--generations', String(generations), ...args];
+      const page = await web.open(
+        `trace.html?seed=${seed}&generations=${generations}&diversity=1${query}`);
+      await page.waitForSelector('body[data-state="done"]');
+      assert.equal(await page.$eval('#csv', (pre) => pre.textContent),
+        await native(tracePath, [...tool, '--diversity']));
+      assert.equal(await page.$eval('#trace-diversity', (box) => box.checked), true);
+      const description = await assertSamePicture(page, 'trace-picture', 'trace-diversity',
+        [seed, generations, ...shape]);
+      assert.equal(description.panels.length, 4);
+      // The words say it too, for a screen reader and under the picture.
+      const text = await page.$eval('#trace-picture-text', (e) => e.textContent);
+      assert.equal(text, description.text);
+      assert.match(text, / The population holds \d+ values? (throughout|from generation \d+); \d+ of its \d+ rows (is a copy|are copies) of the best; two rows differ in [\d.]+ genes on average\.$/);
+      assert.equal(await accessibleName(page, '#trace-picture'), text);
+      await page.close();
+    });
+}
+
+test('the stuck run of seed 64 says in words how its population collapsed', async () => {
+  const page = await web.open('trace.html?seed=64&generations=100&diversity=1');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.match(await page.$eval('#trace-picture-text', (e) => e.textContent),
+    / The population holds 12 values from generation 100; 34 of its 50 rows are copies of the best; two rows differ in 0\.8408163265306122 genes on average\.$/);
+  await page.close();
+});
+
+test('the diversity checkbox runs --diversity and names it in the address', async () => {
+  const page = await web.open('trace.html?seed=99805&generations=30&diversity=0&elites=2');
+  await page.waitForSelector('body[data-state="done"]');
+  const plain = ['--seed', '99805', '--generations', '30', '--elites', '2'];
+  assert.equal(await page.$eval('#trace-diversity', (box) => box.checked), false);
+  assert.equal(await page.$eval('#csv', (pre) => pre.textContent), await native(tracePath, plain));
+  await page.click('#trace-diversity');
+  await page.click('#trace-run');
+  await page.waitForFunction(() => location.search.includes('diversity=1'));
+  assert.equal(new URL(page.url()).search, '?seed=99805&generations=30&diversity=1&elites=2');
+  assert.equal(await page.$eval('#csv', (pre) => pre.textContent),
+    await native(tracePath, [...plain, '--diversity']));
+  await assertSamePicture(page, 'trace-picture', 'trace-diversity', [99805, 30, 50, 25, 2, 2]);
+  // And off again: the address without it, the plain trace and picture.
+  await page.click('#trace-diversity');
+  await page.click('#trace-run');
+  await page.waitForFunction(() => !location.search.includes('diversity'));
+  assert.equal(await page.$eval('#csv', (pre) => pre.textContent), await native(tracePath, plain));
+  await assertSamePicture(page, 'trace-picture', 'trace', [99805, 30, 50, 25, 2, 2]);
+  await page.close();
+});
+
 // What the picture shows, in words, for a screen reader and under the
 // picture: the tool's title, with where the best stands.
 const outcomes = [
@@ -223,6 +287,11 @@ const refusedAddresses = [
   ['seed=1&generations=1e3', null, "generations: '1e3' is not a decimal integer from 0 to 1000000"],
   ['seed=1&generations=%2B5', null, "generations: '+5' is not a decimal integer from 0 to 1000000"],
   ['seed=7&population=1', null, "unknown parameter 'population'"],
+  // diversity is the tool's flag, asked for by 1 and left out by 0.
+  ['seed=1&diversity=2', null, "diversity: '2' is not a decimal integer from 0 to 1"],
+  ['seed=1&diversity=yes', null, "diversity: 'yes' is not a decimal integer from 0 to 1"],
+  ['seed=1&diversity=', null, "diversity: '' is not a decimal integer from 0 to 1"],
+  ['seed=1&diversity=1&diversity=1', null, 'diversity: given more than once'],
   // The page draws every run it shows, so it takes as many generations as
   // the tool draws, not the 2147483647 the tool writes.
   ['seed=1&generations=1000001', null,
@@ -247,7 +316,7 @@ test('the fields show the limits that the engine sets', async () => {
   const page = await web.open('trace.html?seed=1&generations=1');
   await page.waitForSelector('body[data-state="done"]');
   assert.deepEqual(await page.$$eval('#trace-form > label', (all) => all.map((l) => l.textContent)),
-    ['seed (0 to 4294967295)', 'generations (0 to 1000000)']);
+    ['seed (0 to 4294967295)', 'generations (0 to 1000000)', 'diversity']);
   await page.close();
 });
 

@@ -175,14 +175,16 @@ for (const [query, args, own] of refusedAddresses) {
   });
 }
 
-// Each generation's best fitness and population (values in row order) as
-// gapeaks-trace --population writes them.
+// Each generation's best fitness and population (values in row order), and
+// its distinct values and copies of the best, as gapeaks-trace --population
+// --diversity writes them.
 async function populations(seed, generations, shape = []) {
   const csv = await native(tracePath, ['--seed', String(seed), '--generations',
-    String(generations), '--population', ...shape]);
+    String(generations), '--population', '--diversity', ...shape]);
   return csv.trim().split('\n').slice(1).map((row) => {
-    const [, , best, , population] = row.split(',');
-    return { best: Number(best), population };
+    const [, bestX, best, , distinct, , copies, population] = row.split(',');
+    return { best: Number(best), bestValue: String(Number(bestX) * 256), distinct: Number(distinct),
+      copies: Number(copies), population };
   });
 }
 
@@ -192,12 +194,19 @@ const runState = (page) => page.evaluate(() => ({
   generation: Number(document.getElementById('Label2').textContent),
   best: document.getElementById('Label3').textContent,
   population: document.getElementById('population-values').textContent,
+  marked: [...document.querySelectorAll('#population-values mark')].map((m) => m.textContent),
+  status: document.getElementById('run-status').textContent,
 }));
 
 async function assertShowsGeneration(page, trace, generation) {
   const state = await runState(page);
+  const { distinct, copies, bestValue } = trace[generation];
   assert.equal(state.generation, generation);
   assert.equal(state.population, trace[generation].population);
+  // The copies of the best are marked, and the status line counts them.
+  assert.deepEqual(state.marked, Array(copies).fill(bestValue));
+  assert.ok(state.status.endsWith(`; ${distinct} distinct ${distinct === 1 ? 'value' : 'values'}, ` +
+    `${copies} ${copies === 1 ? 'copy' : 'copies'} of the best`), state.status);
   if (generation === 0) {
     assert.equal(state.best, '');
   } else {
@@ -340,7 +349,7 @@ for (const [name, viewport] of viewports) {
         assert.equal(frame.right - frame.left, 696);
       }
       assert.match(await page.$eval('#run-status', (e) => e.textContent),
-        /^Generation 0, best fitness 0\.\d+$/);
+        /^Generation 0, best fitness 0\.\d+; \d+ distinct values, \d+ cop(y|ies) of the best$/);
       await page.close();
     });
 }

@@ -37,6 +37,11 @@ void Declare(CommandLine& line, TraceOptions& options)
     line.AddFlag("--population", options.population,
                  {"", "add a column with the encoded chromosomes (0 to 255), one\n"
                       "per row of the population"});
+    line.AddFlag("--diversity", options.diversity,
+                 {"", "add three columns after mean_fitness: the distinct values\n"
+                      "among the rows, the mean Hamming distance over the pairs of\n"
+                      "rows (0 to 8) and the rows that are copies of the best;\n"
+                      "with --plot, the picture draws them in a panel of its own"});
     line.AddPath("--matings", options.matingsFile,
                  {"FILE", "also write one CSV row per mating of every step into\n"
                           "FILE, the draws of each and what they made:\n"
@@ -82,7 +87,8 @@ std::string TraceUsage()
         Program, Declare,
         "Runs the gapeaks genetic search without a window and writes one CSV row for\n"
         "the first population and one after each generation on standard output:\n"
-        "  generation,best_x,best_fitness,mean_fitness[,population]\n",
+        "  generation,best_x,best_fitness,mean_fitness[,distinct,mean_distance,\n"
+        "  best_copies][,population]\n",
         "Options also take the form --seed=N and may each be given once. --help and\n"
         "--version are answered wherever they stand, --help first, and the rest of\n"
         "the line is then ignored. Exit status: 0 on success, 1 when the output or\n"

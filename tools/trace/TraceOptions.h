@@ -19,6 +19,7 @@ struct TraceOptions
     std::int32_t generations = DefaultGenerations;
     SearchShape shape;                      // the variant of the search; the window's by default
     bool population = false;                // add the population column
+    bool diversity = false;                 // add the diversity columns
     std::optional<std::string> plotFile;    // --plot FILE
     std::optional<std::string> matingsFile; // --matings FILE
     bool help = false;                      // print the usage and do nothing else

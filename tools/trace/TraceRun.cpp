@@ -13,7 +13,7 @@ bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& s
         const GenerationRecord row = run.Record();
         writer.WriteRow(row, run.Search());
         if (observe) {
-            observe(row);
+            observe(row, run.Search());
         }
         if (step == generations) {
             break;

@@ -10,8 +10,9 @@ namespace gapeaks {
 class TraceWriter;
 
 // Sees every row (GenerationRecord, what the trace says of one generation)
-// as it is written, e.g. to draw the run afterwards.
-using TraceObserver = std::function<void(const GenerationRecord&)>;
+// as it is written, with the search it was taken from, e.g. to draw the run
+// afterwards.
+using TraceObserver = std::function<void(const GenerationRecord&, const GeneticSearch&)>;
 
 // Sees every mating of every step as it is made, with the generation it
 // produces.

@@ -16,11 +16,12 @@ struct GenerationRecord;
 class TraceWriter
 {
 public:
-    TraceWriter(int fd, bool withPopulation);
+    TraceWriter(int fd, bool withPopulation, bool withDiversity = false);
 
     void WriteHeader();
 
-    // One row; the population column, when asked for, comes from the search.
+    // One row; the diversity and the population columns, when asked for,
+    // come from the search.
     void WriteRow(const GenerationRecord& row, const GeneticSearch& search);
 
     // Writes out what is buffered; true when everything reached the descriptor.
@@ -32,6 +33,7 @@ public:
 private:
     FdWriter out_;
     bool withPopulation_;
+    bool withDiversity_;
 };
 
 } // namespace gapeaks

@@ -75,12 +75,14 @@ int Run(const gapeaks::TraceOptions& options)
         }
     }
 
-    TraceWriter writer(STDOUT_FILENO, options.population);
+    TraceWriter writer(STDOUT_FILENO, options.population, options.diversity);
     std::optional<TracePlot> picture;
     TraceObserver observe;
     if (plot) {
-        picture.emplace(seed, options.shape);
-        observe = [&picture](const GenerationRecord& row) { picture->Add(row); };
+        picture.emplace(seed, options.shape, options.diversity);
+        observe = [&picture](const GenerationRecord& row, const GeneticSearch& search) {
+            picture->Add(row, search);
+        };
     }
     std::optional<FdWriter> matingsOut;
     MatingObserver matings;

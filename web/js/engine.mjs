@@ -8,7 +8,7 @@
 // must be the one this wrapper is written for.
 
 // The version of the engine's interface that this wrapper speaks.
-const InterfaceVersion = 10;
+const InterfaceVersion = 11;
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -114,6 +114,12 @@ export class Engine {
   runPopulation() { return this.#doubles(this.#fn.gp_run_population()); }
   // An Int32Array of the population's values, row by row.
   runValues() { return this.#int32s(this.#fn.gp_run_values()); }
+  // How spread out the population is: { distinct, distanceSum, bestCopies,
+  // best }, as gapeaks-trace --diversity counts it, and the best's value.
+  runDiversity() {
+    const [distinct, distanceSum, bestCopies, best] = this.#int32s(this.#fn.gp_run_diversity());
+    return { distinct, distanceSum, bestCopies, best };
+  }
   curve() { return this.#doubles(this.#fn.gp_curve()); }
   runBestText(separator) {
     return this.#text(this.#fn.gp_run_best_text(...this.#input(encoder.encode(separator))));
@@ -125,9 +131,11 @@ export class Engine {
   }
 
   // gapeaks-trace --seed seed --generations generations and the variant in
-  // `values` (from readQuery), kept for its picture.
+  // `values` (from readQuery), with --diversity when they ask for it, kept
+  // for its picture.
   trace(seed, generations, values) {
-    return this.#text(this.#fn.gp_trace(seed >>> 0, generations, ...this.#shapes(values.shape)));
+    return this.#text(this.#fn.gp_trace(seed >>> 0, generations, values.diversity ? 1 : 0,
+      ...this.#shapes(values.shape)));
   }
 
   // The step of the run of that seed and variant (`values`, from readQuery)

@@ -10,6 +10,7 @@ const $ = (id) => document.getElementById(id);
 const form = $('trace-form');
 const seedField = $('trace-seed');
 const generationsField = $('trace-generations');
+const diversityField = $('trace-diversity');
 const error = $('trace-error');
 const csv = $('csv');
 const canvas = $('trace-picture');
@@ -34,6 +35,7 @@ function run(engine, pairs) {
   const { generations } = read.values;
   const seed = read.values.seed ?? engine.clockSeed();
   seedField.value = String(seed);
+  diversityField.checked = read.values.diversity === 1;
   const text = engine.trace(seed, generations, read.values);
   csv.textContent = text;
   redraw = () => drawPicture(canvas, caption, engine.tracePicture());
@@ -61,9 +63,11 @@ startPage(error, (engine) => {
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     // The form's fields in place of the address's, the rest kept; of the
-    // settings only those that are not the window's.
-    const named = new Set(['seed', 'generations', ...settings.names()]);
+    // settings only those that are not the window's; diversity only when
+    // asked for, as the tool's flag.
+    const named = new Set(['seed', 'generations', 'diversity', ...settings.names()]);
     const pairs = [['seed', seedField.value], ['generations', generationsField.value],
+      ...(diversityField.checked ? [['diversity', '1']] : []),
       ...settings.pairs(), ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
@@ -80,6 +84,7 @@ startPage(error, (engine) => {
   const first = (name, fallback) => pairs.find(([n]) => n === name)?.[1] ?? fallback;
   seedField.value = first('seed', '');
   generationsField.value = first('generations', String(defaultGenerations));
+  diversityField.checked = first('diversity', '0') === '1';
   settings.fill(pairs);
   $('trace-settings-box').open = settings.named(pairs);
   run(engine, pairs);

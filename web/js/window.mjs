@@ -75,14 +75,39 @@ startPage(error, (engine) => {
       : `How generation ${generation} was made`;
   };
 
+  // The population's values row by row, as gapeaks-trace --population
+  // writes them, the copies of the best marked.
+  const showValues = (values, bestValue) => {
+    const parts = [];
+    let text = '';
+    values.forEach((value, row) => {
+      text += row > 0 ? ' ' : '';
+      if (value !== bestValue) {
+        text += String(value);
+        return;
+      }
+      parts.push(text);
+      text = '';
+      const mark = document.createElement('mark');
+      mark.textContent = String(value);
+      parts.push(mark);
+    });
+    parts.push(text);
+    $('population-values').replaceChildren(...parts);
+  };
+
   // The run's state in words beside the window, readable on any screen: the
-  // generation, the best fitness, and the population's values row by row,
-  // as gapeaks-trace --population writes them.
+  // generation, the best fitness, how many values the population holds and
+  // how many rows copy the best, as gapeaks-trace --diversity counts them,
+  // and the population's values.
   const tell = (generation, best) => {
-    $('run-status').textContent = `Generation ${generation}, best fitness ${best}`;
+    const { distinct, bestCopies, best: bestValue } = engine.runDiversity();
+    $('run-status').textContent = `Generation ${generation}, best fitness ${best}; ` +
+      `${distinct} distinct ${distinct === 1 ? 'value' : 'values'}, ` +
+      `${bestCopies} ${bestCopies === 1 ? 'copy' : 'copies'} of the best`;
     $('population-summary').textContent = `The values of generation ${generation}, ` +
-      `rows 1 to ${size}`;
-    $('population-values').textContent = [...engine.runValues()].join(' ');
+      `rows 1 to ${size}; the best's copies, ${bestValue}, marked`;
+    showValues([...engine.runValues()], bestValue);
     describe(generation, best);
   };
 
