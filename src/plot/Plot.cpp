@@ -1,5 +1,6 @@
 #include "Plot.h"
 
+#include "GenealogyDrawing.h"
 #include "PlotPicture.h"
 #include "QtStart.h"
 #include "StopSignals.h"
@@ -81,7 +82,7 @@ std::string EnsureApplication()
 // The picture is encoded in memory and written in one go: the file's error is
 // then the system's own (ENOSPC, EPIPE), and libpng reports no failed write of
 // its own on stderr.
-bool EncodePng(PlotPicture& picture, QByteArray& bytes)
+template <class Drawing> bool EncodePng(Drawing& picture, QByteArray& bytes)
 {
     QImage image(picture.Size(), QImage::Format_RGB32);
     if (image.isNull()) {
@@ -96,7 +97,8 @@ bool EncodePng(PlotPicture& picture, QByteArray& bytes)
     return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
 }
 
-bool EncodeSvg(PlotPicture& picture, const std::string& title, QByteArray& bytes)
+template <class Drawing>
+bool EncodeSvg(Drawing& picture, const std::string& title, QByteArray& bytes)
 {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
@@ -140,6 +142,20 @@ std::string WriteAll(int fd, const QByteArray& bytes)
     return {};
 }
 
+// Draws and writes one picture, Qt's messages dropped (see Write).
+template <class Drawing>
+std::string Encode(int fd, PlotFormat format, Drawing& picture, const std::string& title)
+{
+    QByteArray bytes;
+    const bool encoded =
+        format == PlotFormat::Svg ? EncodeSvg(picture, title, bytes) : EncodePng(picture, bytes);
+    if (!encoded) {
+        return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
+                                         : "cannot draw the plot as PNG";
+    }
+    return WriteAll(fd, bytes);
+}
+
 std::string Write(int fd, PlotFormat format, const Picture& description)
 {
     if (description.panels.empty()) {
@@ -163,14 +179,21 @@ std::string Write(int fd, PlotFormat format, const Picture& description)
     }
 
     PlotPicture picture(description.panels);
-    QByteArray bytes;
-    const bool encoded = format == PlotFormat::Svg ? EncodeSvg(picture, description.title, bytes)
-                                                   : EncodePng(picture, bytes);
-    if (!encoded) {
-        return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
-                                         : "cannot draw the plot as PNG";
+    return Encode(fd, format, picture, description.title);
+}
+
+std::string WriteFamily(int fd, PlotFormat format, const GenealogyPicture& description)
+{
+    if (description.rows < 1 || description.ancestors.empty()) {
+        return "nothing to plot: no generations";
     }
-    return WriteAll(fd, bytes);
+    const QtFatalGuard quiet(program_invocation_short_name, "cannot draw the plot: Qt failed",
+                             QtFatalGuard::Others::Dropped);
+    if (std::string problem = EnsureApplication(); !problem.empty()) {
+        return problem;
+    }
+    const GenealogyDrawing picture(description);
+    return Encode(fd, format, picture, description.title);
 }
 
 } // namespace
@@ -179,6 +202,17 @@ std::string WritePlot(int fd, PlotFormat format, const Picture& picture)
 {
     try {
         return Write(fd, format, picture);
+    } catch (const std::exception& e) {
+        return std::string("cannot draw the plot: ") + e.what();
+    } catch (...) {
+        return "cannot draw the plot: an unknown error";
+    }
+}
+
+std::string WritePlot(int fd, PlotFormat format, const GenealogyPicture& picture)
+{
+    try {
+        return WriteFamily(fd, format, picture);
     } catch (const std::exception& e) {
         return std::string("cannot draw the plot: ") + e.what();
     } catch (...) {

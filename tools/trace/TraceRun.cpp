@@ -5,7 +5,8 @@
 namespace gapeaks {
 
 bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& shape,
-              TraceWriter& writer, const TraceObserver& observe, const MatingObserver& matings)
+              TraceWriter& writer, const TraceObserver& observe, const MatingObserver& matings,
+              const SearchObserver& searched)
 {
     SearchRun run(seed, shape);
     writer.WriteHeader();
@@ -14,6 +15,9 @@ bool RunTrace(std::uint32_t seed, std::int32_t generations, const SearchShape& s
         writer.WriteRow(row, run.Search());
         if (observe) {
             observe(row);
+        }
+        if (searched) {
+            searched(run.Search());
         }
         if (step == generations) {
             break;
