@@ -123,7 +123,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 10;
+constexpr std::int32_t InterfaceVersion = 11;
 
 PageQuery query;
 std::optional<SearchRun> run;
