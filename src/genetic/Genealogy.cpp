@@ -62,8 +62,7 @@ void Genealogy::EndStep(const GeneticSearch& search)
         row.elite = true;
         row.parentA = r;
         row.parentB = r;
-        row.fromA = true;
-        row.fromB = true;
+        row.fromA = true; // the whole of it, from its one parent
     }
     const std::vector<MatingRecord>& matings = matings_.back();
     for (std::size_t m = 0; m < matings.size(); ++m) {
