@@ -318,7 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "--generations=",
                   "",
                   MaxPlottedGenerations,
-                  {"--plot", "p.png"}}));
+                  {"--plot", "p.png"}},
+        LimitCase{"at most " + std::to_string(MaxGenealogyGenerations) + " generations",
+                  "--generations=",
+                  "",
+                  MaxGenealogyGenerations,
+                  {"--genealogy", "f.svg"}}));
 
 TEST(TraceUsage, NamesEveryOption)
 {

@@ -55,14 +55,15 @@ void Declare(CommandLine& line, TraceOptions& options)
                                  "axis past 300; FILE is replaced only once the whole run\n"
                                  "has been written";
     line.AddPath("--plot", options.plotFile, {"FILE", plotHelp});
-    const std::string genealogyHelp = "also draw the run's family into FILE: generation across,\n"
-                                      "rank position down, a line from each row to each parent\n"
-                                      "drawn for it (thin when it gave no gene), the best of the\n"
-                                      "last generation and its ancestors bold; FILE ends in .png\n"
-                                      "or .svg; at most " +
-                                      std::to_string(MaxGenealogyGenerations) +
-                                      " generations; FILE is replaced only once\n"
-                                      "the whole run has been written";
+    const std::string genealogyHelp =
+        "also draw the run's family into FILE: generation across,\n"
+        "rank position down, a line from each row to each parent\n"
+        "drawn for it (thin when it gave no gene), the last best in\n"
+        "red, its ancestors dark, those holding its genes bold; FILE\n"
+        "ends in .png or .svg; at most " +
+        std::to_string(MaxGenealogyGenerations) +
+        " generations; FILE is\n"
+        "replaced only once the whole run has been written";
     line.AddPath("--genealogy", options.genealogyFile, {"FILE", genealogyHelp});
 }
 
