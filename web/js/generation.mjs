@@ -216,11 +216,12 @@ function ancestryList(list, tree, texts, ops, viewOf) {
             : node.cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`).join(', ');
         const flips = node.flips.length === 0 ? 'no flip'
           : `${node.flips.length === 1 ? 'flip of gene' : 'flips of genes'} ${listed(node.flips)}`;
-        const parentB = node.b === node.a ? 'itself again' : parentLink(g - 1, node.b);
+        const parents = node.b === node.a
+          ? `${parentLink(g - 1, node.a)}, drawn as both parents,`
+          : `${parentLink(g - 1, node.a)} (gave ${genesText(node.genesA)}) and ` +
+            `${parentLink(g - 1, node.b)} (gave ${genesText(node.genesB)})`;
         made = `Made by mating ${node.mating}, its ${node.child === 1 ? 'first' : 'second'} ` +
-          `child, of ${parentLink(g - 1, node.a)} (gave ${genesText(node.genesA)}) and ` +
-          `${parentB} (gave ${genesText(node.genesB)}) of generation ${g - 1}; ${draws}; ` +
-          `${flips}.`;
+          `child, of ${parents} of generation ${g - 1}; ${draws}; ${flips}.`;
       }
       return `<li class="ancestor" id="${nodeId(g, node.position)}"><strong>rank ` +
         `${node.position}</strong>, row ${node.row}: value ${node.value}, x ${x}, fitness ` +
