@@ -17,13 +17,15 @@ struct TraceOptions
 {
     std::optional<std::uint32_t> seed; // none: seed from the clock
     std::int32_t generations = DefaultGenerations;
-    SearchShape shape;                        // the variant of the search; the window's by default
-    bool population = false;                  // add the population column
-    std::optional<std::string> plotFile;      // --plot FILE
-    std::optional<std::string> matingsFile;   // --matings FILE
-    std::optional<std::string> genealogyFile; // --genealogy FILE
-    bool help = false;                        // print the usage and do nothing else
-    bool version = false;                     // print the version and do nothing else
+    SearchShape shape;                      // the variant of the search; the window's by default
+    bool population = false;                // add the population column
+    std::optional<std::string> plotFile;    // --plot FILE
+    std::optional<std::string> matingsFile; // --matings FILE
+    bool help = false;                      // print the usage and do nothing else
+    bool version = false;                   // print the version and do nothing else
+
+    // --genealogy FILE
+    std::optional<std::string> genealogyFile;
 
     friend bool operator==(const TraceOptions&, const TraceOptions&) = default;
 
