@@ -48,7 +48,7 @@ GenealogyDrawing::GenealogyDrawing(const GenealogyPicture& picture) : picture_(p
 {
     const int columns = std::max(1, picture.lastGeneration - picture.firstGeneration);
     column_ = std::clamp(1800.0 / columns, 6.0, 40.0);
-    row_ = std::clamp(560.0 / std::max(1, picture.rows - 1), 2.0, 14.0);
+    row_ = std::clamp(560.0 / std::max(1, picture.rows - 1), 2.0, 40.0);
     const double width = Left + Right + column_ * columns;
     const double height = Top + Bottom + row_ * std::max(1, picture.rows - 1);
     size_ = QSize(std::max(MinWidth, static_cast<int>(std::ceil(width))),
