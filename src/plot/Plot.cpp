@@ -98,7 +98,8 @@ template <class Drawing> bool EncodePng(Drawing& picture, QByteArray& bytes)
 }
 
 template <class Drawing>
-bool EncodeSvg(Drawing& picture, const std::string& title, QByteArray& bytes)
+bool EncodeSvg(Drawing& picture, const std::string& title, const std::string& text,
+               QByteArray& bytes)
 {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
@@ -112,6 +113,9 @@ bool EncodeSvg(Drawing& picture, const std::string& title, QByteArray& bytes)
     generator.setResolution(96);
     // The generator copies the title into the XML as it is.
     generator.setTitle(QString::fromStdString(title).toHtmlEscaped());
+    if (!text.empty()) {
+        generator.setDescription(QString::fromStdString(text).toHtmlEscaped());
+    }
     QPainter painter;
     if (!painter.begin(&generator)) {
         return false;
@@ -144,11 +148,12 @@ std::string WriteAll(int fd, const QByteArray& bytes)
 
 // Draws and writes one picture, Qt's messages dropped (see Write).
 template <class Drawing>
-std::string Encode(int fd, PlotFormat format, Drawing& picture, const std::string& title)
+std::string Encode(int fd, PlotFormat format, Drawing& picture, const std::string& title,
+                   const std::string& text = {})
 {
     QByteArray bytes;
-    const bool encoded =
-        format == PlotFormat::Svg ? EncodeSvg(picture, title, bytes) : EncodePng(picture, bytes);
+    const bool encoded = format == PlotFormat::Svg ? EncodeSvg(picture, title, text, bytes)
+                                                   : EncodePng(picture, bytes);
     if (!encoded) {
         return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
                                          : "cannot draw the plot as PNG";
@@ -193,7 +198,8 @@ std::string WriteFamily(int fd, PlotFormat format, const GenealogyPicture& descr
         return problem;
     }
     const GenealogyDrawing picture(description);
-    return Encode(fd, format, picture, description.title);
+    // Its text alternative goes into the SVG too, for those who cannot see it.
+    return Encode(fd, format, picture, description.title, description.text);
 }
 
 } // namespace

@@ -57,6 +57,11 @@ TEST_F(TraceGenealogy, TitleSaysWhenTheBestFirstLed)
         const auto at = svg.find("<title>");
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(svg.substr(at + 7, c.title.size()), c.title);
+        // The text alternative says the same, then what the picture shows.
+        const auto desc = svg.find("<desc>");
+        ASSERT_NE(desc, std::string::npos);
+        EXPECT_EQ(svg.substr(desc + 6, c.title.size()), c.title);
+        EXPECT_NE(svg.find("across, rank positions 1 to ", desc), std::string::npos);
     }
 }
 
