@@ -8,6 +8,11 @@ std::string WritePlot(int, PlotFormat, const Picture&)
     return "this build has no pictures";
 }
 
+std::string WritePlot(int, PlotFormat, const GenealogyPicture&)
+{
+    return "this build has no pictures";
+}
+
 std::string WritePlot(int, PlotFormat, const std::vector<PlotPanel>&)
 {
     return "this build has no pictures";

@@ -1,5 +1,6 @@
 #include "Plot.h"
 
+#include "GenealogyDrawing.h"
 #include "PlotPicture.h"
 #include "QtStart.h"
 #include "StopSignals.h"
@@ -81,7 +82,7 @@ std::string EnsureApplication()
 // The picture is encoded in memory and written in one go: the file's error is
 // then the system's own (ENOSPC, EPIPE), and libpng reports no failed write of
 // its own on stderr.
-bool EncodePng(PlotPicture& picture, QByteArray& bytes)
+template <class Drawing> bool EncodePng(Drawing& picture, QByteArray& bytes)
 {
     QImage image(picture.Size(), QImage::Format_RGB32);
     if (image.isNull()) {
@@ -96,7 +97,9 @@ bool EncodePng(PlotPicture& picture, QByteArray& bytes)
     return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
 }
 
-bool EncodeSvg(PlotPicture& picture, const std::string& title, QByteArray& bytes)
+template <class Drawing>
+bool EncodeSvg(Drawing& picture, const std::string& title, const std::string& text,
+               QByteArray& bytes)
 {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
@@ -110,6 +113,9 @@ bool EncodeSvg(PlotPicture& picture, const std::string& title, QByteArray& bytes
     generator.setResolution(96);
     // The generator copies the title into the XML as it is.
     generator.setTitle(QString::fromStdString(title).toHtmlEscaped());
+    if (!text.empty()) {
+        generator.setDescription(QString::fromStdString(text).toHtmlEscaped());
+    }
     QPainter painter;
     if (!painter.begin(&generator)) {
         return false;
@@ -140,6 +146,21 @@ std::string WriteAll(int fd, const QByteArray& bytes)
     return {};
 }
 
+// Draws and writes one picture, Qt's messages dropped (see Write).
+template <class Drawing>
+std::string Encode(int fd, PlotFormat format, Drawing& picture, const std::string& title,
+                   const std::string& text = {})
+{
+    QByteArray bytes;
+    const bool encoded = format == PlotFormat::Svg ? EncodeSvg(picture, title, text, bytes)
+                                                   : EncodePng(picture, bytes);
+    if (!encoded) {
+        return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
+                                         : "cannot draw the plot as PNG";
+    }
+    return WriteAll(fd, bytes);
+}
+
 std::string Write(int fd, PlotFormat format, const Picture& description)
 {
     if (description.panels.empty()) {
@@ -163,14 +184,22 @@ std::string Write(int fd, PlotFormat format, const Picture& description)
     }
 
     PlotPicture picture(description.panels);
-    QByteArray bytes;
-    const bool encoded = format == PlotFormat::Svg ? EncodeSvg(picture, description.title, bytes)
-                                                   : EncodePng(picture, bytes);
-    if (!encoded) {
-        return format == PlotFormat::Svg ? "cannot draw the plot as SVG"
-                                         : "cannot draw the plot as PNG";
+    return Encode(fd, format, picture, description.title);
+}
+
+std::string WriteFamily(int fd, PlotFormat format, const GenealogyPicture& description)
+{
+    if (description.rows < 1 || description.ancestors.empty()) {
+        return "nothing to plot: no generations";
     }
-    return WriteAll(fd, bytes);
+    const QtFatalGuard quiet(program_invocation_short_name, "cannot draw the plot: Qt failed",
+                             QtFatalGuard::Others::Dropped);
+    if (std::string problem = EnsureApplication(); !problem.empty()) {
+        return problem;
+    }
+    const GenealogyDrawing picture(description);
+    // Its text alternative goes into the SVG too, for those who cannot see it.
+    return Encode(fd, format, picture, description.title, description.text);
 }
 
 } // namespace
@@ -179,6 +208,17 @@ std::string WritePlot(int fd, PlotFormat format, const Picture& picture)
 {
     try {
         return Write(fd, format, picture);
+    } catch (const std::exception& e) {
+        return std::string("cannot draw the plot: ") + e.what();
+    } catch (...) {
+        return "cannot draw the plot: an unknown error";
+    }
+}
+
+std::string WritePlot(int fd, PlotFormat format, const GenealogyPicture& picture)
+{
+    try {
+        return WriteFamily(fd, format, picture);
     } catch (const std::exception& e) {
         return std::string("cannot draw the plot: ") + e.what();
     } catch (...) {

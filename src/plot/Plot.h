@@ -3,6 +3,7 @@
 // Pictures described in Picture.h drawn into one PNG or SVG file, with no
 // display and no Qt in sight of the caller.
 
+#include "GenealogyPicture.h"
 #include "Picture.h"
 #include "PlotFileName.h"
 
@@ -30,6 +31,9 @@ namespace gapeaks {
 // the C locale draws its first picture before starting them or after they
 // have ended.
 std::string WritePlot(int fd, PlotFormat format, const Picture& picture);
+
+// The same for a run's family (GenealogyPicture), drawn whole.
+std::string WritePlot(int fd, PlotFormat format, const GenealogyPicture& picture);
 
 // The same for panels alone, titled by the first.
 std::string WritePlot(int fd, PlotFormat format, const std::vector<PlotPanel>& panels);

@@ -18,6 +18,10 @@ inline constexpr std::int32_t MaxTraceGenerations = std::numeric_limits<std::int
 // does the trace page, which draws every run it shows, along with its text.
 inline constexpr std::int32_t MaxPlottedGenerations = 1'000'000;
 
+// A genealogy plot draws every row of every generation and a line to each
+// of its parents: past this many generations the lines are a smear.
+inline constexpr std::int32_t MaxGenealogyGenerations = 200;
+
 // The generations of a run or a census that names none.
 inline constexpr std::int32_t DefaultGenerations = 100;
 

@@ -12,6 +12,7 @@
 #include "Decimal.h"
 #include "EngineExport.h"
 #include "EngineState.h"
+#include "Genealogy.h"
 #include "JsonObject.h"
 #include "Limits.h"
 #include "MatingsCsv.h"
@@ -20,6 +21,7 @@
 #include "ValueTexts.h"
 #include "WindowCharts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -197,6 +199,83 @@ GAPEAKS_EXPORT const char* gp_view_generation(std::uint32_t seed, std::int32_t g
         view.Object("wheel", wheelObject);
     }
     text = view.Objects("matings", matings).Close();
+    return engine::Hand(std::move(text));
+}
+
+// How far back the generation page follows the family of a generation's best.
+constexpr std::int32_t AncestryDepth = 12;
+
+// Where the best of generation `generation` (0 or more) of the run of that
+// seed and shape came from, as JSON: { generation, depth, generations }, the
+// generations from `generation` back `depth` of them or to generation 0,
+// each { generation, rows }, the rows of its ancestors (the best alone in
+// the first) at most once each however many descendants they have, by rank
+// position: { position, row, value, genes }, genes the best's genes it
+// holds as bits (Genealogy::BestGenes), and how it was made: kind "drawn" in
+// generation 0; "elite", carried over from the rank position `from` of the
+// generation before; or "bred", by mating `mating` (from 1, in the order
+// made) as its first or second child (`child` 1 or 2), from the parents at
+// rank positions a and b of the generation before, taking the genes
+// genesA from a and genesB from b (as bits), with the crossover's draws
+// cuts and the genes its own flips changed, in the order drawn, as flips.
+// It comes from the same mating records as gp_view_generation and
+// gapeaks-trace --genealogy.
+GAPEAKS_EXPORT const char* gp_view_ancestry(std::uint32_t seed, std::int32_t generation,
+                                            const std::int32_t* packedShape)
+{
+    const SearchShape shape = engine::ShapeAt(packedShape);
+    SearchRun run(seed, shape);
+    // One generation before the oldest shown, so that its rows' making is known.
+    const std::int32_t start = std::max(0, generation - AncestryDepth - 1);
+    while (run.Generation() < start) {
+        run.Step();
+    }
+    Genealogy family(run.Search());
+    while (run.Generation() < generation) {
+        family.Step(run);
+    }
+    const std::int32_t depth = std::min(AncestryDepth, generation);
+    const std::vector<std::vector<int>> ancestry = family.Ancestry(depth);
+    const std::vector<std::vector<std::uint8_t>> genes = family.BestGenes(depth);
+    std::vector<JsonObject> generations;
+    for (std::size_t back = 0; back < ancestry.size(); ++back) {
+        const auto g = generation - static_cast<std::int32_t>(back);
+        std::vector<JsonObject> rows;
+        for (const int position : ancestry[back]) {
+            const FamilyRow& row = family.At(g, position);
+            JsonObject node;
+            node.Integer("position", position)
+                .Integer("row", row.row)
+                .Integer("value", row.value)
+                .Integer("genes", genes[back][static_cast<std::size_t>(position)]);
+            if (g == 0) {
+                node.Text("kind", "drawn");
+            } else if (row.elite) {
+                node.Text("kind", "elite").Integer("from", row.parentA);
+            } else {
+                const MatingRecord& mating = family.MatingOf(g, position);
+                const int cuts[] = {mating.cut, mating.secondCut};
+                node.Text("kind", "bred")
+                    .Integer("mating", row.mating + 1)
+                    .Integer("child", row.second ? 2 : 1)
+                    .Integer("a", row.parentA)
+                    .Integer("b", row.parentB)
+                    .Integer("genesA", family.GenesFromA(g, position))
+                    .Integer("genesB", family.GenesFromB(g, position))
+                    .Integers("cuts", First(cuts, mating.cutCount))
+                    .Integers("flips", row.second
+                                           ? First(mating.secondFlips, mating.secondFlipCount)
+                                           : First(mating.flips, mating.flipCount));
+            }
+            rows.push_back(node);
+        }
+        generations.push_back(JsonObject().Integer("generation", g).Objects("rows", rows));
+    }
+    text = JsonObject()
+               .Integer("generation", generation)
+               .Integer("depth", AncestryDepth)
+               .Objects("generations", generations)
+               .Close();
     return engine::Hand(std::move(text));
 }
 

@@ -49,7 +49,7 @@ const TraceOptions Defaults;
 bool AsksForAPicture(const std::vector<std::string_view>& args)
 {
     return !GAPEAKS_PLOTS && std::any_of(args.begin(), args.end(), [](std::string_view arg) {
-        return arg.starts_with("--plot");
+        return arg.starts_with("--plot") || arg.starts_with("--genealogy");
     });
 }
 
@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{{"--plot", "a.png/run.Svg"},
                      With([](auto& o) { o.plotFile = "a.png/run.Svg"; })},
         AcceptedCase{{"--matings", "m.csv"}, With([](auto& o) { o.matingsFile = "m.csv"; })},
+        AcceptedCase{{"--genealogy", "f.svg", "--generations", "200"}, With([](auto& o) {
+                         o.genealogyFile = "f.svg";
+                         o.generations = 200;
+                     })},
         AcceptedCase{{"--matings=run.png", "--plot", "run.svg"}, With([](auto& o) {
                          o.matingsFile = "run.png";
                          o.plotFile = "run.svg";
@@ -229,6 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"--plot", "run.png/"}, "--plot: 'run.png/' does not end in .png or .svg"},
         RejectedCase{{"--plot", "run.png.bak", "--generations", "1000001"},
                      "--plot: 'run.png.bak' does not end in .png or .svg"},
+        // A family of every row drawn is a smear past 200 generations.
+        RejectedCase{{"--genealogy", "f.png", "--generations", "201"},
+                     "--genealogy: draws at most 200 generations, not 201"},
+        RejectedCase{{"--genealogy", "f.jpg"}, "--genealogy: 'f.jpg' does not end in .png or .svg"},
+        RejectedCase{{"--plot", "f.png", "--genealogy", "./f.png"},
+                     "--plot and --genealogy name the same file './f.png'"},
         RejectedCase{{"--bogus"}, "unknown option '--bogus'"}));
 
 // The settings of a variant fit together, and a default that does not is
@@ -316,7 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "--generations=",
                   "",
                   MaxPlottedGenerations,
-                  {"--plot", "p.png"}}));
+                  {"--plot", "p.png"}},
+        LimitCase{"at most " + std::to_string(MaxGenealogyGenerations) + " generations",
+                  "--generations=",
+                  "",
+                  MaxGenealogyGenerations,
+                  {"--genealogy", "f.svg"}}));
 
 TEST(TraceUsage, NamesEveryOption)
 {

@@ -8,6 +8,9 @@
 #include "ReadOptions.h"
 #include "ShapeOptions.h"
 
+#include <optional>
+#include <utility>
+
 namespace gapeaks {
 
 namespace {
@@ -57,6 +60,16 @@ void Declare(CommandLine& line, TraceOptions& options)
                                  "axis past 300; FILE is replaced only once the whole run\n"
                                  "has been written";
     line.AddPath("--plot", options.plotFile, {"FILE", plotHelp});
+    const std::string genealogyHelp =
+        "also draw the run's family into FILE: generation across,\n"
+        "rank position down, a line from each row to each parent\n"
+        "drawn for it (thin when it gave no gene), the last best in\n"
+        "red, its ancestors dark, those holding its genes bold; FILE\n"
+        "ends in .png or .svg; at most " +
+        std::to_string(MaxGenealogyGenerations) +
+        " generations; FILE is\n"
+        "replaced only once the whole run has been written";
+    line.AddPath("--genealogy", options.genealogyFile, {"FILE", genealogyHelp});
 }
 
 // What the trace refuses beside the search's settings: a picture it cannot
@@ -71,6 +84,23 @@ std::string Check(const TraceOptions& options, std::span<const std::string_view>
     if (options.plotFile && options.matingsFile &&
         NameTheSamePlace(*options.plotFile, *options.matingsFile)) {
         return "--plot and --matings name the same file " + QuoteArgument(*options.matingsFile);
+    }
+    if (options.genealogyFile) {
+        if (std::string problem = PlotFileProblem(*options.genealogyFile); !problem.empty()) {
+            return "--genealogy: " + problem;
+        }
+        const std::pair<const std::optional<std::string>*, std::string_view> others[] = {
+            {&options.plotFile, "--plot"}, {&options.matingsFile, "--matings"}};
+        for (const auto& [other, name] : others) {
+            if (*other && NameTheSamePlace(**other, *options.genealogyFile)) {
+                return std::string(name) + " and --genealogy name the same file " +
+                       QuoteArgument(*options.genealogyFile);
+            }
+        }
+        if (options.generations > MaxGenealogyGenerations) {
+            return "--genealogy: draws at most " + std::to_string(MaxGenealogyGenerations) +
+                   " generations, not " + std::to_string(options.generations);
+        }
     }
     if (options.plotFile && options.generations > MaxPlottedGenerations) {
         return "--plot: draws at most " + std::to_string(MaxPlottedGenerations) +

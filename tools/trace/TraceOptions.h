@@ -25,6 +25,9 @@ struct TraceOptions
     bool help = false;                      // print the usage and do nothing else
     bool version = false;                   // print the version and do nothing else
 
+    // --genealogy FILE
+    std::optional<std::string> genealogyFile;
+
     friend bool operator==(const TraceOptions&, const TraceOptions&) = default;
 
     // Reads the arguments after the program name, the strict way CommandLine

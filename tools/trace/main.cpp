@@ -2,8 +2,11 @@
 
 #include "Clock.h"
 #include "FdWriter.h"
+#include "Genealogy.h"
+#include "GenealogyPicture.h"
 #include "MatingsCsv.h"
 #include "OutputFile.h"
+#include "Plot.h"
 #include "ProgramMain.h"
 #include "QuoteArgument.h"
 #include "StopSignals.h"
@@ -65,6 +68,15 @@ int Run(const gapeaks::TraceOptions& options)
         }
     }
 
+    std::optional<OutputFile> genealogyFile;
+    if (options.genealogyFile) {
+        genealogyFile.emplace(*options.genealogyFile);
+        if (!genealogyFile->IsOpen()) {
+            ReportError(Program, genealogyFile->Message());
+            return ExitFailure;
+        }
+    }
+
     std::uint32_t seed = 0;
     if (options.seed) {
         seed = *options.seed;
@@ -96,6 +108,28 @@ int Run(const gapeaks::TraceOptions& options)
             matingsOut->Write(rows);
         };
     }
+    // The family is gathered from the same records as the matings' rows.
+    std::optional<Genealogy> family;
+    if (genealogyFile) {
+        observe = [&family, draw = std::move(observe)](const GenerationRecord& row,
+                                                       const GeneticSearch& search) {
+            if (draw) {
+                draw(row, search);
+            }
+            if (family) {
+                family->EndStep(search);
+            } else {
+                family.emplace(search);
+            }
+        };
+        matings = [&family, write = std::move(matings)](std::int32_t generation,
+                                                        const MatingRecord& mating) {
+            family->Add(mating);
+            if (write) {
+                write(generation, mating);
+            }
+        };
+    }
     if (!RunTrace(seed, options.generations, options.shape, writer, observe, matings)) {
         return ReportOutputError(writer.Error());
     }
@@ -124,6 +158,20 @@ int Run(const gapeaks::TraceOptions& options)
         }
         if (!plot->Commit()) {
             ReportError(Program, plot->Message());
+            return ExitFailure;
+        }
+    }
+    if (genealogyFile) {
+        const std::string problem =
+            WritePlot(genealogyFile->Fd(), PlotFormatFor(genealogyFile->Path()),
+                      MakeGenealogyPicture(seed, options.shape, *family));
+        if (!problem.empty()) {
+            ReportError(Program,
+                        "cannot draw " + QuoteArgument(genealogyFile->Path()) + ": " + problem);
+            return ExitFailure;
+        }
+        if (!genealogyFile->Commit()) {
+            ReportError(Program, genealogyFile->Message());
             return ExitFailure;
         }
     }

@@ -156,6 +156,16 @@ export class Engine {
     return this.#json(this.#fn.gp_view_generation(seed >>> 0, generation,
       ...this.#shapes(values.shape)));
   }
+  // Where the best of that generation came from, back 12 generations or to
+  // generation 0: { generation, depth, generations: [{ generation, rows }] },
+  // the best's generation first, each ancestor once, by rank position:
+  // { position, row, value, genes, kind } and, by kind, nothing ("drawn"),
+  // from ("elite"), or mating, child, a, b, genesA, genesB, cuts, flips
+  // ("bred"); genes, genesA and genesB as bits, gene 1 the lowest.
+  viewAncestry(seed, generation, values) {
+    return this.#json(this.#fn.gp_view_ancestry(seed >>> 0, generation,
+      ...this.#shapes(values.shape)));
+  }
   // The rows of gapeaks-trace --matings of the generation viewed last, with
   // the header.
   viewMatingsCsv() { return this.#text(this.#fn.gp_view_matings_csv()); }

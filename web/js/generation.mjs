@@ -175,6 +175,67 @@ function matingItem(mating, index, ops, wheel) {
     '</tbody></table></div></li>';
 }
 
+// Genes as a short list: "genes 1 to 4", "gene 7", "genes 1, 3 and 8".
+function genesText(bits) {
+  const genes = genesIn(bits);
+  if (genes.length === 0) {
+    return 'no gene';
+  }
+  if (genes.length === 1) {
+    return `gene ${genes[0]}`;
+  }
+  const run = genes.every((g, i) => i === 0 || g === genes[i - 1] + 1);
+  return run ? `genes ${genes[0]} to ${genes.at(-1)}`
+    : `genes ${genes.slice(0, -1).join(', ')} and ${genes.at(-1)}`;
+}
+
+// Where the best came from: a list per generation, the best's own first,
+// each ancestor once with its value, x and fitness and how it was made,
+// its parents linked to their places one generation further down, and each
+// generation to its own view (`viewOf`; generation 0 was drawn and has
+// none).
+function ancestryList(list, tree, texts, ops, viewOf) {
+  const nodeId = (g, position) => `ancestor-${g}-${position}`;
+  const oldest = tree.generations.at(-1).generation;
+  const parentLink = (g, position) => (g >= oldest
+    ? `<a href="#${nodeId(g, position)}">rank ${position}</a>` : `rank ${position}`);
+  list.innerHTML = tree.generations.map(({ generation: g, rows }) => {
+    const items = rows.map((node) => {
+      const { x, fitness } = texts[node.value];
+      const held = node.genes === 0xff ? 'all genes of the best'
+        : node.genes === 0 ? 'none of the best\'s genes' : `the best's ${genesText(node.genes)}`;
+      let made;
+      if (node.kind === 'drawn') {
+        made = 'Drawn at random.';
+      } else if (node.kind === 'elite') {
+        made = `An elite, carried over from ${parentLink(g - 1, node.from)} of generation ` +
+          `${g - 1}.`;
+      } else {
+        const draws = ops.crossover === 'uniform' ? `mask m = ${node.cuts[0]}`
+          : ops.crossover === 'none' ? 'no crossover'
+            : node.cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`).join(', ');
+        const flips = node.flips.length === 0 ? 'no flip'
+          : `${node.flips.length === 1 ? 'flip of gene' : 'flips of genes'} ${listed(node.flips)}`;
+        const parents = node.b === node.a
+          ? `${parentLink(g - 1, node.a)}, drawn as both parents,`
+          : `${parentLink(g - 1, node.a)} (gave ${genesText(node.genesA)}) and ` +
+            `${parentLink(g - 1, node.b)} (gave ${genesText(node.genesB)})`;
+        made = `Made by mating ${node.mating}, its ${node.child === 1 ? 'first' : 'second'} ` +
+          `child, of ${parents} of generation ${g - 1}; ${draws}; ${flips}.`;
+      }
+      return `<li class="ancestor" id="${nodeId(g, node.position)}"><strong>rank ` +
+        `${node.position}</strong>, row ${node.row}: value ${node.value}, x ${x}, fitness ` +
+        `${fitness}; holds ${held}. ${made}</li>`;
+    });
+    const count = rows.length;
+    const heading = g === tree.generation ? `Generation ${g}: the best`
+      : `Generation ${g}: ${count} ${count === 1 ? 'ancestor' : 'ancestors'}`;
+    const view = g === 0 ? 'The first population was drawn at random: no step made it.'
+      : g === tree.generation ? '' : `<a href="${viewOf(g)}">How generation ${g} was made</a>`;
+    return `<li><h3>${heading}</h3>${view ? `<p>${view}</p>` : ''}<ul>${items.join('')}</ul></li>`;
+  }).join('');
+}
+
 // The wheel of ranking and roulette, once for the step: each position of
 // the pool with its weight and the draws r its slice holds.
 function wheelTable(table, view, texts) {
@@ -391,6 +452,18 @@ startPage(error, (engine) => {
       `rank position 1, is ringed: value ${view.after[0].value}, x = ${best.x}, fitness ` +
       `${best.fitness}.`);
     drawChart(canvas, engine, look, curve, view.after, texts);
+
+    const tree = engine.viewAncestry(seed, generation, values);
+    const oldest = tree.generations.at(-1).generation;
+    const back = generation === 1 ? 'its parents in generation 0, the first population'
+      : `its parents in generation ${generation - 1}, theirs in generation ${generation - 2}, ` +
+        `and so on back to ${oldest === 0 ? 'the first population, generation 0'
+          : `generation ${oldest}, ${tree.depth} generations back`}`;
+    $('ancestry-legend').textContent = `The best of generation ${generation}, ${back}. A ` +
+      'chromosome with many descendants is listed once; an elite has one parent, its own ' +
+      'copy one generation earlier. The genes of the best that a chromosome holds are those ' +
+      'it passed down to it, unchanged by any flip on the way.';
+    ancestryList($('ancestry'), tree, texts, ops, (g) => addressOf(g).href);
 
     $('matings-csv').textContent = csv;
     if (download) {
