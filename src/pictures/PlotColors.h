@@ -12,6 +12,14 @@ inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
 inline constexpr std::uint32_t BestX = 0x222222;       // near black, over the peaks' colours
 inline constexpr std::uint32_t RestOfRuns = 0x7f7f7f;  // grey: the runs not at fitness 1
 
+// A census's diversity: the distinct values among a population's rows and
+// the copies of its best, over all runs, then lighter over the runs not at
+// fitness 1.
+inline constexpr std::uint32_t DistinctValues = 0x6a3d9a;     // dark purple
+inline constexpr std::uint32_t DistinctValuesRest = 0xb294c7; // light purple
+inline constexpr std::uint32_t BestCopies = 0xb15928;         // brown
+inline constexpr std::uint32_t BestCopiesRest = 0xdfa27a;     // light brown
+
 // The two settings of a paired comparison, and the runs that reach fitness 1
 // under one of them only.
 inline constexpr std::uint32_t FirstSetting = 0x08519c;  // dark blue

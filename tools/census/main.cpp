@@ -662,10 +662,10 @@ int Run(const CensusOptions& options, CensusEngine engine)
 
     std::optional<CensusPlot> picture;
     if (files.plot && counted.tally.Runs() > 0) {
-        picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
-                        counted.header.generations,
-                        counted.complete ? std::nullopt : std::optional(counted.nextSeed),
-                        counted.header.shape, counted.tally.Columns().Targets());
+        picture.emplace(
+            counted.tally.Runs(), counted.header.seeds.first, counted.header.generations,
+            counted.complete ? std::nullopt : std::optional(counted.nextSeed), counted.header.shape,
+            counted.tally.Columns().Targets(), counted.tally.Columns().HasDiversity());
     }
     if (const int status = WriteTable(counted, out, picture); status != ExitSuccess) {
         return status;
