@@ -743,5 +743,28 @@ TEST_F(CensusTool, DrawsTheShareAtFitnessOneHowFarTheRestAreAndWhereTheyAreStuck
     EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"census.png", "census.svg"}));
 }
 
+// The diversity's panel comes fourth: the distinct values and the copies of
+// the best, over all runs and over the rest, and nowhere above it.
+TEST_F(CensusTool, DrawsTheDiversityBelowThePeaks)
+{
+    const std::string png = scratch_.PathOf("census.png");
+    const std::string svg = scratch_.PathOf("census.svg");
+    for (const std::string& plot : {png, svg}) {
+        const auto run = RunCensusTool({"--seeds", "0:1999", "--diversity", "--plot", plot});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
+    ASSERT_EQ(image.height() % 4, 0);
+    const int panel = image.height() / 4;
+    for (const QColor& color : {QColor(0x6a, 0x3d, 0x9a), QColor(0xb2, 0x94, 0xc7),
+                                QColor(0xb1, 0x59, 0x28), QColor(0xdf, 0xa2, 0x7a)}) {
+        EXPECT_EQ(Count(image, color, 0, 3 * panel), 0) << color.name().toStdString();
+        EXPECT_GT(Count(image, color, 3 * panel, image.height()), 50) << color.name().toStdString();
+    }
+    const std::string text = ScratchDirectory::Contents(svg);
+    EXPECT_NE(text.find("distinct values, runs not at fitness 1"), std::string::npos);
+}
+
 } // namespace
 } // namespace gapeaks
