@@ -90,6 +90,7 @@ std::string PageQuery::Read(Page page)
     // first's.
     SearchShape compare;
     std::vector<double> targets;
+    unsigned censusDiversity = 0;
 
     std::vector<Parameter> parameters;
     switch (page) {
@@ -122,6 +123,7 @@ std::string PageQuery::Read(Page page)
                            targets = std::move(std::get<std::vector<double>>(read));
                            return std::string();
                        }}};
+        parameters.push_back({"diversity", Decimal(1, censusDiversity)});
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
@@ -242,6 +244,9 @@ std::string PageQuery::Read(Page page)
         if (isGiven("targets")) {
             return "targets cannot go with compare-...: a comparison counts fitness 1 only";
         }
+        if (censusDiversity != 0) {
+            return "diversity cannot go with compare-...: a comparison counts fitness 1 only";
+        }
     }
 
     seed_ = seed;
@@ -252,6 +257,7 @@ std::string PageQuery::Read(Page page)
     seeds_ = seeds;
     workers_ = workers;
     targets_ = std::move(targets);
+    censusDiversity_ = censusDiversity != 0;
     return {};
 }
 

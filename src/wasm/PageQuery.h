@@ -60,6 +60,8 @@ public:
     // The census's fixed targets, ascending, as gapeaks-census --targets
     // reads them; none when not given.
     const std::vector<double>& Targets() const { return targets_; }
+    // The census's diversity columns, as gapeaks-census --diversity: 0 or 1.
+    bool CensusDiversity() const { return censusDiversity_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
@@ -71,6 +73,7 @@ private:
     std::optional<SearchShape> compare_;
     std::int32_t generation_ = 1;
     std::vector<double> targets_;
+    bool censusDiversity_ = false;
 };
 
 } // namespace gapeaks

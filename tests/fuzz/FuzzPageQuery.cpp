@@ -78,6 +78,7 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
             }
             parameters.emplace_back("targets", targets);
         }
+        parameters.emplace_back("diversity", query.CensusDiversity() ? "1" : "0");
         if (query.CompareShape()) {
             AddShape("compare-", *query.CompareShape(), parameters);
         }
@@ -136,7 +137,8 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
     FuzzCheck(again.Seed() == query.Seed() && again.Generations() == query.Generations() &&
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
-                  again.Generation() == query.Generation() && again.Targets() == query.Targets(),
+                  again.Generation() == query.Generation() && again.Targets() == query.Targets() &&
+                  again.CensusDiversity() == query.CensusDiversity(),
               "the values written back read the same");
 }
 

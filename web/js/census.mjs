@@ -37,6 +37,7 @@ const form = $('census-form');
 const seedsField = $('census-seeds');
 const generationsField = $('census-generations');
 const targetsField = $('census-targets');
+const diversityField = $('census-diversity');
 const stopButton = $('census-stop');
 const startButton = $('census-start');
 const error = $('census-error');
@@ -77,7 +78,10 @@ class Census {
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
     this.finished = false;
-    engine.tallyStart(generations, values.targets);
+    // The diversity's columns, as gapeaks-census --diversity.
+    this.diversity = values.diversity === 1;
+    engine.tallyStart(generations, values.targets,
+      this.diversity ? engine.setting(values.shape, 'population-size') : 0);
     engine.watchStart(WatchLimit);
     if (this.compare) {
       engine.compareStart(generations);
@@ -185,7 +189,7 @@ class Census {
     slot.since = batch.sent;
     slot.worker.postMessage({ index: batch.index, first: batch.first, count: batch.count,
       generations: this.generations, shape: this.shape, compare: this.compare,
-      watchLimit: WatchLimit });
+      watchLimit: WatchLimit, diversity: this.diversity });
   }
 
   // Ends each worker that has stopped answering and starts another in its
@@ -453,6 +457,10 @@ startPage(error, (engine) => {
     if (targetsField.value !== '') {
       fields.push(['targets', targetsField.value]);
     }
+    // The diversity only when asked for.
+    if (diversityField.checked) {
+      fields.push(['diversity', '1']);
+    }
     for (const [name, field] of settingFields) {
       const value = field.value;
       const given = name.startsWith('compare-') ? value !== '' : value !== defaults.get(name);
@@ -460,7 +468,8 @@ startPage(error, (engine) => {
         fields.push([name, value]);
       }
     }
-    const named = new Set(['seeds', 'generations', 'targets', ...settingFields.keys()]);
+    const named = new Set(['seeds', 'generations', 'targets', 'diversity',
+      ...settingFields.keys()]);
     const pairs = [...fields, ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
     address.search = new URLSearchParams(pairs).toString();
@@ -481,6 +490,7 @@ startPage(error, (engine) => {
     field.value = first(name) ?? (name.startsWith('compare-') ? '' : defaults.get(name));
   }
   targetsField.value = first('targets') ?? '';
+  diversityField.checked = first('diversity') === '1';
   $('census-compare-box').open = pairs.some(([name]) => name.startsWith('compare-'));
   const named = pairs.some(([name]) => name === 'seeds' || name === 'generations');
   if (read.problem || named) {
