@@ -71,6 +71,7 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
                                              std::to_string(query.Seeds().last));
         parameters.emplace_back("generations", std::to_string(query.Generations()));
         parameters.emplace_back("workers", std::to_string(query.Workers()));
+        parameters.emplace_back("diversity", query.CensusDiversity() ? "1" : "0");
         if (!query.Targets().empty()) {
             std::string targets;
             for (const double target : query.Targets()) {
@@ -78,7 +79,6 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
             }
             parameters.emplace_back("targets", targets);
         }
-        parameters.emplace_back("diversity", query.CensusDiversity() ? "1" : "0");
         if (query.CompareShape()) {
             AddShape("compare-", *query.CompareShape(), parameters);
         }
