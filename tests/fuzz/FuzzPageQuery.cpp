@@ -75,7 +75,10 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         if (!query.Targets().empty()) {
             std::string targets;
             for (const double target : query.Targets()) {
-                targets += (targets.empty() ? "" : ",") + TargetText(target);
+                if (!targets.empty()) {
+                    targets += ',';
+                }
+                targets += TargetText(target);
             }
             parameters.emplace_back("targets", targets);
         }
