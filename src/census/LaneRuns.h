@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CensusBatch.h"
+#include "Diversity.h"
 #include "DiversitySums.h"
 #include "SearchShape.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace gapeaks {
