@@ -49,11 +49,11 @@ struct CensusColumn
     // some generation so far, which the search without an elite can lose
     // again.
     bool ofBestSoFar = false;
-    // For a column of the population's diversity, which of a batch's sums it
-    // totals (CensusBatch::DiversitySum); -1 for a column of the best.
+    // For a column of the population's diversity, which of a generation's
+    // sums it totals (DiversitySums); -1 for a column of the best.
     int diversity = -1;
-    // A mean is the total over the runs times this: the pairs of rows, for
-    // the mean distance of a pair.
+    // A mean is the total divided by the runs times this: by the pairs of
+    // rows too, for the mean distance of a pair.
     std::uint64_t perRun = 1;
     // False for a column that only the tally keeps, for the picture.
     bool shown = true;
