@@ -17,6 +17,8 @@
 // touches all of them alike. Prints runs per second of each, their ratios,
 // and the share of generation steps that the early stop saves.
 //
+// Then the census with --diversity against the default, engine by engine.
+//
 // Then long runs: 10,000 seeds at 10,000, 100,000 and 1,000,000 generations,
 // where a few runs go on long after the others have ended. On one thread the
 // automatic engine against the runs one at a time (timed seed by seed, which
@@ -78,13 +80,16 @@ double LiteralRunsPerSecond(std::uint32_t seeds)
 }
 
 double CensusRunsPerSecond(std::uint32_t seeds, unsigned threads, CensusEngine engine,
-                           const SearchShape& shape = {})
+                           const SearchShape& shape = {}, bool diversity = false)
 {
     const std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> done = 0;
     const auto start = Clock::now();
     CensusPlan plan{0, seeds - 1, Generations, threads, engine};
     plan.shape = shape;
+    if (diversity) {
+        plan.columns = CensusColumns({}, {}, shape.populationSize);
+    }
     const CensusResult result = RunCensus(plan, {}, stop, done);
     const double seconds = Seconds(start);
     if (!result.complete) {
@@ -268,11 +273,13 @@ int main(int argc, char* argv[])
     };
     std::vector<double> literal, withoutStop, oneMany, two, bestDoubled;
     std::vector<std::vector<double>> one(engines.size());
+    std::vector<std::vector<double>> diversity(engines.size());
     for (int round = 0; round < 5; ++round) {
         literal.push_back(LiteralRunsPerSecond(literalSeeds));
         withoutStop.push_back(WithoutStopRunsPerSecond(seeds));
         for (std::size_t e = 0; e < engines.size(); ++e) {
             one[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e]));
+            diversity[e].push_back(CensusRunsPerSecond(seeds, 1, engines[e], {}, true));
         }
         bestDoubled.push_back(CensusRunsPerSecond(seeds, 1, best, doubled));
         for (Operators& o : operators) {
@@ -324,6 +331,14 @@ int main(int argc, char* argv[])
                         target);
         }
         std::printf("\n");
+    }
+    // The diversity runs every run to its last generation and counts every
+    // population: at most 4 times the default census's time, engine by engine.
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        std::printf("--diversity, %s, 1 thread: %.0f runs/s, time / the default's = %6.2f (target "
+                    "at most 4)\n",
+                    std::string(EngineName(engines[e])).c_str(), Median(diversity[e]),
+                    Median(one[e]) / Median(diversity[e]));
     }
     std::printf("population 100, parents 50, %s, 1 thread: %.0f runs/s\n",
                 std::string(EngineName(best)).c_str(), Median(bestDoubled));

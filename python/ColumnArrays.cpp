@@ -60,8 +60,17 @@ py::dict CensusArrays(const CensusTally& tally)
     const auto rows = static_cast<std::size_t>(tally.Generations()) + 1;
     auto generation = Column<std::int32_t>(rows);
     auto runs = Column<std::uint64_t>(rows);
+    // The columns of the table: those the tally keeps for the picture alone
+    // have none.
+    std::vector<std::size_t> shown;
+    for (std::size_t c = 0; c < columns.Size(); ++c) {
+        if (columns[c].shown) {
+            shown.push_back(c);
+        }
+    }
     std::vector<py::array> totals;
-    for (const CensusColumn* column : columns) {
+    for (const std::size_t c : shown) {
+        const CensusColumn* column = &columns[c];
         if (column->writing == ColumnWriting::Count) {
             totals.push_back(Column<std::uint64_t>(rows));
         } else {
@@ -72,8 +81,9 @@ py::dict CensusArrays(const CensusTally& tally)
     tally.ForEachRow([&](const CensusRow& row) {
         generation.mutable_at(r) = row.generation;
         runs.mutable_at(r) = row.runs;
-        for (std::size_t c = 0; c < columns.Size(); ++c) {
-            void* cell = totals[c].mutable_data(static_cast<py::ssize_t>(r));
+        for (std::size_t t = 0; t < shown.size(); ++t) {
+            const std::size_t c = shown[t];
+            void* cell = totals[t].mutable_data(static_cast<py::ssize_t>(r));
             switch (columns[c].writing) {
             case ColumnWriting::Count:
                 *static_cast<std::uint64_t*>(cell) = static_cast<std::uint64_t>(row.totals[c]);
@@ -82,7 +92,8 @@ py::dict CensusArrays(const CensusTally& tally)
                 *static_cast<double*>(cell) =
                     row.runs == 0
                         ? std::numeric_limits<double>::quiet_NaN()
-                        : ScoreUnits::ExactMean(row.totals[c], row.runs, columns[c].unitExponent);
+                        : ScoreUnits::ExactMean(row.totals[c], row.runs * columns[c].perRun,
+                                                columns[c].unitExponent);
                 break;
             }
         }

@@ -124,7 +124,7 @@ py::dict Trace(const py::object& seedValue, const py::object& generationsValue, 
 
 py::dict RunSeeds(const py::object& seedsValue, const py::object& generationsValue,
                   const py::object& threadsValue, bool runs, const py::object& targetsValue,
-                  bool progress, const py::kwargs& settings)
+                  bool progress, bool diversity, const py::kwargs& settings)
 {
     const SeedRange seeds = ReadSeeds(seedsValue);
     const auto generations = static_cast<std::int32_t>(
@@ -135,7 +135,8 @@ py::dict RunSeeds(const py::object& seedsValue, const py::object& generationsVal
             : static_cast<unsigned>(ReadWhole("threads", threadsValue, 1, MaxCensusThreads));
     CensusPlan plan{seeds.first, seeds.last, generations, CensusThreads(threads)};
     plan.shape = ReadShape("census", settings);
-    plan.columns = CensusColumns({}, ReadTargetList(targetsValue));
+    plan.columns =
+        CensusColumns({}, ReadTargetList(targetsValue), diversity ? plan.shape.populationSize : 0);
 
     // Each batch's runs go straight into their rows, on the worker threads:
     // batches hold seeds of their own, so no two write the same row.
@@ -322,11 +323,14 @@ PYBIND11_MODULE(gapeaks, module)
     module.def("census", &RunSeeds, py::arg("seeds"), py::arg("generations") = DefaultGenerations,
                py::kw_only(), py::arg("threads") = py::none(), py::arg("runs") = false,
                py::arg("targets") = py::tuple(), py::arg("progress") = false,
+               py::arg("diversity") = false,
                "The census of the seeds (first, last), both included, as gapeaks-census "
                "writes it: a row per generation. With runs=True, the runs file instead: a row "
                "per seed, optimum_generation -1 where the run never reached fitness 1. Runs on "
                "every core, or `threads`; targets=(0.999, 1) adds a column reached_<v> per fixed "
-               "target, as --targets does; progress=True shows a tqdm bar; Ctrl-C stops it with "
+               "target, as --targets does; diversity=True adds mean_distinct, mean_distance and "
+               "mean_best_copies, as --diversity does; progress=True shows a tqdm bar; Ctrl-C "
+               "stops it with "
                "KeyboardInterrupt. Settings of the search as keywords.");
     module.def("compare", &Compare, py::arg("first"), py::arg("second"),
                py::arg("generations") = py::none(),

@@ -18,7 +18,8 @@
 # Every variant of a table, the extremes of each setting among them, is
 # compared too: its trace with the population, the diversity and the
 # matings, and its census with the runs and the exact tally, which each
-# build must also merge from the other's file.
+# build must also merge from the other's file; so is a census of the
+# populations' diversity, of the window's search and of each variant.
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: $0 NATIVE_BUILD OTHER_BUILD [EMULATOR [ARG...]]" >&2
@@ -117,16 +118,23 @@ for engine in "" baseline one-by-one; do
     both census "$engine" gapeaks-census --seeds 0:19999 --generations 100 --runs RUNS
     both census-top "$engine" gapeaks-census --seeds 4294947296:4294967295 --generations 300 \
         --runs RUNS
+    # The diversity's sums, of every run to its last generation.
+    both census-diversity "$engine" gapeaks-census --seeds 0:4999 --generations 100 --diversity \
+        --tally TALLY
     for v in "${!variants[@]}"; do
         shape "${variants[v]}"
         both "census-variant-$v" "$engine" gapeaks-census --seeds 0:199 --generations 50 \
             "${options[@]}" --runs RUNS --tally TALLY
+        both "census-diversity-variant-$v" "$engine" gapeaks-census --seeds 0:99 \
+            --generations 50 "${options[@]}" --diversity --tally TALLY
     done
 done
+merge_across census-diversity
 for v in "${!variants[@]}"; do
     merge_across "census-variant-$v"
+    merge_across "census-diversity-variant-$v"
 done
 echo "compare-platforms.sh: traces of ${#seeds[@]} seeds and of ${#variants[@]} variants with" \
     "their matings, and censuses of 40000 seeds and of 200 seeds of each variant with their" \
-    "tallies, by the chosen engine, the baseline lanes and one by one, agree byte for byte," \
+    "tallies, with and without the diversity, by the chosen engine, the baseline lanes and one by one, agree byte for byte," \
     "and each build merges the other's tallies"

@@ -96,7 +96,7 @@ public:
     {
         const Pipeline& p = *pipeline_;
         work->batch.Run(work->first, work->count, p.plan.generations, p.stop, true, p.choice.engine,
-                        p.plan.shape, p.choice.fewestLanes);
+                        p.plan.shape, p.choice.fewestLanes, p.plan.columns.HasDiversity());
         work->text.clear();
         if (p.runs.write && p.runs.format) {
             p.runs.format(work->batch, work->text);

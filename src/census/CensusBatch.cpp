@@ -100,7 +100,7 @@ private:
 
 void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
                       const std::atomic<bool>& stop, bool settle, CensusEngine engine,
-                      const SearchShape& shape, int fewestLanes)
+                      const SearchShape& shape, int fewestLanes, bool diversity)
 {
     assert(shape.IsValid());
     first_ = first;
@@ -108,6 +108,7 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     runs_.assign(count, RunRecord{});
     completed_ = 0;
     steps_ = 0;
+    diversity_.clear();
     if (stop.load(std::memory_order_relaxed)) {
         return;
     }
@@ -139,6 +140,13 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     job.settles = rule.possible;
     job.stable = rule.stable.data();
     job.leaveAt = target->lanes > 1 ? fewestLanes : 0;
+    if (diversity) {
+        // The rows go on changing after fitness 1, and in a settled pool too.
+        diversity_.assign((static_cast<std::size_t>(generations) + 1) * DiversitySums::Count, 0);
+        job.diversity = diversity_.data();
+        job.stopsAtOptimum = false;
+        job.settle = false;
+    }
 
     Host host(*this, stop);
     (window ? target->runWindow : target->runAny)(host, job);
@@ -148,6 +156,10 @@ void CensusBatch::Run(std::uint32_t first, std::uint32_t count, std::int32_t gen
     // at least its change at generation 0.
     while (completed_ < count && runs_[completed_].count != 0) {
         ++completed_;
+    }
+    if (diversity && completed_ < count) {
+        completed_ = 0;
+        diversity_.clear();
     }
 }
 

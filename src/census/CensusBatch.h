@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,15 @@ public:
     // of the engine's lanes hold runs, those runs go on one at a time, and a
     // batch of no more runs than that runs one at a time from the start: a
     // vector of lanes nearly empty steps slower than its few runs alone.
+    //
+    // With `diversity`, every run goes on to its last generation, whatever
+    // the early stops, and the batch sums the diversity of its populations
+    // (DiversityTotals); a batch cut short by a stop then completes no run,
+    // since the runs under way have added to the sums.
     void Run(std::uint32_t first, std::uint32_t count, std::int32_t generations,
              const std::atomic<bool>& stop, bool settle = true,
              CensusEngine engine = CensusEngine::Automatic, const SearchShape& shape = {},
-             int fewestLanes = 0);
+             int fewestLanes = 0, bool diversity = false);
 
     // Called now and then while Run runs, within a long run too (as often as
     // a stop is looked for): how a web worker, whose only thread the batch
@@ -62,6 +68,11 @@ public:
     const BestChange* ChangesEnd(std::size_t i) const { return ChangesBegin(i) + runs_[i].count; }
     std::int32_t OptimumGeneration(std::size_t i) const { return runs_[i].optimum; }
     Chromosome FinalBest(std::size_t i) const { return ChangesEnd(i)[-1].value; }
+
+    // For a batch run with diversity that completed its runs: at each
+    // generation 0 to the last, DiversitySums::Count sums over the runs;
+    // else empty.
+    std::span<const std::uint64_t> DiversityTotals() const { return diversity_; }
 
     // The generation steps that the runs took; after a stop, also those of
     // runs that finished past the completed ones.
@@ -84,6 +95,7 @@ private:
     std::vector<RunRecord> runs_;
     std::uint32_t completed_ = 0;
     std::uint64_t steps_ = 0;
+    std::vector<std::uint64_t> diversity_;
     std::function<void()> progress_;
 };
 

@@ -1,6 +1,7 @@
 #include "CensusColumns.h"
 
 #include "CensusTargets.h"
+#include "Diversity.h"
 #include "Fitness.h"
 #include "Peaks.h"
 #include "ScoreUnits.h"
@@ -91,14 +92,69 @@ CensusColumn ReachedColumn(double target)
     return reached;
 }
 
+std::vector<CensusColumn> DiversityColumns(int rows)
+{
+    struct Measure
+    {
+        const char* name;
+        const char* key;
+        std::uint64_t most;
+        std::uint64_t perRun;
+        const char* help;
+    };
+    const auto n = static_cast<std::uint64_t>(rows);
+    const std::uint64_t pairs = static_cast<std::uint64_t>(RowPairs(rows));
+    // A gene set in c of the rows parts c (n - c) pairs, at most n^2 / 4.
+    const Measure measures[] = {
+        {"mean_distinct", "distinct_sum", std::min<std::uint64_t>(n, 256), 1,
+         "the different values among a run's rows, averaged over\n"
+         "the runs, exactly, then rounded once\n"},
+        {"mean_distance", "distance_sum", GeneCount * (n / 2) * (n - n / 2), pairs,
+         "the genes in which two rows differ, averaged over the\n"
+         "pairs of rows and the runs, exactly, then rounded once\n"},
+        {"mean_best_copies", "best_copies_sum", n, 1,
+         "the rows that hold a run's best value, averaged over the\n"
+         "runs, exactly, then rounded once\n"},
+    };
+    std::vector<CensusColumn> columns;
+    for (const bool belowOne : {false, true}) {
+        for (std::size_t m = 0; m < std::size(measures); ++m) {
+            CensusColumn column;
+            column.name = measures[m].name;
+            column.tallyKey = std::string(measures[m].key) + (belowOne ? "_below_1" : "");
+            column.set = DiversitySet;
+            column.writing = ColumnWriting::Mean;
+            column.diversity = static_cast<int>(m + (belowOne ? DiversitySums::BelowOne : 0));
+            column.perRun = measures[m].perRun;
+            column.most = measures[m].most;
+            column.mostOffOptimum = measures[m].most;
+            column.shown = !belowOne;
+            if (!belowOne) {
+                column.label = column.name;
+                column.help = measures[m].help;
+            }
+            columns.push_back(std::move(column));
+        }
+    }
+    return columns;
+}
+
 CensusColumns::CensusColumns(std::span<const std::string_view> sets,
-                             std::span<const double> targets)
-    : targets_(targets.begin(), targets.end())
+                             std::span<const double> targets, int diversityRows)
+    : targets_(targets.begin(), targets.end()), diversityRows_(diversityRows)
 {
     for (const CensusColumn& column : CensusColumnTable()) {
         if (column.set.empty() || std::find(sets.begin(), sets.end(), column.set) != sets.end()) {
             columns_.push_back(&column);
         }
+    }
+    if (diversityRows_ > 0) {
+        auto diversity =
+            std::make_shared<std::vector<CensusColumn>>(DiversityColumns(diversityRows_));
+        for (const CensusColumn& column : *diversity) {
+            columns_.push_back(&column);
+        }
+        diversity_ = std::move(diversity);
     }
     if (!targets_.empty()) {
         auto reached = std::make_shared<std::vector<CensusColumn>>();
@@ -121,13 +177,20 @@ bool operator==(const CensusColumns& a, const CensusColumns& b)
 }
 
 std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::string_view> keys,
-                                                          std::vector<std::size_t>& order)
+                                                          std::vector<std::size_t>& order, int rows)
 {
     // The sets of the columns named, then the columns of a census of them,
     // which must be just those named.
     std::vector<std::string_view> sets;
     std::vector<double> targets;
+    bool diversity = false;
+    const std::vector<CensusColumn> diversityColumns = DiversityColumns(rows);
     for (const std::string_view key : keys) {
+        if (std::any_of(diversityColumns.begin(), diversityColumns.end(),
+                        [&](const CensusColumn& column) { return column.tallyKey == key; })) {
+            diversity = true;
+            continue;
+        }
         // A target's column is named by the target's shortest form only, so
         // that one target has one name.
         constexpr std::string_view Reached = "reached_";
@@ -152,7 +215,7 @@ std::optional<CensusColumns> CensusColumns::FromTallyKeys(std::span<const std::s
         }
     }
     std::sort(targets.begin(), targets.end());
-    CensusColumns columns(sets, targets);
+    CensusColumns columns(sets, targets, diversity ? rows : 0);
     if (columns.Size() != keys.size()) {
         return std::nullopt;
     }

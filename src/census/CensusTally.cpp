@@ -47,6 +47,9 @@ void CensusTally::AddSpan(std::int32_t from, Chromosome value, Chromosome fittes
     const std::span<UInt128> change = ChangeAt(from);
     for (std::size_t c = 0; c < change.size(); ++c) {
         const CensusColumn& column = columns_[c];
+        if (column.diversity >= 0) {
+            continue;
+        }
         const UInt128& add = column.ofBest[column.ofBestSoFar ? fittest : value];
         if (sign > 0) {
             change[c] += add;
@@ -60,6 +63,32 @@ void CensusTally::Add(const CensusBatch& batch, std::uint32_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         AddRun(batch.ChangesBegin(i), batch.ChangesEnd(i));
+    }
+    if (columns_.HasDiversity() && count > 0) {
+        // A batch sums the diversity of all of its runs or of none.
+        if (count != batch.Completed() || batch.DiversityTotals().empty()) {
+            throw std::logic_error("a batch's diversity is added with all of its runs");
+        }
+        AddDiversity(batch.DiversityTotals());
+    }
+}
+
+void CensusTally::AddDiversity(std::span<const std::uint64_t> sums)
+{
+    if (sums.size() != (static_cast<std::size_t>(generations_) + 1) * DiversitySums::Count) {
+        throw std::logic_error("diversity sums of other generations do not add");
+    }
+    for (std::size_t c = 0; c < columns_.Size(); ++c) {
+        const int measure = columns_[c].diversity;
+        if (measure < 0) {
+            continue;
+        }
+        for (std::int32_t g = 0; g <= generations_; ++g) {
+            const std::uint64_t sum = sums[static_cast<std::size_t>(g) * DiversitySums::Count +
+                                           static_cast<std::size_t>(measure)];
+            ChangeAt(g)[c] += sum;
+            ChangeAt(g + 1)[c] -= sum;
+        }
     }
 }
 

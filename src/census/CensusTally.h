@@ -52,6 +52,9 @@ public:
     // 0, as a batch holds them: for runs that come from elsewhere, such as
     // another process or a web worker, in the order of their seeds.
     void AddRun(const BestChange* begin, const BestChange* end);
+    // Adds the diversity of runs already added by their changes: for each
+    // generation 0 to Generations(), DiversitySums::Count sums over them.
+    void AddDiversity(std::span<const std::uint64_t> sums);
 
     // Adds one generation's totals of the runs counted elsewhere, one per
     // column. False, with nothing added, when no Runs() runs can add up to

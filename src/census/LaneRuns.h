@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CensusBatch.h"
+#include "Diversity.h"
+#include "DiversitySums.h"
 #include "SearchShape.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace gapeaks {
@@ -77,6 +80,10 @@ struct LaneJob
     // those runs leave the lanes (LaneHost::Leave) and the job returns; 0
     // keeps every run in the lanes to its end.
     int leaveAt = 0;
+    // When not null, the sums of the diversity of every run's population
+    // (DiversitySums) at each generation 0 to `generations`, which the runs
+    // add to; nothing then ends a run before its last generation.
+    std::uint64_t* diversity = nullptr;
 };
 
 // One build of the lockstep runs for an instruction set: each is compiled

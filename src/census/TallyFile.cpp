@@ -406,7 +406,7 @@ private:
                 rest.remove_prefix(comma + 1);
             }
         }
-        auto columns = CensusColumns::FromTallyKeys(keys, order_);
+        auto columns = CensusColumns::FromTallyKeys(keys, order_, header_.shape.populationSize);
         if (!columns) {
             return "is not a line of the names of a census's columns";
         }

@@ -39,6 +39,14 @@ std::string TallyMerge::Add(const std::string& name, TallyRead read)
                    std::to_string(first.generations) +
                    ": only tallies of the same generations merge";
         }
+        const bool diversity = read.tally.Columns().HasDiversity();
+        if (diversity != sum_->tally.Columns().HasDiversity()) {
+            const std::string& with = diversity ? name : firstName_;
+            const std::string& without = diversity ? firstName_ : name;
+            return QuoteArgument(with) + " counts the diversity of the populations, " +
+                   QuoteArgument(without) +
+                   " does not: a tally of --diversity merges only with tallies of --diversity";
+        }
         if (read.tally.Columns() != sum_->tally.Columns()) {
             return QuoteArgument(name) + " holds the columns " + ColumnsText(read.tally) + ", " +
                    QuoteArgument(firstName_) + " " + ColumnsText(sum_->tally) +

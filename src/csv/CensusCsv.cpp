@@ -26,7 +26,9 @@ std::string CensusHeader(const CensusColumns& columns)
 {
     std::string text = "generation,runs";
     for (const CensusColumn* column : columns) {
-        text += ',' + column->name;
+        if (column->shown) {
+            text += ',' + column->name;
+        }
     }
     return text + "\n";
 }
@@ -37,6 +39,9 @@ void AppendCensusRow(const CensusColumns& columns, const CensusRow& row, std::st
     out += ',';
     Append(out, row.runs);
     for (std::size_t c = 0; c < columns.Size(); ++c) {
+        if (!columns[c].shown) {
+            continue;
+        }
         out += ',';
         switch (columns[c].writing) {
         case ColumnWriting::Count:
@@ -44,8 +49,8 @@ void AppendCensusRow(const CensusColumns& columns, const CensusRow& row, std::st
             break;
         case ColumnWriting::Mean:
             if (row.runs != 0) {
-                Append(out,
-                       ScoreUnits::ExactMean(row.totals[c], row.runs, columns[c].unitExponent));
+                Append(out, ScoreUnits::ExactMean(row.totals[c], row.runs * columns[c].perRun,
+                                                  columns[c].unitExponent));
             }
             break;
         }

@@ -1,9 +1,11 @@
 #include "CensusPicture.h"
 
 #include "CensusTargets.h"
+#include "DiversitySums.h"
 #include "FormatPercent.h"
 #include "Peaks.h"
 #include "PlotColors.h"
+#include "ScoreUnits.h"
 #include "ShapeText.h"
 
 #include <algorithm>
@@ -70,8 +72,8 @@ std::string Description(std::uint64_t runs, std::uint32_t firstSeed, std::int32_
 
 CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
                              std::optional<std::uint32_t> stoppedBefore, const SearchShape& shape,
-                             std::span<const double> targets)
-    : runs_(runs), targets_(targets.size())
+                             std::span<const double> targets, bool diversity)
+    : runs_(runs), targets_(targets.size()), diversity_(diversity)
 {
     const std::string xTitle = CensusXTitle(generations);
     const auto scale = CensusXScale(generations);
@@ -114,7 +116,48 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
                                    PlotColors::Targets[t % PlotColors::Targets.size()],
                                    {}});
     }
+
+    spread_.title = "How alike the rows grow: distinct values and copies of the best, mean per run";
+    spread_.xTitle = xTitle;
+    spread_.yTitle = "rows";
+    spread_.xScale = scale;
+    spread_.yMax = shape.populationSize;
+    spread_.curves = {
+        {"distinct values, all runs", PlotColors::DistinctValues, {}},
+        {"distinct values, runs not at fitness 1", PlotColors::DistinctValuesRest, {}},
+        {"copies of the best, all runs", PlotColors::BestCopies, {}},
+        {"copies of the best, runs not at fitness 1", PlotColors::BestCopiesRest, {}}};
 }
+
+namespace {
+
+// The means of the diversity in a row of a census that counts it: the
+// distinct values and the copies of the best, over all runs and over those
+// not at fitness 1 (0 when there are none).
+struct SpreadMeans
+{
+    double distinct = 0;
+    double distinctRest = 0;
+    double copies = 0;
+    double copiesRest = 0;
+};
+
+SpreadMeans MeansOf(const CensusRow& row)
+{
+    // The diversity's columns follow the peaks: the three sums over all
+    // runs, then the same over the runs not at fitness 1.
+    const std::size_t first = CensusColumns::FirstPeak + Peaks.size();
+    const std::uint64_t rest = row.runs - row.AtOptimum();
+    const auto mean = [&](std::size_t sum, std::uint64_t count) {
+        return ScoreUnits::ExactMean(row.totals[first + sum], count, 0);
+    };
+    return {mean(DiversitySums::Distinct, row.runs),
+            mean(DiversitySums::BelowOne + DiversitySums::Distinct, rest),
+            mean(DiversitySums::BestCopies, row.runs),
+            mean(DiversitySums::BelowOne + DiversitySums::BestCopies, rest)};
+}
+
+} // namespace
 
 void CensusPicture::Add(const CensusRow& row)
 {
@@ -145,6 +188,15 @@ void CensusPicture::Add(const CensusRow& row)
         const std::uint64_t count =
             p == OptimumPeak ? row.OnPeak(p) - row.AtOptimum() : row.OnPeak(p);
         stuck_.curves[p].y.push_back(percent(count));
+    }
+
+    if (diversity_) {
+        const SpreadMeans means = MeansOf(row);
+        spread_.x.push_back(row.generation);
+        spread_.curves[0].y.push_back(means.distinct);
+        spread_.curves[1].y.push_back(means.distinctRest);
+        spread_.curves[2].y.push_back(means.copies);
+        spread_.curves[3].y.push_back(means.copiesRest);
     }
 
     // The targets' counts are the rows' last totals.
@@ -209,10 +261,33 @@ Picture CensusPicture::Build() const
         text += "; their mean best fitness stays " + std::string(distanceText) + " below 1.";
     }
 
+    if (diversity_) {
+        // Where the rows start and where they end, also for the runs stuck.
+        const SpreadMeans start = MeansOf(first_);
+        const SpreadMeans end = MeansOf(last_);
+        char numbers[256];
+        std::snprintf(numbers, sizeof numbers,
+                      " A run's rows hold %.3g distinct values on average at generation %d, %.3g "
+                      "at generation %d; %.3g of them are copies of the best, then %.3g.",
+                      start.distinct, first_.generation, end.distinct, last_.generation,
+                      start.copies, end.copies);
+        text += numbers;
+        if (last_.AtOptimum() < last_.runs) {
+            std::snprintf(numbers, sizeof numbers,
+                          " The runs not at fitness 1 end with %.3g distinct values and %.3g "
+                          "copies of the best.",
+                          end.distinctRest, end.copiesRest);
+            text += numbers;
+        }
+    }
+
     Picture picture;
     picture.title = found_.title;
     picture.text = std::move(text);
     picture.panels = {found_, std::move(distance), stuck_};
+    if (diversity_) {
+        picture.panels.push_back(spread_);
+    }
     if (targets_ > 0) {
         picture.panels.push_back(reached_);
     }

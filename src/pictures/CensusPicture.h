@@ -18,6 +18,9 @@ namespace gapeaks {
 // the runs not at fitness 1, on a logarithmic scale; and on which peaks the
 // runs not at fitness 1 are stuck. A census of fixed targets adds a fourth:
 // the share of runs that have reached each target, the ECDFs of the field.
+// A census of the diversity adds one more: the mean distinct values among a
+// run's rows and the mean copies of its best, over all runs and over the
+// runs not at fitness 1, which shows the collapse that the peaks only imply.
 // It holds the curves and nothing more.
 class CensusPicture
 {
@@ -29,10 +32,12 @@ public:
     // `runs` (at least one) ran from the seeds firstSeed onwards, each
     // for `generations` of the search of `shape`; `stoppedBefore` is the
     // seed before which an interrupted census stopped. `targets` are those
-    // of the rows' last columns (CensusColumns::Targets).
+    // of the rows' last columns (CensusColumns::Targets); with `diversity`,
+    // the rows hold the diversity's columns after the peaks.
     CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
                   std::optional<std::uint32_t> stoppedBefore = std::nullopt,
-                  const SearchShape& shape = {}, std::span<const double> targets = {});
+                  const SearchShape& shape = {}, std::span<const double> targets = {},
+                  bool diversity = false);
 
     void Add(const CensusRow& row);
 
@@ -46,6 +51,8 @@ private:
     PlotPanel stuck_;
     std::size_t targets_ = 0;
     PlotPanel reached_;
+    bool diversity_ = false;
+    PlotPanel spread_;
     CensusRow first_;
     CensusRow last_;
 };

@@ -12,10 +12,14 @@ inline constexpr std::uint32_t AtOptimum = 0x2ca02c;   // green
 inline constexpr std::uint32_t BestX = 0x222222;       // near black, over the peaks' colours
 inline constexpr std::uint32_t RestOfRuns = 0x7f7f7f;  // grey: the runs not at fitness 1
 
-// How spread out a population is.
-inline constexpr std::uint32_t Distinct = 0x6a3d9a;     // dark purple: the distinct values
-inline constexpr std::uint32_t BestCopies = 0xe377c2;   // pink: the copies of the best
-inline constexpr std::uint32_t MeanDistance = 0x8c8c00; // olive: the mean distance of two rows
+// How spread out a population is: the distinct values among its rows, the
+// copies of its best and the mean distance of two rows; in a census, over
+// all runs, then lighter over the runs not at fitness 1.
+inline constexpr std::uint32_t DistinctValues = 0x6a3d9a;     // dark purple
+inline constexpr std::uint32_t DistinctValuesRest = 0xb294c7; // light purple
+inline constexpr std::uint32_t BestCopies = 0xb15928;         // brown
+inline constexpr std::uint32_t BestCopiesRest = 0xdfa27a;     // light brown
+inline constexpr std::uint32_t MeanDistance = 0x8c8c00;       // olive
 
 // The two settings of a paired comparison, and the runs that reach fitness 1
 // under one of them only.

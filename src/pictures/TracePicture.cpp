@@ -161,7 +161,7 @@ std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) cons
     counts.yMin = 0;
     counts.yMax = shape_.populationSize;
     counts.curves = {
-        {"distinct values", PlotColors::Distinct, distinct_, PlotCurve::Shape::Steps},
+        {"distinct values", PlotColors::DistinctValues, distinct_, PlotCurve::Shape::Steps},
         {"copies of the best", PlotColors::BestCopies, bestCopies_, PlotCurve::Shape::Steps}};
     counts.xMarkers = like.xMarkers;
 

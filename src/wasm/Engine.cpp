@@ -495,16 +495,24 @@ EM_JS(void, tell_batch_progress, (), {
 // clang-format on
 
 GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32_t count,
-                                                std::int32_t generations, const std::int32_t* shape)
+                                                std::int32_t generations, const std::int32_t* shape,
+                                                std::int32_t diversity)
 {
     const std::atomic<bool> never = false;
     std::optional<CensusBatch>& batch = Batch();
     batch.emplace();
     batch->OnProgress(tell_batch_progress);
-    batch->Run(first, count, generations, never, true, CensusEngine::Automatic, ShapeAt(shape));
-    // Run after run: the number n of changes of the best, then n pairs of
-    // generation and best value.
+    batch->Run(first, count, generations, never, true, CensusEngine::Automatic, ShapeAt(shape), 0,
+               diversity != 0);
+    // With the diversity, first its sums (DiversitySums) at every
+    // generation, each as its low and its high 32 bits. Then run after run:
+    // the number n of changes of the best, then n pairs of generation and
+    // best value.
     std::vector<std::int32_t> packed;
+    for (const std::uint64_t sum : batch->DiversityTotals()) {
+        packed.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(sum)));
+        packed.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(sum >> 32)));
+    }
     for (std::size_t i = 0; i < batch->Completed(); ++i) {
         packed.push_back(static_cast<std::int32_t>(batch->ChangesEnd(i) - batch->ChangesBegin(i)));
         for (const BestChange* change = batch->ChangesBegin(i); change != batch->ChangesEnd(i);
@@ -517,13 +525,15 @@ GAPEAKS_EXPORT const std::int32_t* gp_batch_run(std::uint32_t first, std::uint32
 }
 
 // A census of `targetCount` fixed targets, ascending, as the address's
-// values give them: doubles in the input.
-GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations, std::uint32_t targetCount)
+// values give them: doubles in the input; with the diversity of populations
+// of `diversityRows` rows, or none for 0.
+GAPEAKS_EXPORT void gp_tally_start(std::int32_t generations, std::uint32_t targetCount,
+                                   std::int32_t diversityRows)
 {
     std::vector<double> targets(targetCount);
     std::memcpy(targets.data(), Input(0, targetCount * sizeof(double)).data(),
                 targetCount * sizeof(double));
-    Tally().emplace(generations, CensusColumns({}, targets));
+    Tally().emplace(generations, CensusColumns({}, targets, diversityRows));
 }
 
 // Adds the runs of a batch, packed as gp_batch_run packs them, `size` values
@@ -532,13 +542,28 @@ GAPEAKS_EXPORT void gp_tally_add(std::uint32_t size)
 {
     const std::int32_t* data = InputWords();
     std::vector<BestChange> changes;
-    for (std::uint32_t at = 0; at < size;) {
+    std::vector<std::uint64_t> diversity;
+    std::uint32_t at = 0;
+    if (Tally()->Columns().HasDiversity()) {
+        diversity.resize((static_cast<std::size_t>(Tally()->Generations()) + 1) *
+                         DiversitySums::Count);
+        for (std::uint64_t& sum : diversity) {
+            sum = static_cast<std::uint32_t>(data[at]) |
+                  std::uint64_t{static_cast<std::uint32_t>(data[at + 1])} << 32;
+            at += 2;
+        }
+    }
+    const bool anyRun = at < size;
+    while (at < size) {
         const auto count = static_cast<std::uint32_t>(data[at++]);
         changes.clear();
         for (std::uint32_t c = 0; c < count; ++c, at += 2) {
             changes.push_back({data[at], static_cast<Chromosome>(data[at + 1])});
         }
         Tally()->AddRun(changes.data(), changes.data() + changes.size());
+    }
+    if (!diversity.empty() && anyRun) {
+        Tally()->AddDiversity(diversity);
     }
 }
 

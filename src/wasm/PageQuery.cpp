@@ -124,6 +124,7 @@ std::string PageQuery::Read(Page page)
                            targets = std::move(std::get<std::vector<double>>(read));
                            return std::string();
                        }}};
+        parameters.push_back({"diversity", Decimal(1, diversity)});
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
@@ -243,6 +244,9 @@ std::string PageQuery::Read(Page page)
         // a target of its own has no column to go in.
         if (isGiven("targets")) {
             return "targets cannot go with compare-...: a comparison counts fitness 1 only";
+        }
+        if (diversity != 0) {
+            return "diversity cannot go with compare-...: a comparison counts fitness 1 only";
         }
     }
 

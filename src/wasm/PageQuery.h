@@ -60,7 +60,8 @@ public:
     // The census's fixed targets, ascending, as gapeaks-census --targets
     // reads them; none when not given.
     const std::vector<double>& Targets() const { return targets_; }
-    // Whether the trace adds its diversity columns: diversity=0 or 1.
+    // Whether the trace or the census adds its diversity columns, as
+    // --diversity does: diversity=0 or 1.
     bool Diversity() const { return diversity_; }
 
 private:

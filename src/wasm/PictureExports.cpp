@@ -45,7 +45,7 @@ GAPEAKS_EXPORT const char* gp_census_picture(std::uint32_t firstSeed, std::int32
     CensusPicture census(runs, firstSeed, tally.Generations(),
                          stopped != 0 ? std::optional(static_cast<std::uint32_t>(firstSeed + runs))
                                       : std::nullopt,
-                         ShapeAt(shape), tally.Columns().Targets());
+                         ShapeAt(shape), tally.Columns().Targets(), tally.Columns().HasDiversity());
     tally.ForEachRow([&census](const CensusRow& row) { census.Add(row); });
     return Show(census.Build(), columns);
 }

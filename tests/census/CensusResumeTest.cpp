@@ -128,6 +128,19 @@ TEST_F(CensusResume, FromItsFirstSeedOrWithNothingLeft)
                              "' holds every seed it was asked for\n" + whole.err);
 }
 
+// A stopped census of the diversity goes on counting it, from its tally.
+TEST_F(CensusResume, KeepsCountingTheDiversity)
+{
+    const std::vector<std::string> census = {"--seeds", "0:1999", "--generations", "30",
+                                             "--diversity"};
+    const auto whole = Census(census, "whole");
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+    const auto part = Census({"--seeds", "0:799", "--generations", "30", "--diversity"}, "part");
+    ASSERT_EQ(part.exitStatus, 0) << part.err;
+    WidenTally("part.tally", 1999);
+    ExpectTheSame(Resume("part"), whole, "part");
+}
+
 struct RunsRefusal
 {
     const char* name;

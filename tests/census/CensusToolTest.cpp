@@ -468,6 +468,34 @@ TEST_F(CensusToolTally, MergedTalliesWriteWhatOneCensusOfAllTheirSeedsWrites)
     EXPECT_EQ(Merge({"whole.tally"}).out, whole.out);
 }
 
+// The diversity's sums are exact too: the parts of a census of --diversity
+// merge into the whole, table, picture and tally.
+TEST_F(CensusToolTally, DiversityTalliesMergeIntoTheWhole)
+{
+    const std::string png = scratch_.PathOf("whole.png");
+    const auto whole = Part("3000:4999", "whole.tally", {"--diversity", "--plot", png});
+    ASSERT_TRUE(whole.out.starts_with(
+        "generation,runs,at_optimum,mean_best_fitness,peak_0.1,peak_0.3,peak_0.5,peak_0.7,"
+        "peak_0.9,mean_distinct,mean_distance,mean_best_copies\n"));
+    // Without it, the same columns before it and the same counts.
+    const auto plain = RunCensusTool({"--seeds", "3000:4999", "--generations", "60"});
+    ASSERT_EQ(Lines(plain.out).size(), Lines(whole.out).size());
+    for (std::size_t l = 0; l < Lines(plain.out).size(); ++l) {
+        EXPECT_TRUE(Lines(whole.out)[l].starts_with(Lines(plain.out)[l] + ",")) << l;
+    }
+    Part("4000:4999", "b.tally", {"--diversity"});
+    Part("3000:3999", "a.tally", {"--diversity"});
+    const auto merged = Merge({"b.tally", "a.tally"}, {"--plot", scratch_.PathOf("merged.png"),
+                                                       "--tally", scratch_.PathOf("merged.tally")});
+    EXPECT_EQ(merged.exitStatus, 0) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+    EXPECT_EQ(merged.err, whole.err);
+    EXPECT_EQ(ScratchDirectory::Contents(scratch_.PathOf("merged.png")),
+              ScratchDirectory::Contents(png));
+    EXPECT_EQ(ScratchDirectory::Contents(scratch_.PathOf("merged.tally")),
+              ScratchDirectory::Contents(scratch_.PathOf("whole.tally")));
+}
+
 TEST_F(CensusToolTally, AStoppedCensusAndItsRestMergeIntoTheWhole)
 {
     constexpr std::uint32_t First = 1'000'000;
@@ -526,6 +554,15 @@ std::string ForgedTally(const SearchShape& shape)
 {
     std::string text;
     WriteTally({{100, 100}, 0, 60, shape}, CensusTally(60),
+               [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+// A tally of --diversity of the window's search, of no runs.
+std::string DiversityTally()
+{
+    std::string text;
+    WriteTally({{100, 199}, 0, 60, {}}, CensusTally(60, CensusColumns({}, {}, PopulationSize)),
                [&text](std::string_view piece) { text += piece; });
     return text;
 }
@@ -608,6 +645,12 @@ INSTANTIATE_TEST_SUITE_P(
                             {},
                             "'@other.tally' has 61 generations, '@good.tally' 60: only tallies of "
                             "the same generations merge"},
+                    Refusal{"WithDiversity",
+                            {"diversity.tally"},
+                            {{"diversity.tally", DiversityTally()}},
+                            "'@diversity.tally' counts the diversity of the populations, "
+                            "'@good.tally' does not: a tally of --diversity merges only with "
+                            "tallies of --diversity"},
                     Refusal{"Overlap",
                             {"good.tally"},
                             {},
@@ -698,6 +741,29 @@ TEST_F(CensusTool, DrawsTheShareAtFitnessOneHowFarTheRestAreAndWhereTheyAreStuck
     EXPECT_NE(text.find("2,000 runs, seeds 0 to 1,999, 100 generations each"), std::string::npos);
     EXPECT_NE(text.find("Where the runs not at fitness 1 are stuck"), std::string::npos);
     EXPECT_EQ(scratch_.Names(), (std::set<std::string>{"census.png", "census.svg"}));
+}
+
+// The diversity's panel comes fourth: the distinct values and the copies of
+// the best, over all runs and over the rest, and nowhere above it.
+TEST_F(CensusTool, DrawsTheDiversityBelowThePeaks)
+{
+    const std::string png = scratch_.PathOf("census.png");
+    const std::string svg = scratch_.PathOf("census.svg");
+    for (const std::string& plot : {png, svg}) {
+        const auto run = RunCensusTool({"--seeds", "0:1999", "--diversity", "--plot", plot});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
+    ASSERT_EQ(image.height() % 4, 0);
+    const int panel = image.height() / 4;
+    for (const QColor& color : {QColor(0x6a, 0x3d, 0x9a), QColor(0xb2, 0x94, 0xc7),
+                                QColor(0xb1, 0x59, 0x28), QColor(0xdf, 0xa2, 0x7a)}) {
+        EXPECT_EQ(Count(image, color, 0, 3 * panel), 0) << color.name().toStdString();
+        EXPECT_GT(Count(image, color, 3 * panel, image.height()), 50) << color.name().toStdString();
+    }
+    const std::string text = ScratchDirectory::Contents(svg);
+    EXPECT_NE(text.find("distinct values, runs not at fitness 1"), std::string::npos);
 }
 
 } // namespace

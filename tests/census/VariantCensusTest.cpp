@@ -1,6 +1,8 @@
 // Every variant of the search in every census engine this processor has,
 // run by run against the literal search, with the early stops and without.
 #include "CensusBatch.h"
+#include "Diversity.h"
+#include "DiversitySums.h"
 #include "Fitness.h"
 #include "LaneRuns.h"
 #include "LinearCongruential.h"
@@ -117,6 +119,89 @@ TEST_P(EveryVariantInEveryEngine, AgreesRunByRunWithTheLiteralSearch)
                 }
             }
         }
+    }
+}
+
+// The literal search's diversity (DiversitySums) summed over the runs of
+// `count` seeds from `first`, generation by generation.
+std::vector<std::uint64_t> LiteralDiversity(std::uint32_t first, std::uint32_t count,
+                                            std::int32_t generations, const SearchShape& shape)
+{
+    std::vector<std::uint64_t> sums((static_cast<std::size_t>(generations) + 1) *
+                                    DiversitySums::Count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        LinearCongruential random(first + i);
+        LiteralSearch search(shape);
+        search.InitPopulation(random);
+        search.RankPopulation();
+        for (std::int32_t g = 0;; ++g) {
+            const Diversity d = search.CountDiversity();
+            const bool atOptimum = Fitness(search.Decode(search.rankList[1])) == 1.0;
+            std::uint64_t* row = &sums[static_cast<std::size_t>(g) * DiversitySums::Count];
+            const std::uint64_t values[] = {static_cast<std::uint64_t>(d.distinct),
+                                            static_cast<std::uint64_t>(d.distanceSum),
+                                            static_cast<std::uint64_t>(d.bestCopies)};
+            for (std::size_t m = 0; m < 3; ++m) {
+                row[m] += values[m];
+                if (!atOptimum) {
+                    row[DiversitySums::BelowOne + m] += values[m];
+                }
+            }
+            if (g == generations) {
+                break;
+            }
+            search.NextGeneration(random);
+        }
+    }
+    return sums;
+}
+
+// Every run goes on to its last generation, past fitness 1 and a settled
+// pool, and the lanes' sums of the diversity are the literal search's, also
+// with runs that leave the lanes to go on one at a time.
+TEST_P(EveryVariantInEveryEngine, SumsTheDiversityOfTheLiteralSearch)
+{
+    const Variant& variant = GetParam();
+    // Enough runs to refill the widest lanes, fewer of the slow large ones.
+    const std::uint32_t seeds = std::min<std::uint32_t>(variant.seeds, 150);
+    const std::uint32_t first = 86'390'000u;
+    const auto expected = LiteralDiversity(first, seeds, Generations, variant.shape);
+
+    const std::atomic<bool> stop = false;
+    for (const CensusEngineInfo& engine : CensusEngines()) {
+        if (!EngineAvailable(engine.engine)) {
+            continue;
+        }
+        for (const int fewestLanes : {0, engine.target->lanes - 1}) {
+            SCOPED_TRACE(std::string(engine.name) + ", one at a time from " +
+                         std::to_string(fewestLanes) + " lanes");
+            CensusBatch batch;
+            batch.Run(first, seeds, Generations, stop, true, engine.engine, variant.shape,
+                      fewestLanes, true);
+            ASSERT_EQ(batch.Completed(), seeds);
+            EXPECT_EQ(batch.Steps(), std::uint64_t{seeds} * Generations);
+            const auto totals = batch.DiversityTotals();
+            ASSERT_EQ(std::vector<std::uint64_t>(totals.begin(), totals.end()), expected);
+        }
+    }
+}
+
+// Runs under way at a stop have added to the sums: the batch then counts none
+// of its runs, where without the diversity it keeps those that finished.
+TEST(DiversityBatch, CutShortCountsNoRun)
+{
+    for (const bool diversity : {false, true}) {
+        std::atomic<bool> stop = false;
+        CensusBatch batch;
+        // Heard within the runs' first 1024 generations; the runs of the
+        // first seeds have finished by then.
+        int heard = 0;
+        batch.OnProgress([&] { stop = ++heard == 2; });
+        batch.Run(0, 200, 1500, stop, true, CensusEngine::OneByOne, {}, 0, diversity);
+        SCOPED_TRACE(diversity ? "with the diversity" : "without");
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(batch.Completed() == 0, diversity);
+        EXPECT_EQ(batch.DiversityTotals().empty(), true);
     }
 }
 

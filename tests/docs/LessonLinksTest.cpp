@@ -158,20 +158,7 @@ std::string AddressProblem(std::string_view address)
         query = query.substr(0, query.find('#'));
     }
     auto pairs = QueryPairs(query);
-    std::string problem = ReadPairs(reader->second, pairs);
-    // The trace and census pages show a population's diversity with
-    // diversity=1, which their own script reads until the engine's reader
-    // knows it; every other parameter is the reader's.
-    if (problem == "unknown parameter 'diversity'" &&
-        (reader->second == PageQuery::Page::Trace || reader->second == PageQuery::Page::Census)) {
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [](const auto& pair) {
-                                       return pair.first == "diversity" && pair.second == "1";
-                                   }),
-                    pairs.end());
-        problem = ReadPairs(reader->second, pairs);
-    }
-    return problem;
+    return ReadPairs(reader->second, pairs);
 }
 
 class LessonFile : public testing::TestWithParam<std::string>

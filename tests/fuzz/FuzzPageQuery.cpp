@@ -72,6 +72,7 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
                                              std::to_string(query.Seeds().last));
         parameters.emplace_back("generations", std::to_string(query.Generations()));
         parameters.emplace_back("workers", std::to_string(query.Workers()));
+        parameters.emplace_back("diversity", std::to_string(query.Diversity() ? 1 : 0));
         if (!query.Targets().empty()) {
             std::string targets;
             for (const double target : query.Targets()) {

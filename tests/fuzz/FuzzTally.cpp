@@ -116,6 +116,15 @@ void CheckCensus(const TallyHeader& header, const CensusTally& tally)
     // Of each column, what a run at fitness 1 adds, and what any other.
     std::vector<std::pair<Reach, Reach>> reach(columns.Size());
     for (std::size_t c = 0; c < columns.Size(); ++c) {
+        // The diversity is of the rows, not of the best: a run adds up to
+        // its column's most, whatever its best.
+        if (columns[c].diversity >= 0) {
+            for (Reach* side : {&reach[c].first, &reach[c].second}) {
+                side->Take(0);
+                side->Take(columns[c].most);
+            }
+            continue;
+        }
         for (std::size_t v = 0; v < 256; ++v) {
             (GridFitness()[v] == 1.0 ? reach[c].first : reach[c].second).Take(columns[c].ofBest[v]);
         }

@@ -5,6 +5,7 @@
 //   picture_json trace-diversity SEED GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json census FIRST LAST GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json census-targets FIRST LAST GENERATIONS N K E C TARGETS COLUMNS [TICKS]
+//   picture_json census-diversity FIRST LAST GENERATIONS N K E C COLUMNS [TICKS]
 //   picture_json compare FIRST.csv SECOND.csv GENERATIONS N K E C N K E C COLUMNS [TICKS]
 //
 // N K E C: population size, parents, elites, mutations; TARGETS: fixed
@@ -62,7 +63,7 @@ Picture Trace(bool diversity)
     return TraceOf(seed, generations, shape, diversity);
 }
 
-Picture Census(bool withTargets)
+Picture Census(bool withTargets, bool diversity = false)
 {
     const auto first = static_cast<std::uint32_t>(Number());
     const auto last = static_cast<std::uint32_t>(Number());
@@ -71,12 +72,15 @@ Picture Census(bool withTargets)
     const std::vector<double> targets =
         withTargets ? std::get<std::vector<double>>(ReadTargets(args.at(next++)))
                     : std::vector<double>();
-    CensusTally tally(generations, CensusColumns({}, targets));
+    CensusTally tally(generations,
+                      CensusColumns({}, targets, diversity ? shape.populationSize : 0));
     const std::atomic<bool> never = false;
     CensusBatch batch;
-    batch.Run(first, last - first + 1, generations, never, true, CensusEngine::Automatic, shape);
+    batch.Run(first, last - first + 1, generations, never, true, CensusEngine::Automatic, shape, 0,
+              diversity);
     tally.Add(batch, batch.Completed());
-    CensusPicture picture(tally.Runs(), first, generations, std::nullopt, shape, targets);
+    CensusPicture picture(tally.Runs(), first, generations, std::nullopt, shape, targets,
+                          diversity);
     tally.ForEachRow([&picture](const CensusRow& row) { picture.Add(row); });
     return picture.Build();
 }
@@ -128,16 +132,18 @@ int main(int argc, char** argv)
 {
     args.assign(argv, argv + argc);
     if (argc < 2) {
-        std::cerr << "usage: picture_json trace|trace-diversity|census|census-targets|compare "
+        std::cerr << "usage: picture_json "
+                     "trace|trace-diversity|census|census-targets|census-diversity|compare "
                      "...\n";
         return 2;
     }
     const std::string kind = args[1];
-    Picture description = kind == "trace"             ? Trace(false)
-                          : kind == "trace-diversity" ? Trace(true)
-                          : kind == "census"          ? Census(false)
-                          : kind == "census-targets"  ? Census(true)
-                                                      : Compare();
+    Picture description = kind == "trace"              ? Trace(false)
+                          : kind == "trace-diversity"  ? Trace(true)
+                          : kind == "census"           ? Census(false)
+                          : kind == "census-targets"   ? Census(true)
+                          : kind == "census-diversity" ? Census(false, true)
+                                                       : Compare();
     const auto columns = static_cast<std::size_t>(Number());
     const PagePicture picture(std::move(description), columns);
 

@@ -89,6 +89,16 @@ def test_census_of_targets_is_the_tools_csv(targets, listed, settings):
     assert csv_text(gapeaks.census((0, 2999), 150, targets=targets, **settings)) == expected
 
 
+@pytest.mark.parametrize("settings", [{}, {"population_size": 30, "elites": 0}])
+def test_census_of_diversity_is_the_tools_csv(settings):
+    expected = tool(CENSUS, "--seeds", "0:1999", "--generations", 80, "--diversity",
+                    *options(settings))
+    got = gapeaks.census((0, 1999), 80, diversity=True, **settings)
+    assert list(got)[-3:] == ["mean_distinct", "mean_distance", "mean_best_copies"]
+    assert got["mean_distinct"].dtype == numpy.float64
+    assert csv_text(got) == expected
+
+
 @pytest.mark.parametrize("targets, listed", [
     ((0.9990, "0.999"), "0.999,0.999"),
     (("0.9990", 0.999), "0.9990,0.999"),

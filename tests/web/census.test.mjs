@@ -155,6 +155,45 @@ for (const { seeds, generations, targets, query, args, shape } of targetCensuses
   });
 }
 
+// The diversity of every run's populations, as gapeaks-census --diversity
+// counts it, with its panel of the picture.
+const diversityCensuses = [
+  { seeds: '0:4999', generations: 100, query: '', args: [], shape: [50, 25, 1, 2] },
+  { seeds: '300:1299', generations: 60, query: '&population-size=30&elites=0',
+    args: ['--population-size', '30', '--elites', '0'], shape: [30, 25, 0, 2] },
+];
+
+for (const { seeds, generations, query, args, shape } of diversityCensuses) {
+  test(`seeds ${seeds} with diversity${query}: the tool's table and picture`, async () => {
+    const expected = await native(censusPath, ['--seeds', seeds, '--generations',
+      String(generations), '--diversity', ...args]);
+    const page = await web.open(`census.html?seeds=${seeds}&generations=${generations}` +
+      `&diversity=1${query}`);
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await censusText(page), expected);
+    const [first, last] = seeds.split(':');
+    const description = await assertSamePicture(page, 'census-picture', 'census-diversity',
+      [first, last, generations, ...shape]);
+    assert.equal(description.panels.length, 4);
+    assert.equal(await page.$eval('#census-diversity', (field) => field.checked), true);
+    await page.close();
+  });
+}
+
+test('the form\'s diversity goes into the address and the table', async () => {
+  const page = await web.open('census.html');
+  await page.waitForSelector('body[data-state="idle"]');
+  assert.match(await accessibleName(page, '#census-diversity'), /^diversity/);
+  await page.$eval('#census-seeds', (field) => { field.value = '0:999'; });
+  await page.click('#census-diversity');
+  await page.click('#census-start');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(new URL(page.url()).search, '?seeds=0%3A999&generations=100&diversity=1');
+  assert.equal(await censusText(page), await native(censusPath,
+    ['--seeds', '0:999', '--diversity']));
+  await page.close();
+});
+
 // Two settings over the same seeds, as gapeaks-census --compare counts them
 // from the runs files of the two censuses.
 const comparisons = [
@@ -462,6 +501,9 @@ const refusedAddresses = [
   ['seeds=0:10&targets=1.5', ['--targets=1.5']],
   ['seeds=0:10&targets=.5', ['--targets=.5']],
   ['seeds=0:10&targets=', ['--targets=']],
+  ['seeds=0:10&diversity=2', null, "diversity: '2' is not a decimal integer from 0 to 1"],
+  ['seeds=0:10&diversity=1&compare-mutations=4', null,
+    'diversity cannot go with compare-...: a comparison counts fitness 1 only'],
   ['targets=1&targets=1', ['--targets=1', '--targets=1']],
   // A comparison counts fitness 1 under each setting, and no target.
   ['seeds=0:10&targets=1&compare-mutations=4', null,

@@ -153,6 +153,14 @@ void Declare(CommandLine& line, CensusOptions& options)
                          "at most " +
                              std::to_string(MaxExportSeeds) + " seeds"});
     // --- end of fixed targets ---
+    line.AddFlag("--diversity", options.diversity,
+                 {"", "add the columns mean_distinct, mean_distance and\n"
+                      "mean_best_copies: the different values among a run's\n"
+                      "rows, the genes in which a pair of its rows differs and\n"
+                      "the rows that hold its best, each averaged exactly over\n"
+                      "the runs, rounded once; every run then goes on to its\n"
+                      "last generation, as its rows change after fitness 1\n"
+                      "too; the tally holds them, and --plot draws them"});
     // --- resuming a stopped census ---
     line.AddPath("--resume", options.resumeFile,
                  {"TALLY", "go on with the census whose --tally TALLY wrote when it\n"
@@ -278,6 +286,21 @@ std::string Check(const CensusOptions& options, std::span<const std::string_view
         return problem;
     }
     // --- end of fixed targets ---
+    // The diversity counted is that of the tallies of a merge or a resumed
+    // census; a comparison and a sweep count none.
+    if (options.diversity) {
+        const std::pair<const char*, const char*> others[] = {
+            {"--merge", "the columns are those of the tallies"},
+            {"--resume", "the columns are those of the tally"},
+            {"--compare", "a comparison runs no seeds"},
+            {"--sweep", "a sweep counts the columns of every census"},
+        };
+        for (const auto& [name, why] : others) {
+            if (CommandLine::Given(args, name)) {
+                return std::string("--diversity cannot go with ") + name + ": " + why;
+            }
+        }
+    }
     // A merge runs no seeds: what a census would be told of them comes from
     // the tallies, and runs' rows are not in them.
     if (!options.mergeFiles.empty()) {

@@ -38,6 +38,7 @@ struct CensusOptions
     std::optional<std::string> ertFile; // --ert FILE: running times to the targets
     std::optional<std::string> iohDir;  // --ioh DIR: the runs for the analyzer of the field
     // --- end of fixed targets ---
+    bool diversity = false; // --diversity: the columns of the populations' diversity
     // --- resuming a stopped census ---
     // --resume TALLY: the seeds a stopped census did not run, with its
     // generations and settings; the output is that of the whole census.

@@ -21,8 +21,9 @@ public:
     // seed before which an interrupted census stopped.
     CensusPlot(std::uint64_t runs, std::uint32_t firstSeed, std::int32_t generations,
                std::optional<std::uint32_t> stoppedBefore = std::nullopt,
-               const SearchShape& shape = {}, std::span<const double> targets = {})
-        : picture_(runs, firstSeed, generations, stoppedBefore, shape, targets)
+               const SearchShape& shape = {}, std::span<const double> targets = {},
+               bool diversity = false)
+        : picture_(runs, firstSeed, generations, stoppedBefore, shape, targets, diversity)
     {
     }
 

@@ -200,7 +200,8 @@ std::variant<Counted, int> RunSeeds(const CensusOptions& options, CensusEngine e
     }
     CensusPlan plan{options.firstSeed, options.lastSeed, options.generations, threads, engine};
     plan.shape = options.shape;
-    plan.columns = CensusColumns({}, options.targets);
+    plan.columns =
+        CensusColumns({}, options.targets, options.diversity ? options.shape.populationSize : 0);
     const std::uint64_t seeds = std::uint64_t{options.lastSeed} - options.firstSeed + 1;
     std::atomic<std::uint64_t> done = 0;
     CensusResult result = [&] {
@@ -334,7 +335,8 @@ std::variant<Counted, int> ResumeCensus(const CensusOptions& options, CensusEngi
     }
     TallyRead stopped = std::move(std::get<TallyRead>(read));
     const std::span<const double> targets = stopped.tally.Columns().Targets();
-    if (stopped.tally.Columns() != CensusColumns({}, targets)) {
+    const int diversityRows = stopped.tally.Columns().DiversityRows();
+    if (stopped.tally.Columns() != CensusColumns({}, targets, diversityRows)) {
         ReportError(Program, QuoteArgument(path) +
                                  " counts other columns than this census does: it cannot be "
                                  "resumed here");
@@ -361,6 +363,7 @@ std::variant<Counted, int> ResumeCensus(const CensusOptions& options, CensusEngi
     rest.generations = stopped.header.generations;
     rest.shape = stopped.header.shape;
     rest.targets.assign(targets.begin(), targets.end());
+    rest.diversity = diversityRows > 0;
     auto ran = RunSeeds(rest, engine, runsFile, nullptr, runsFile != nullptr);
     if (const int* status = std::get_if<int>(&ran)) {
         return *status;
@@ -640,7 +643,9 @@ int Run(const CensusOptions& options, CensusEngine engine)
     // A census's header goes out before its long work; a merge's only once
     // its tallies are known to merge, and a resumed census's once its tally
     // is read, so that a refusal writes nothing.
-    if (!merging && !resuming && !StartTable(out, CensusColumns({}, options.targets))) {
+    if (!merging && !resuming &&
+        !StartTable(out, CensusColumns({}, options.targets,
+                                       options.diversity ? options.shape.populationSize : 0))) {
         return ExitFailure;
     }
     OutputFile* runsFile = files.runs ? &*files.runs : nullptr;
@@ -657,10 +662,10 @@ int Run(const CensusOptions& options, CensusEngine engine)
 
     std::optional<CensusPlot> picture;
     if (files.plot && counted.tally.Runs() > 0) {
-        picture.emplace(counted.tally.Runs(), counted.header.seeds.first,
-                        counted.header.generations,
-                        counted.complete ? std::nullopt : std::optional(counted.nextSeed),
-                        counted.header.shape, counted.tally.Columns().Targets());
+        picture.emplace(
+            counted.tally.Runs(), counted.header.seeds.first, counted.header.generations,
+            counted.complete ? std::nullopt : std::optional(counted.nextSeed), counted.header.shape,
+            counted.tally.Columns().Targets(), counted.tally.Columns().HasDiversity());
     }
     if (const int status = WriteTable(counted, out, picture); status != ExitSuccess) {
         return status;

@@ -22,11 +22,12 @@ try {
     }
   };
   self.onmessage = (event) => {
-    const { index, first, count, generations, shape, compare, watchLimit } = event.data;
+    const { index, first, count, generations, shape, compare, watchLimit, diversity } =
+      event.data;
     told = performance.now();
     self.postMessage({ alive: index });
     const progress = () => alive(index);
-    const packed = engine.batch(first, count, generations, shape, progress);
+    const packed = engine.batch(first, count, generations, shape, progress, diversity);
     const optima = engine.batchOptima();
     const watch = engine.batchWatch(watchLimit);
     let compareOptima = new Int32Array();

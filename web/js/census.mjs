@@ -38,6 +38,7 @@ const form = $('census-form');
 const seedsField = $('census-seeds');
 const generationsField = $('census-generations');
 const targetsField = $('census-targets');
+const diversityField = $('census-diversity');
 const stopButton = $('census-stop');
 const startButton = $('census-start');
 const error = $('census-error');
@@ -75,7 +76,10 @@ class Census {
     this.replaced = 0;           // workers ended for not answering
     this.silentStarts = 0;       // of those, the ones never ready since one was
     this.finished = false;
-    engine.tallyStart(generations, values.targets);
+    // The diversity's columns, as gapeaks-census --diversity.
+    this.diversity = values.diversity === 1;
+    engine.tallyStart(generations, values.targets,
+      this.diversity ? engine.setting(values.shape, 'population-size') : 0);
     engine.watchStart(WatchLimit);
     if (this.compare) {
       engine.compareStart(generations);
@@ -183,7 +187,7 @@ class Census {
     slot.since = batch.sent;
     slot.worker.postMessage({ index: batch.index, first: batch.first, count: batch.count,
       generations: this.generations, shape: this.shape, compare: this.compare,
-      watchLimit: WatchLimit });
+      watchLimit: WatchLimit, diversity: this.diversity });
   }
 
   // Ends each worker that has stopped answering and starts another in its
@@ -428,10 +432,14 @@ startPage(error, (engine) => {
     if (targetsField.value !== '') {
       fields.push(['targets', targetsField.value]);
     }
+    // The diversity only when asked for.
+    if (diversityField.checked) {
+      fields.push(['diversity', '1']);
+    }
     for (const set of settingSets) {
       fields.push(...set.pairs());
     }
-    const named = new Set(['seeds', 'generations', 'targets',
+    const named = new Set(['seeds', 'generations', 'targets', 'diversity',
       ...settingSets.flatMap((set) => set.names())]);
     const pairs = [...fields, ...addressPairs().filter(([name]) => !named.has(name))];
     const address = new URL(location.href);
@@ -453,6 +461,7 @@ startPage(error, (engine) => {
     set.fill(pairs);
   }
   targetsField.value = first('targets') ?? '';
+  diversityField.checked = first('diversity') === '1';
   $('census-compare-box').open = settingSets[1].named(pairs);
   const named = pairs.some(([name]) => name === 'seeds' || name === 'generations');
   if (read.problem || named) {

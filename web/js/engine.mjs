@@ -192,11 +192,13 @@ export class Engine {
     const [pointer, comparePointer = 0] = this.#shapes(shape, ...(compare ? [compare] : []));
     return this.#fn.gp_batch_seeds(generations, pointer, comparePointer);
   }
-  batch(first, count, generations, shape, progress = null) {
+  // With `diversity`, every run goes to its last generation and the batch
+  // sums its populations' diversity, as gapeaks-census --diversity.
+  batch(first, count, generations, shape, progress = null, diversity = false) {
     this.#m.onBatchProgress = progress;
     try {
       return this.#int32s(this.#fn.gp_batch_run(first >>> 0, count >>> 0, generations,
-        ...this.#shapes(shape)));
+        ...this.#shapes(shape), diversity ? 1 : 0));
     } finally {
       this.#m.onBatchProgress = null;
     }
@@ -205,10 +207,11 @@ export class Engine {
   batchWatch(limit) { return this.#int32s(this.#fn.gp_batch_watch(limit)); }
 
   // A census with a column per fixed target, as readQuery's values give
-  // them (the doubles themselves, ascending).
-  tallyStart(generations, targets = []) {
+  // them (the doubles themselves, ascending), and the diversity's columns of
+  // populations of `diversityRows` rows, none for 0.
+  tallyStart(generations, targets = [], diversityRows = 0) {
     this.#input(Float64Array.from(targets));
-    this.#fn.gp_tally_start(generations, targets.length);
+    this.#fn.gp_tally_start(generations, targets.length, diversityRows);
   }
   tallyAdd(packed) { this.#fn.gp_tally_add(this.#input(packed)[0] / 4); }
   // The census table as gapeaks-census writes it to standard output.
