@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,29 +35,74 @@ std::string ReadText(const std::filesystem::path& path)
 }
 
 // Every address of a page in the text, in links and in code alike:
-// "trace.html?seed=64&generations=100".
+// "trace.html?seed=64&generations=100". Scanned by hand: GCC 12 under the
+// sanitizers warns inside std::regex.
 std::vector<std::string> PageAddresses(const std::string& text)
 {
-    static const std::regex address(R"([A-Za-z0-9_-]+\.html(\?[^\s()\[\]`<>"']*)?)");
+    const auto nameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+    };
+    const std::string_view stops = " \t\r\n()[]`<>\"'";
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), address);
-         it != std::sregex_iterator(); ++it) {
-        found.push_back(it->str());
+    for (std::size_t at = text.find(".html"); at != std::string::npos;
+         at = text.find(".html", at + 1)) {
+        std::size_t first = at;
+        while (first > 0 && nameChar(text[first - 1])) {
+            --first;
+        }
+        if (first == at) {
+            continue;
+        }
+        std::size_t end = at + 5;
+        if (end < text.size() && text[end] == '?') {
+            ++end;
+            while (end < text.size() && stops.find(text[end]) == std::string_view::npos) {
+                ++end;
+            }
+        }
+        found.push_back(text.substr(first, end - first));
     }
     return found;
+}
+
+// Whether a link's target leads out of the tree or to a page: another
+// site ("https:"), a place in the same file ("#..."), or a page address.
+bool LeadsElsewhere(std::string_view target)
+{
+    std::size_t letters = 0;
+    while (letters < target.size() && target[letters] >= 'a' && target[letters] <= 'z') {
+        ++letters;
+    }
+    if ((letters > 0 && letters < target.size() && target[letters] == ':') ||
+        target.starts_with('#')) {
+        return true;
+    }
+    for (std::size_t at = target.find(".html"); at != std::string_view::npos;
+         at = target.find(".html", at + 1)) {
+        if (at + 5 == target.size() || target[at + 5] == '?' || target[at + 5] == '#') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The targets of the Markdown links that lead elsewhere in the tree: not to a
 // page, not to another site, not within the same file.
 std::vector<std::string> FileLinks(const std::string& text)
 {
-    static const std::regex link(R"(\]\(([^)\s]+)\))");
-    static const std::regex elsewhere(R"(^([a-z]+:|#)|\.html([?#]|$))");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
-         it != std::sregex_iterator(); ++it) {
-        const std::string target = (*it)[1].str();
-        if (!std::regex_search(target, elsewhere)) {
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 1)) {
+        const std::size_t first = at + 2;
+        std::size_t end = first;
+        while (end < text.size() && text[end] != ')' &&
+               std::isspace(static_cast<unsigned char>(text[end])) == 0) {
+            ++end;
+        }
+        if (end == first || end == text.size() || text[end] != ')') {
+            continue;
+        }
+        const std::string target = text.substr(first, end - first);
+        if (!LeadsElsewhere(target)) {
             found.push_back(target);
         }
     }
