@@ -123,7 +123,7 @@ using namespace gapeaks;
 using namespace gapeaks::engine;
 
 // The version of this interface; the pages refuse an engine of another.
-constexpr std::int32_t InterfaceVersion = 10;
+constexpr std::int32_t InterfaceVersion = 11;
 
 PageQuery query;
 std::optional<SearchRun> run;
@@ -306,6 +306,16 @@ GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
         return Hand("no page " + std::string(Input(0, pageSize)));
     }
     return Hand(query.Read(*page));
+}
+
+// The problem of the last read as an identifier and its arguments, for the
+// page to say in its language: {"id": ..., "args": [...]}; the id is empty
+// after a good read.
+GAPEAKS_EXPORT const char* gp_query_problem()
+{
+    const std::vector<std::string_view> args(query.ProblemArgs().begin(),
+                                             query.ProblemArgs().end());
+    return Hand(JsonObject().Text("id", query.ProblemId()).Texts("args", args).Close());
 }
 
 // The values of the last good read, as JSON; the seed is null when the

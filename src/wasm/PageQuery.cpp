@@ -21,6 +21,9 @@ struct Parameter
 {
     std::string_view name;
     std::function<std::string(std::string_view value)> read;
+    // The limits of a plain decimal number, whose refusal the page words
+    // itself.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> decimal = std::nullopt;
 };
 
 // A plain decimal number from `min` to `max`, as the tools read theirs.
@@ -47,6 +50,16 @@ std::function<std::string(std::string_view)> Decimal(std::uint64_t max, Number& 
 
 // The census's parameters of the settings to compare with begin so.
 constexpr std::string_view ComparePrefix = "compare-";
+
+// The page languages as a list: "en, ru, de, es, fr, pt, zh".
+std::string LanguagesText()
+{
+    std::string text;
+    for (const std::string_view language : PageLanguages) {
+        text += (text.empty() ? "" : ", ") + std::string(language);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -79,6 +92,18 @@ void PageQuery::Add(std::string name, std::string value)
 
 std::string PageQuery::Read(Page page)
 {
+    problemId_.clear();
+    problemArgs_.clear();
+    std::string problem = Check(page);
+    if (!problem.empty() && problemId_.empty()) {
+        problemId_ = "as-told";
+        problemArgs_ = {problem};
+    }
+    return problem;
+}
+
+std::string PageQuery::Check(Page page)
+{
     std::optional<std::uint32_t> seed;
     std::uint32_t seedValue = 0;
     std::int32_t generations = DefaultGenerations;
@@ -90,17 +115,19 @@ std::string PageQuery::Read(Page page)
     // first's.
     SearchShape compare;
     std::vector<double> targets;
+    std::string language;
 
     std::vector<Parameter> parameters;
     switch (page) {
     case Page::Window:
-        parameters = {{"seed", Decimal(MaxSeed, seedValue)}};
+        parameters = {{"seed", Decimal(MaxSeed, seedValue), std::pair{0, MaxSeed}}};
         break;
     case Page::Trace:
         // The page holds the run's text and draws all of it, so it takes as
         // many generations as the tool draws.
-        parameters = {{"seed", Decimal(MaxSeed, seedValue)},
-                      {"generations", Decimal(MaxPlottedGenerations, generations)}};
+        parameters = {{"seed", Decimal(MaxSeed, seedValue), std::pair{0, MaxSeed}},
+                      {"generations", Decimal(MaxPlottedGenerations, generations),
+                       std::pair{0, MaxPlottedGenerations}}};
         break;
     case Page::Census:
         parameters = {{"seeds",
@@ -112,8 +139,10 @@ std::string PageQuery::Read(Page page)
                            seeds = std::get<SeedRange>(range);
                            return std::string();
                        }},
-                      {"generations", Decimal(MaxCensusGenerations, generations)},
-                      {"workers", Decimal(MaxCensusWorkers, workers)},
+                      {"generations", Decimal(MaxCensusGenerations, generations),
+                       std::pair{0, MaxCensusGenerations}},
+                      {"workers", Decimal(MaxCensusWorkers, workers),
+                       std::pair{0, MaxCensusWorkers}},
                       {"targets", [&targets](std::string_view value) {
                            auto read = ReadTargets(value);
                            if (auto* problem = std::get_if<std::string>(&read)) {
@@ -126,15 +155,32 @@ std::string PageQuery::Read(Page page)
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page
         // runs; generation 0 was drawn, not made.
-        parameters = {{"seed", Decimal(MaxSeed, seedValue)},
-                      {"generation", Decimal(1, MaxPlottedGenerations, generation)}};
+        parameters = {{"seed", Decimal(MaxSeed, seedValue), std::pair{0, MaxSeed}},
+                      {"generation", Decimal(1, MaxPlottedGenerations, generation),
+                       std::pair{1, MaxPlottedGenerations}}};
         break;
     }
+    parameters.push_back({"lang", [&language](std::string_view value) {
+                              for (const std::string_view known : PageLanguages) {
+                                  if (value == known) {
+                                      language = std::string(value);
+                                      return std::string();
+                                  }
+                              }
+                              return QuoteArgument(value) + " is not one of " + LanguagesText();
+                          }});
     // The names are kept as long as the parameters are.
     for (const ShapeSetting& setting : ShapeSettings()) {
-        parameters.push_back({setting.key, [&setting, &shape](std::string_view value) {
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> limits;
+        if (setting.kind == SettingKind::Integer || setting.kind == SettingKind::UpToPopulation) {
+            limits = std::pair{static_cast<std::uint64_t>(setting.min),
+                               static_cast<std::uint64_t>(setting.max)};
+        }
+        parameters.push_back({setting.key,
+                              [&setting, &shape](std::string_view value) {
                                   return ReadShapeSetting(setting, value, shape);
-                              }});
+                              },
+                              limits});
     }
     std::vector<std::string> compareNames;
     if (page == Page::Census) {
@@ -156,9 +202,23 @@ std::string PageQuery::Read(Page page)
         }
         const std::string prefix = std::string(parameter.name) + ": ";
         if (std::find_if(first + 1, given_.end(), named) != given_.end()) {
+            problemId_ = "given-more-than-once";
+            problemArgs_ = {std::string(parameter.name)};
             return prefix + std::string(GivenMoreThanOnce);
         }
         if (std::string problem = parameter.read(first->second); !problem.empty()) {
+            if (parameter.decimal &&
+                problem == NotDecimalMessage(first->second, parameter.decimal->first,
+                                             parameter.decimal->second)) {
+                problemId_ = "not-decimal";
+                problemArgs_ = {std::string(parameter.name), QuoteArgument(first->second),
+                                std::to_string(parameter.decimal->first),
+                                std::to_string(parameter.decimal->second)};
+            } else if (parameter.name == "lang") {
+                problemId_ = "not-a-language";
+                problemArgs_ = {std::string(parameter.name), QuoteArgument(first->second),
+                                LanguagesText()};
+            }
             return prefix + problem;
         }
         if (parameter.name == "seed") {
@@ -170,6 +230,8 @@ std::string PageQuery::Read(Page page)
             return parameter.name == pair.first;
         };
         if (std::find_if(parameters.begin(), parameters.end(), known) == parameters.end()) {
+            problemId_ = "unknown-parameter";
+            problemArgs_ = {QuoteArgument(pair.first)};
             return "unknown parameter " + QuoteArgument(pair.first);
         }
     }
@@ -240,6 +302,7 @@ std::string PageQuery::Read(Page page)
         // A comparison counts the runs at fitness 1 under each setting, so
         // a target of its own has no column to go in.
         if (isGiven("targets")) {
+            problemId_ = "targets-with-compare";
             return "targets cannot go with compare-...: a comparison counts fitness 1 only";
         }
     }
@@ -252,6 +315,7 @@ std::string PageQuery::Read(Page page)
     seeds_ = seeds;
     workers_ = workers;
     targets_ = std::move(targets);
+    language_ = std::move(language);
     return {};
 }
 

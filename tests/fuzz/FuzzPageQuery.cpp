@@ -87,6 +87,9 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         break;
     }
     AddShape("", query.Shape(), parameters);
+    if (!query.Language().empty()) {
+        parameters.emplace_back("lang", query.Language());
+    }
     return parameters;
 }
 
@@ -136,7 +139,8 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
     FuzzCheck(again.Seed() == query.Seed() && again.Generations() == query.Generations() &&
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
-                  again.Generation() == query.Generation() && again.Targets() == query.Targets(),
+                  again.Generation() == query.Generation() && again.Targets() == query.Targets() &&
+                  again.Language() == query.Language(),
               "the values written back read the same");
 }
 

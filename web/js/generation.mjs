@@ -6,6 +6,7 @@
 import { Announcer } from './announce.mjs';
 import { drawAxes, prepare } from './axes.mjs';
 import { decimalSeparator } from './engine.mjs';
+import { languagePairs, numberLanguage, problemText, t, tn } from './i18n.mjs';
 import { addressPairs, readSeededAddress, startPage } from './page.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -213,7 +214,7 @@ function drawChart(canvas, engine, look, curve, after, texts) {
     look.minTickSpacingX);
   const yAxis = engine.fitAxis(Math.min(...ys), Math.max(...ys), my, my, area.height,
     look.minTickSpacingY);
-  const { toX, toY } = drawAxes(context, area, xAxis, yAxis, decimalSeparator());
+  const { toX, toY } = drawAxes(context, area, xAxis, yAxis, decimalSeparator(numberLanguage()));
   context.save();
   context.beginPath();
   context.rect(area.left, area.top, area.width, area.height);
