@@ -10,6 +10,23 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
+import { t } from './i18n.mjs';
+
+// The pictures' fixed words as the engine hands them over, each said in the
+// page's language; a text made of numbers and words stays the tools'.
+export const PictureWords = () => [
+  t('generation'), t('generation (logarithmic scale)'), t('1 − fitness'),
+  t('1 − best fitness'), t('1 − mean fitness'), t('best at fitness 1 (1 − fitness = 0)'),
+  t('Where its best chromosome stands: x, among the five peaks'), t('x of the best'),
+  t('% of runs'), t('How far below 1 the mean best fitness stays'),
+  t('1 − mean best fitness'), t('runs at fitness 1 (x = 0.5)'), t('all runs'),
+  t('runs not at fitness 1'),
+  t('Where the runs not at fitness 1 are stuck: the peak their best stands on'),
+  t('Runs whose best fitness has reached each target'),
+  t('The runs that changed sides: at fitness 1 under one setting only'),
+  t('under the first only'), t('under the second only'),
+];
+const say = (text) => (text ? t(text) : text);
 
 const Font = '"Liberation Sans", Arial, Helvetica, sans-serif';
 const TitleFont = `bold 16px ${Font}`;
@@ -47,12 +64,12 @@ function legendRows(context, pieces, width) {
   const rows = [];
   let row = { width: 0, entries: [] };
   for (const piece of pieces.filter((p) => p.legend)) {
-    const entryWidth = 16 + context.measureText(piece.legend).width + 14;
+    const entryWidth = 16 + context.measureText(say(piece.legend)).width + 14;
     if (row.entries.length > 0 && row.width + entryWidth > width) {
       rows.push(row);
       row = { width: 0, entries: [] };
     }
-    row.entries.push({ name: piece.legend, color: piece.color, width: entryWidth });
+    row.entries.push({ name: say(piece.legend), color: piece.color, width: entryWidth });
     row.width += entryWidth;
   }
   if (row.entries.length > 0) {
@@ -79,7 +96,7 @@ function drawPanel(context, box, panel, index, source, drawn) {
   // The title, wrapped, and its second line under it.
   context.font = TitleFont;
   let top = box.top + 6;
-  for (const text of [panel.title, panel.subtitle].filter(Boolean)) {
+  for (const text of [panel.title, panel.subtitle].filter(Boolean).map(say)) {
     for (const line of wrap(context, text, box.width - 16)) {
       context.fillText(line, box.left + box.width / 2, top);
       top += LineHeight + 1;
@@ -208,12 +225,12 @@ function drawPanel(context, box, panel, index, source, drawn) {
   context.font = TextFont;
   context.textAlign = 'center';
   context.textBaseline = 'bottom';
-  context.fillText(panel.x.title, area.left + area.width / 2, box.top + box.height - 4);
+  context.fillText(say(panel.x.title), area.left + area.width / 2, box.top + box.height - 4);
   context.save();
   context.translate(box.left + 8 + LineHeight / 2, area.top + area.height / 2);
   context.rotate(-Math.PI / 2);
   context.textBaseline = 'middle';
-  context.fillText(panel.y.title, 0, 0);
+  context.fillText(say(panel.y.title), 0, 0);
   context.restore();
 }
 

@@ -4,6 +4,7 @@
 import { addressPairs, startPage } from './page.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 import { windowLink } from './links.mjs';
+import { problemText, t } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 const form = $('trace-form');
@@ -20,7 +21,7 @@ let redraw = null;
 // nothing.
 function run(engine, pairs) {
   const read = engine.readQuery('trace', pairs);
-  error.textContent = read.problem ?? '';
+  error.textContent = read.problem ? problemText(read) : '';
   if (read.problem) {
     csv.textContent = '';
     clearPicture(canvas, caption);
@@ -50,8 +51,8 @@ function run(engine, pairs) {
 
 startPage(error, (engine) => {
   const { maxSeed, maxTraceGenerations, defaultGenerations } = engine.settings;
-  $('trace-seed-limits').textContent = `(0 to ${maxSeed})`;
-  $('trace-generations-limits').textContent = `(0 to ${maxTraceGenerations})`;
+  $('trace-seed-limits').textContent = t('(0 to {max})', { max: maxSeed });
+  $('trace-generations-limits').textContent = t('(0 to {max})', { max: maxTraceGenerations });
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
