@@ -264,7 +264,10 @@ GAPEAKS_EXPORT const char* gp_page_settings()
                                .Text("onlyWith", setting.onlyWith)
                                .Text("onlyWithName", setting.onlyWithName)
                                .Text("insteadOf", setting.insteadOf)
-                               .Text("help", SettingHelp(setting)));
+                               .Text("help", SettingHelp(setting))
+                               // What the help says first, for a page in
+                               // another language to say the help in its own.
+                               .Text("about", setting.about));
     }
     return Hand(JsonObject()
                     .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))

@@ -10,6 +10,7 @@
 import { addressPairs, duration, startPage } from './page.mjs';
 import { generationLink, traceLink, windowLink } from './links.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
+import { numberLanguage, problemText, t, tn } from './i18n.mjs';
 
 // Seeds worth watching shown of each kind.
 const WatchLimit = 5;
@@ -117,7 +118,7 @@ class Census {
     slot.worker.onmessage = (event) => this.received(slot, event.data);
     slot.worker.onerror = (event) => {
       event.preventDefault();
-      this.fail(event.message || 'a worker failed');
+      this.fail(event.message || t('a worker failed'));
     };
     this.slots.add(slot);
   }
@@ -204,14 +205,14 @@ class Census {
       const { batch } = slot;
       if (batch) {
         if (batch.tries >= MaxTries) {
-          this.fail(`workers stopped answering on seeds ${batch.first} to ` +
-            `${batch.first + batch.count - 1}`);
+          this.fail(t('workers stopped answering on seeds {first} to {last}',
+            { first: batch.first, last: batch.first + batch.count - 1 }));
           return;
         }
         this.again.push(batch);
         this.again.sort((a, b) => a.index - b.index);
       } else if (++this.silentStarts >= MaxTries * this.workerCount) {
-        this.fail('the workers do not start');
+        this.fail(t('the workers do not start'));
         return;
       }
       this.spawn();
@@ -252,10 +253,13 @@ class Census {
     const seconds = (performance.now() - this.started) / 1000;
     const rate = seconds > 0 ? this.added / seconds : 0;
     $('census-progress').value = this.added / this.total;
-    const parts = [`${(100 * this.added / this.total).toFixed(1)} %`,
-      `${Math.round(rate).toLocaleString('en-US')} runs/s`];
+    const percent = new Intl.NumberFormat(numberLanguage(), { minimumFractionDigits: 1,
+      maximumFractionDigits: 1 }).format(100 * this.added / this.total);
+    const runs = Math.round(rate);
+    const parts = [t('{percent} %', { percent }),
+      t('{n} runs/s', { n: runs.toLocaleString(numberLanguage()) })];
     if (rate > 0 && this.added < this.total) {
-      parts.push(`${duration((this.total - this.added) / rate)} left`);
+      parts.push(t('{time} left', { time: duration((this.total - this.added) / rate) }));
     }
     $('census-status').textContent = parts.join(' · ');
   }
@@ -273,7 +277,7 @@ class Census {
       return;
     }
     this.finish();
-    error.textContent = `The census failed: ${message}`;
+    error.textContent = t('The census failed: {reason}', { reason: message });
     document.body.dataset.state = 'failed';
   }
 
@@ -299,24 +303,27 @@ class Census {
     }
     let summary;
     if (this.compare) {
-      summary = `${this.added} runs of the same seeds under each setting`;
+      // The counts of runs are the tool's words in English, "1 runs" too.
+      summary = tn('{n} runs of the same seeds under each setting',
+        '{n} runs of the same seeds under each setting', this.added);
     } else {
       const { percentAtOptimum } = engine.tallySummary();
-      summary = `${this.added} runs`;
-      if (this.added > 0) {
-        summary += `, ${percentAtOptimum} at fitness 1 by generation ${this.generations}`;
-      }
+      summary = this.added > 0 ? tn('{n} runs, {percent} at fitness 1 by generation {generation}',
+        '{n} runs, {percent} at fitness 1 by generation {generation}', this.added,
+        { percent: percentAtOptimum, generation: this.generations })
+        : tn('{n} runs', '{n} runs', this.added);
     }
-    summary += `, in ${duration(this.seconds)} on ${this.workerCount} workers`;
+    summary += tn(', in {time} on {n} workers', ', in {time} on {n} workers', this.workerCount,
+      { time: duration(this.seconds) });
     if (this.replaced > 0) {
-      const one = this.replaced === 1;
-      summary += `; ${this.replaced} ${one ? 'worker' : 'workers'} stopped answering and ` +
-        `${one ? 'was' : 'were'} replaced`;
+      summary += tn('; {n} worker stopped answering and was replaced',
+        '; {n} workers stopped answering and were replaced', this.replaced);
     }
     if (stopped) {
-      const ran = this.added > 0 ? `seeds ${this.first} to ${this.first + this.added - 1} ran`
-        : 'no seed ran';
-      summary = `Stopped: ${ran}, stopped before seed ${this.first + this.added}; ${summary}`;
+      const ran = this.added > 0 ? t('seeds {first} to {last} ran',
+        { first: this.first, last: this.first + this.added - 1 }) : t('no seed ran');
+      summary = t('Stopped: {ran}, stopped before seed {seed}; {summary}',
+        { ran, seed: this.first + this.added, summary });
     }
     $('census-summary').textContent = summary;
     showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.values);
@@ -334,10 +341,10 @@ function showWatchList(engine, list, generations, values) {
   const groups = [];
   if (list) {
     for (const { peak, optimum, runs } of list.stuck) {
-      groups.push([optimum ? `Near the optimum at ${peak}, below fitness 1`
-        : `Stuck on the peak near ${peak}`, runs, 'where its best last changed']);
+      groups.push([optimum ? t('Near the optimum at {peak}, below fitness 1', { peak })
+        : t('Stuck on the peak near {peak}', { peak }), runs, t('where its best last changed')]);
     }
-    groups.push(['The latest to reach fitness 1', list.late, 'where it reaches fitness 1']);
+    groups.push([t('The latest to reach fitness 1'), list.late, t('where it reaches fitness 1')]);
   }
   const link = (href, text) => {
     const a = document.createElement('a');
@@ -353,11 +360,12 @@ function showWatchList(engine, list, generations, values) {
     for (const { seed, generation } of runs) {
       const item = document.createElement('li');
       item.dataset.seed = String(seed);
-      item.append(`seed ${seed}: `,
-        link(traceLink(seed, generations, values), 'its trace'), ' · ',
-        link(generationLink(seed, generation, values), `generation ${generation}`),
+      item.append(t('seed {seed}: ', { seed }),
+        link(traceLink(seed, generations, values), t('its trace')), ' · ',
+        link(generationLink(seed, generation, values), t('generation {generation}',
+          { generation })),
         ` (${where}) · `,
-        link(windowLink(seed, values), 'the window'));
+        link(windowLink(seed, values), t('the window')));
       items.append(item);
     }
     const definition = document.createElement('dd');
@@ -375,7 +383,7 @@ function begin(engine, pairs) {
     census.stop();
   }
   const read = engine.readQuery('census', pairs);
-  error.textContent = read.problem ?? '';
+  error.textContent = read.problem ? problemText(read) : '';
   $('census-csv').textContent = '';
   $('census-summary').textContent = '';
   $('census-watch').hidden = true;
@@ -411,11 +419,37 @@ function settingField(id, name, kind, names, mayBeEmpty) {
   return field;
 }
 
+// What the tools' help says of a setting: their words in English, the
+// same in the page's language, whose limits ("2 to 256") keep the tools'
+// figures and names.
+const SettingAbout = () => [t('chromosomes in the population'),
+  t('parents are drawn from the leading K rank positions'),
+  t('the leading E rank positions are carried over unchanged'),
+  t('mutation chances of each first child'), t('how each parent\'s rank position is drawn'),
+  t('entrants of each tournament'), t('how the two children take the parents\' genes'),
+  t('the chance that each gene of both children flips')];
+function settingHelp({ help, about, onlyWith, onlyWithName, insteadOf, defaultText }) {
+  const after = help.slice(about.length + 2);
+  const limits = after.slice(0, after.search(/, only with --|, instead of --| \(default /));
+  const said = limits.replace(/^(\S+) to (\S+)$/, (_, min, max) => t('{min} to {max}', { min, max }))
+    .replace(/^(\S+) to the population size$/, (_, min) => t('{min} to the population size',
+      { min }))
+    .replace(/^(\S+) to (\S+) with at most (\d+) decimals$/, (_, min, max, places) =>
+      t('{min} to {max} with at most {places} decimals', { min, max, places }))
+    .replace(/ or (\S+)$/, (_, last) => t(' or {last}', { last }));
+  return `${t(about)}, ${said}` +
+    (onlyWith ? t(', only with --{setting} {name}', { setting: onlyWith, name: onlyWithName })
+      : '') +
+    (insteadOf ? t(', instead of --{setting}', { setting: insteadOf }) : '') +
+    t(' (default {value})', { value: defaultText });
+}
+
 // A labelled field for each setting of the search, in both sets, with what
 // the tools' help says of it.
 function addSettingFields(settings) {
   for (const [set, prefix] of [[$('census-settings'), ''], [$('census-compare'), 'compare-']]) {
-    for (const { name, kind, names, help } of settings) {
+    for (const { name, kind, names, help, about, onlyWith, onlyWithName, insteadOf,
+      defaultText } of settings) {
       const id = `census-${prefix}${name}`;
       const box = document.createElement('div');
       box.className = 'field';
@@ -426,7 +460,8 @@ function addSettingFields(settings) {
       const hint = document.createElement('span');
       hint.className = 'hint';
       hint.id = `${id}-hint`;
-      hint.textContent = help;
+      hint.textContent = settingHelp({ help, about, onlyWith, onlyWithName, insteadOf,
+        defaultText });
       field.setAttribute('aria-describedby', hint.id);
       box.append(label, field, hint);
       set.append(box);
@@ -437,8 +472,8 @@ function addSettingFields(settings) {
 
 startPage(error, (engine) => {
   const { maxSeed, maxCensusGenerations, defaultGenerations, shapeSettings } = engine.settings;
-  $('census-seeds-limits').textContent = `(each 0 to ${maxSeed})`;
-  $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
+  $('census-seeds-limits').textContent = t('(each 0 to {max})', { max: maxSeed });
+  $('census-generations-limits').textContent = t('(0 to {max})', { max: maxCensusGenerations });
   generationsField.value = String(defaultGenerations);
   addSettingFields(shapeSettings);
   const defaults = new Map(shapeSettings.map(({ name, defaultText }) => [name, defaultText]));
