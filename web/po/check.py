@@ -3,7 +3,7 @@
 pages' texts (extract.py), and each language's catalogue translates every
 message of it, none fuzzy or empty, a plural in as many forms as its
 Plural-Forms says, each translation with the placeholders {name} of its
-English. With --plurals, writes as JSON the form that each catalogue's
+English and the markup of a text marked data-i18n="html". With --plurals, writes as JSON the form that each catalogue's
 Plural-Forms gives for n = 0 to 1000, for the browser test to compare with
 the pages' own choice.
 
@@ -12,6 +12,7 @@ the pages' own choice.
 
 import gettext
 import json
+import re
 import sys
 from pathlib import Path
 
@@ -19,6 +20,8 @@ import catalogue
 import extract
 
 PO = Path(__file__).resolve().parent
+# The markup of a text marked data-i18n="html", which a translation keeps.
+TAG = re.compile(r"<[^>]+>")
 
 
 def languages():
@@ -64,6 +67,9 @@ def problems():
             for index, text in enumerate(entry.strings):
                 if not text.strip():
                     found.append(f"{where}: form {index} empty")
+                elif sorted(TAG.findall(text)) != sorted(TAG.findall(want.msgid)):
+                    found.append(f"{where}: form {index} has markup "
+                                 f"{sorted(TAG.findall(text))}, not the English's")
                 elif catalogue.placeholders(text) != english:
                     found.append(f"{where}: form {index} has placeholders "
                                  f"{catalogue.placeholders(text)}, not {english}")
