@@ -45,6 +45,7 @@ public:
 private:
     std::string RunName() const;
     std::string Hops() const;
+    std::vector<PictureMessage> Messages(const PlotPanel& distance, const std::string& text) const;
 
     std::uint32_t seed_;
     SearchShape shape_;

@@ -252,14 +252,15 @@ GAPEAKS_EXPORT const char* gp_read_generation(std::uint32_t size, std::int32_t m
     const std::string quoted = QuoteArgument(typed);
     const std::string lowText = std::to_string(low);
     const std::string highText = std::to_string(high);
-    text = value ? JsonObject().Integer("value", static_cast<std::int64_t>(*value)).Close()
-                 : JsonObject()
-                       .Text("problem", "generation: " + NotDecimalMessage(typed, low, high))
-                       .Object("message", JsonObject()
-                                              .Text("id", "not-decimal")
-                                              .Texts("args", std::vector<std::string_view>{
-                                                                 "generation", quoted,
-                                                                 lowText, highText}))
-                       .Close();
+    text = value
+               ? JsonObject().Integer("value", static_cast<std::int64_t>(*value)).Close()
+               : JsonObject()
+                     .Text("problem", "generation: " + NotDecimalMessage(typed, low, high))
+                     .Object("message",
+                             JsonObject()
+                                 .Text("id", "not-decimal")
+                                 .Texts("args", std::vector<std::string_view>{"generation", quoted,
+                                                                              lowText, highText}))
+                     .Close();
     return engine::Hand(std::move(text));
 }

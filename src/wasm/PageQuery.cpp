@@ -130,27 +130,27 @@ std::string PageQuery::Check(Page page)
                        std::pair{0, MaxPlottedGenerations}}};
         break;
     case Page::Census:
-        parameters = {{"seeds",
-                       [&seeds](std::string_view value) {
-                           auto range = ReadSeedRange(value);
-                           if (auto* problem = std::get_if<std::string>(&range)) {
-                               return std::move(*problem);
-                           }
-                           seeds = std::get<SeedRange>(range);
-                           return std::string();
-                       }},
-                      {"generations", Decimal(MaxCensusGenerations, generations),
-                       std::pair{0, MaxCensusGenerations}},
-                      {"workers", Decimal(MaxCensusWorkers, workers),
-                       std::pair{0, MaxCensusWorkers}},
-                      {"targets", [&targets](std::string_view value) {
-                           auto read = ReadTargets(value);
-                           if (auto* problem = std::get_if<std::string>(&read)) {
-                               return std::move(*problem);
-                           }
-                           targets = std::move(std::get<std::vector<double>>(read));
-                           return std::string();
-                       }}};
+        parameters = {
+            {"seeds",
+             [&seeds](std::string_view value) {
+                 auto range = ReadSeedRange(value);
+                 if (auto* problem = std::get_if<std::string>(&range)) {
+                     return std::move(*problem);
+                 }
+                 seeds = std::get<SeedRange>(range);
+                 return std::string();
+             }},
+            {"generations", Decimal(MaxCensusGenerations, generations),
+             std::pair{0, MaxCensusGenerations}},
+            {"workers", Decimal(MaxCensusWorkers, workers), std::pair{0, MaxCensusWorkers}},
+            {"targets", [&targets](std::string_view value) {
+                 auto read = ReadTargets(value);
+                 if (auto* problem = std::get_if<std::string>(&read)) {
+                     return std::move(*problem);
+                 }
+                 targets = std::move(std::get<std::vector<double>>(read));
+                 return std::string();
+             }}};
         break;
     case Page::Generation:
         // The step that made a generation, up to as far as the trace page

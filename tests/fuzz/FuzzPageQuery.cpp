@@ -74,7 +74,12 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         if (!query.Targets().empty()) {
             std::string targets;
             for (const double target : query.Targets()) {
-                targets += (targets.empty() ? "" : ",") + TargetText(target);
+                // Appended piece by piece: GCC 12 takes the sum of a
+                // literal and a string for an overlapping copy (-Wrestrict).
+                if (!targets.empty()) {
+                    targets += ',';
+                }
+                targets += TargetText(target);
             }
             parameters.emplace_back("targets", targets);
         }

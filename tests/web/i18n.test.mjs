@@ -112,6 +112,10 @@ test('a bad address is refused in the page\'s language, by the name of the param
       ['trace.html?seed=5&generations=1000001&lang=ru', '#trace-error',
         'generations: \'1000001\' — не десятичное целое число от 0 до 1000000'],
       ['index.html?seed=1&seed=2&lang=zh', '#window-error', 'seed：给出了不止一次'],
+      ['generation.html?seed=1&generation=0&lang=ru', '#generation-error',
+        'generation: \'0\' — не десятичное целое число от 1 до 1000000'],
+      ['census.html?seeds=0:9&Workers=2&lang=de', '#census-error',
+        'unbekannter Parameter \'Workers\''],
       ['index.html?lang=xx', '#window-error',
         'lang: \'xx\' is not one of en, ru, de, es, fr, pt, zh'],
     ];
@@ -135,5 +139,17 @@ test('the chooser keeps its choice for the pages opened after it', async () => {
   await page.waitForSelector('body[data-state="done"]');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
   await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
+
+test('the trace\'s picture says its run in the page\'s language', async () => {
+  const page = await web.open('trace.html?seed=64&generations=50&lang=ru');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
+    'Прогон из зерна 64 не достигает приспособленности 1 за 50 поколений; застрял на пике ' +
+    'около 0.1, приспособленность 0.9981942722836109. Его лучшая всё время стоит около 0.1.');
+  const legends = await page.$eval('#trace-picture',
+    (canvas) => JSON.parse(canvas.picture.json).panels[1].pieces.map((p) => p.legend));
+  assert.ok(legends.includes('peak 0.5 (fitness 1)'), 'the engine hands over its own words');
   await page.close();
 });

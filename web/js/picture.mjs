@@ -10,7 +10,7 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
-import { t } from './i18n.mjs';
+import { language, t, tn } from './i18n.mjs';
 
 // The pictures' fixed words as the engine hands them over, each said in the
 // page's language; a text made of numbers and words stays the tools'.
@@ -26,7 +26,52 @@ export const PictureWords = () => [
   t('The runs that changed sides: at fitness 1 under one setting only'),
   t('under the first only'), t('under the second only'),
 ];
-const say = (text) => (text ? t(text) : text);
+
+// The run a trace's picture shows, as its title names it.
+const runName = (seed, variant) => (variant
+  ? t('The run from seed {seed} ({variant})', { seed, variant })
+  : t('The run from seed {seed}', { seed }));
+
+// The engine's messages of a picture (its texts as identifiers and
+// arguments) in the page's language, by identifier; `say` says another of
+// the picture's texts.
+const PictureMessages = {
+  'trace-reaches': ([seed, variant, generation]) => t('{run} reaches fitness 1 at generation ' +
+    '{generation}', { run: runName(seed, variant), generation }),
+  'trace-not-reached': ([seed, variant, generations]) => tn('{run} does not reach fitness 1 ' +
+    'within {n} generation', '{run} does not reach fitness 1 within {n} generations',
+  Number(generations), { run: runName(seed, variant) }),
+  'trace-reached-marker': ([generation]) => t('fitness 1 at generation {generation}',
+    { generation }),
+  'trace-ends-at': ([peak, fitness]) => t('its best ends at the peak near {peak}, fitness ' +
+    '{fitness}', { peak, fitness }),
+  'trace-stuck-at': ([peak, fitness]) => t('stuck at the peak near {peak}, fitness {fitness}',
+    { peak, fitness }),
+  peak: ([peak]) => t('peak {peak}', { peak }),
+  'peak-optimum': ([peak]) => t('peak {peak} (fitness 1)', { peak }),
+  'trace-hops-throughout': ([peak]) => t('Its best stands near {peak} throughout.', { peak }),
+  'trace-text': ([hops], say, { panels: [first] }) => t('{outcome}. {moves}', {
+    outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
+      subtitle: say(first.subtitle) }) : say(first.title),
+    moves: say(hops) }),
+};
+
+// What says the texts of a picture's description in the page's language:
+// in English the engine's own, else each message the engine tells, each
+// fixed word, and the rest as the engine has it.
+function sayer(description) {
+  const messages = new Map((description.messages ?? []).map((m) => [m.text, m]));
+  const say = (text) => {
+    if (!text || language === 'en') {
+      return text;
+    }
+    const message = messages.get(text);
+    const words = message && PictureMessages[message.id];
+    return words ? words(message.args, say, description) : t(text);
+  };
+  return say;
+}
+let say = (text) => text;
 
 const Font = '"Liberation Sans", Arial, Helvetica, sans-serif';
 const TitleFont = `bold 16px ${Font}`;
@@ -247,6 +292,7 @@ export function drawPicture(canvas, caption, source) {
   const columns = Math.round(2 * width * ratio);
   const json = source.make(columns);
   const description = JSON.parse(json);
+  say = sayer(description);
   const panelHeight = width < NarrowWidth ? NarrowPanelHeight : PanelHeight;
   canvas.style.width = `${width}px`;
   canvas.style.height = `${panelHeight * description.panels.length}px`;
@@ -261,7 +307,7 @@ export function drawPicture(canvas, caption, source) {
       index, source, drawn);
   });
   canvas.picture = drawn;
-  caption.textContent = description.text;
+  caption.textContent = say(description.text);
 }
 
 // Forgets the picture, and its words.
