@@ -153,3 +153,11 @@ test('the trace\'s picture says its run in the page\'s language', async () => {
   assert.ok(legends.includes('peak 0.5 (fitness 1)'), 'the engine hands over its own words');
   await page.close();
 });
+
+test('the census\'s picture says what it covers in the page\'s language', async () => {
+  const page = await web.open('census.html?seeds=0:9&generations=10&lang=ru');
+  await page.waitForSelector('body[data-state="done"]');
+  const caption = await page.$eval('#census-picture-text', (e) => e.textContent);
+  assert.match(caption, /^Прогонов: 10, зёрна с 0 по 9, по 10 поколений\. С приспособленностью 1: /);
+  await page.close();
+});

@@ -10,7 +10,7 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
-import { language, t, tn } from './i18n.mjs';
+import { language, numberLanguage, t, tn } from './i18n.mjs';
 
 // The pictures' fixed words as the engine hands them over, each said in the
 // page's language; a text made of numbers and words stays the tools'.
@@ -50,6 +50,35 @@ const PictureMessages = {
   peak: ([peak]) => t('peak {peak}', { peak }),
   'peak-optimum': ([peak]) => t('peak {peak} (fitness 1)', { peak }),
   'trace-hops-throughout': ([peak]) => t('Its best stands near {peak} throughout.', { peak }),
+  near: ([peak]) => t('near {peak}', { peak }),
+  'census-title': ([runs, firstSeed, lastSeed, generations, variant, stopped]) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    const one = Number(runs) === 1;
+    let text = (one ? t('1 run, seed {seed}', { seed: group(firstSeed) })
+      : t('{runs} runs, seeds {first} to {last}', { runs: group(runs), first: group(firstSeed),
+        last: group(lastSeed) })) +
+      (one ? tn(', {n} generation', ', {n} generations', Number(generations),
+        { n: group(generations) })
+        : tn(', {n} generation each', ', {n} generations each', Number(generations),
+          { n: group(generations) })) +
+      (variant ? `, ${variant}` : '');
+    if (stopped) {
+      text = t('partial, stopped before seed {seed}: {text}', { seed: group(stopped), text });
+    }
+    return text;
+  },
+  'census-text': ([start, first, end, last, ...others], say, { panels: [found] }) => {
+    let text = t('{title}. At fitness 1: {start} of the runs at generation {first}, {end} by ' +
+      'generation {last}.', { title: say(found.title), start, first, end, last });
+    if (others.length === 11) {
+      const [p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance] = others;
+      text += t(' The others end on the peak near {p1} ({s1}), on the peak near {p2} ({s2}), ' +
+        'near {p3} but not at it ({s3}), on the peak near {p4} ({s4}) and on the peak near ' +
+        '{p5} ({s5}); their mean best fitness stays {distance} below 1.',
+      { p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance });
+    }
+    return text;
+  },
   'trace-text': ([hops], say, { panels: [first] }) => t('{outcome}. {moves}', {
     outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
       subtitle: say(first.subtitle) }) : say(first.title),
