@@ -63,6 +63,55 @@ std::string LanguagesText()
 
 } // namespace
 
+void PageQuery::Classify(std::string_view name, std::string_view value, const std::string& problem)
+{
+    const std::string quoted = QuoteArgument(value);
+    const auto after = [&problem](std::string_view start) -> std::optional<std::string> {
+        if (problem.starts_with(start)) {
+            return problem.substr(start.size());
+        }
+        return std::nullopt;
+    };
+    const auto set = [this](std::string id, std::vector<std::string> args) {
+        problemId_ = std::move(id);
+        problemArgs_ = std::move(args);
+    };
+    // A choice's names, or the page languages.
+    if (const auto names = after(quoted + " is not one of ")) {
+        set("not-one-of", {std::string(name), quoted, *names});
+        return;
+    }
+    // A setting with decimals: its limits as the help gives them.
+    if (const auto limits = after(quoted + " is not a number from ")) {
+        set("not-a-number", {std::string(name), quoted, *limits});
+        return;
+    }
+    if (name != "seeds") {
+        return;
+    }
+    // A range of seeds, told by the part that is wrong.
+    if (problem == quoted + " is not of the form FIRST:LAST") {
+        set("not-seed-range", {std::string(name), quoted});
+        return;
+    }
+    const std::size_t colon = value.find(':');
+    for (const auto& [end, text] : {std::pair{std::string("FIRST"), value.substr(0, colon)},
+                                    std::pair{std::string("LAST"), value.substr(colon + 1)}}) {
+        if (problem == end + " " + NotDecimalMessage(text, MaxSeed)) {
+            set("seed-range-not-decimal",
+                {std::string(name), end, QuoteArgument(text), "0", std::to_string(MaxSeed)});
+            return;
+        }
+    }
+    if (const auto order = after("FIRST ")) {
+        const std::size_t greater = order->find(" is greater than LAST ");
+        if (greater != std::string::npos) {
+            set("seed-range-order",
+                {std::string(name), order->substr(0, greater), order->substr(greater + 22)});
+        }
+    }
+}
+
 std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
 {
     if (name == "window") {
@@ -214,10 +263,8 @@ std::string PageQuery::Check(Page page)
                 problemArgs_ = {std::string(parameter.name), QuoteArgument(first->second),
                                 std::to_string(parameter.decimal->first),
                                 std::to_string(parameter.decimal->second)};
-            } else if (parameter.name == "lang") {
-                problemId_ = "not-a-language";
-                problemArgs_ = {std::string(parameter.name), QuoteArgument(first->second),
-                                LanguagesText()};
+            } else {
+                Classify(parameter.name, first->second, problem);
             }
             return prefix + problem;
         }

@@ -84,6 +84,9 @@ private:
     std::vector<std::string> problemArgs_;
 
     std::string Check(Page page);
+    // Tells a parameter's problem as an identifier and its arguments, when
+    // it is one of those a page words itself.
+    void Classify(std::string_view name, std::string_view value, const std::string& problem);
 };
 
 // The languages of the pages, as lang= names them, English first.

@@ -116,6 +116,13 @@ test('a bad address is refused in the page\'s language, by the name of the param
         'generation: \'0\' — не десятичное целое число от 1 до 1000000'],
       ['census.html?seeds=0:9&Workers=2&lang=de', '#census-error',
         'unbekannter Parameter \'Workers\''],
+      ['census.html?seeds=9:3&lang=ru', '#census-error', 'seeds: FIRST 9 больше, чем LAST 3'],
+      ['census.html?seeds=0:x&lang=fr', '#census-error',
+        'seeds : LAST \'x\' n\'est pas un entier décimal de 0 à 4294967295'],
+      ['index.html?selection=best&lang=zh', '#window-error',
+        'selection：\'best\' 不是 uniform, tournament, ranking, roulette 之一'],
+      ['trace.html?mutation-rate=5&lang=ru', '#trace-error', 'mutation-rate: \'5\' — не число ' +
+        'от 0 до 1, не больше 3 знаков после точки'],
       ['index.html?lang=xx', '#window-error',
         'lang: \'xx\' is not one of en, ru, de, es, fr, pt, zh'],
     ];
@@ -159,5 +166,16 @@ test('the census\'s picture says what it covers in the page\'s language', async 
   await page.waitForSelector('body[data-state="done"]');
   const caption = await page.$eval('#census-picture-text', (e) => e.textContent);
   assert.match(caption, /^Прогонов: 10, зёрна с 0 по 9, по 10 поколений\. С приспособленностью 1: /);
+  await page.close();
+});
+
+test('the comparison\'s picture says its settings in the page\'s language', async () => {
+  const page = await web.open('census.html?seeds=0:99&generations=20&compare-mutations=4&lang=ru');
+  await page.waitForSelector('body[data-state="done"]');
+  const caption = await page.$eval('#census-picture-text', (e) => e.textContent);
+  assert.match(caption, new RegExp('^Прогоны с приспособленностью 1, зерно за зерном при двух ' +
+    'настройках: зёрен: 100, с 0 по 99\\. С приспособленностью 1 к поколению 20: .* при первой ' +
+    '\\(поиск окна\\), .* при второй \\(mutations 4\\); \\d+ только при первой, \\d+ только при ' +
+    'второй\\.$'));
   await page.close();
 });

@@ -10,7 +10,7 @@
 import { addressPairs, duration, startPage } from './page.mjs';
 import { generationLink, traceLink, windowLink } from './links.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
-import { numberLanguage, problemText, t, tn } from './i18n.mjs';
+import { numberLanguage, problemText, sayLimits, t, tn } from './i18n.mjs';
 
 // Seeds worth watching shown of each kind.
 const WatchLimit = 5;
@@ -431,13 +431,7 @@ const SettingAbout = () => [t('chromosomes in the population'),
 function settingHelp({ help, about, onlyWith, onlyWithName, insteadOf, defaultText }) {
   const after = help.slice(about.length + 2);
   const limits = after.slice(0, after.search(/, only with --|, instead of --| \(default /));
-  const said = limits.replace(/^(\S+) to (\S+)$/, (_, min, max) => t('{min} to {max}', { min, max }))
-    .replace(/^(\S+) to the population size$/, (_, min) => t('{min} to the population size',
-      { min }))
-    .replace(/^(\S+) to (\S+) with at most (\d+) decimals$/, (_, min, max, places) =>
-      t('{min} to {max} with at most {places} decimals', { min, max, places }))
-    .replace(/ or (\S+)$/, (_, last) => t(' or {last}', { last }));
-  return `${t(about)}, ${said}` +
+  return `${t(about)}, ${sayLimits(limits)}` +
     (onlyWith ? t(', only with --{setting} {name}', { setting: onlyWith, name: onlyWithName })
       : '') +
     (insteadOf ? t(', instead of --{setting}', { setting: insteadOf }) : '') +

@@ -88,7 +88,12 @@ const EngineMessages = {
   'not-decimal': () => t('{0}: {1} is not a decimal integer from {2} to {3}'),
   'given-more-than-once': () => t('{0}: given more than once'),
   'unknown-parameter': () => t('unknown parameter {0}'),
-  'not-a-language': () => t('{0}: {1} is not one of {2}'),
+  'not-one-of': () => t('{0}: {1} is not one of {2}'),
+  'not-a-number': (args) => fill(t('{0}: {1} is not a number from {2}'),
+    { 2: sayLimits(args[2]) }),
+  'not-seed-range': () => t('{0}: {1} is not of the form FIRST:LAST'),
+  'seed-range-not-decimal': () => t('{0}: {1} {2} is not a decimal integer from {3} to {4}'),
+  'seed-range-order': () => t('{0}: FIRST {1} is greater than LAST {2}'),
   'targets-with-compare': () => t('targets cannot go with compare-...: a comparison counts ' +
     'fitness 1 only'),
 };
@@ -100,7 +105,20 @@ export function problemText(read) {
   if (language === 'en' || !template) {
     return read.problem;
   }
-  return fill(template(), Object.fromEntries(read.message.args.map((arg, i) => [i, arg])));
+  return fill(template(read.message.args),
+    Object.fromEntries(read.message.args.map((arg, i) => [i, arg])));
+}
+
+// The limits of a setting as the tools' help gives them ("2 to 256", "1 to
+// the population size", "0 to 1 with at most 3 decimals", "a, b or c"), in
+// the page's language, their figures and names kept.
+export function sayLimits(limits) {
+  return limits.replace(/^(\S+) to (\S+)$/, (_, min, max) => t('{min} to {max}', { min, max }))
+    .replace(/^(\S+) to the population size$/, (_, min) => t('{min} to the population size',
+      { min }))
+    .replace(/^(\S+) to (\S+) with at most (\d+) decimals$/, (_, min, max, places) =>
+      t('{min} to {max} with at most {places} decimals', { min, max, places }))
+    .replace(/ or (\S+)$/, (_, last) => t(' or {last}', { last }));
 }
 
 // The address `href` (of a page of this site) with the page's lang= when

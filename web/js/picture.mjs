@@ -24,7 +24,7 @@ export const PictureWords = () => [
   t('Where the runs not at fitness 1 are stuck: the peak their best stands on'),
   t('Runs whose best fitness has reached each target'),
   t('The runs that changed sides: at fitness 1 under one setting only'),
-  t('under the first only'), t('under the second only'),
+  t('under the first only'), t('under the second only'), t('the window\'s search'),
 ];
 
 // The run a trace's picture shows, as its title names it.
@@ -78,6 +78,25 @@ const PictureMessages = {
       { p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance });
     }
     return text;
+  },
+  'compare-title': ([runs, firstSeed, lastSeed]) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    return Number(runs) === 1
+      ? t('Runs at fitness 1, seed by seed under two settings: 1 seed, {first}',
+        { first: group(firstSeed) })
+      : t('Runs at fitness 1, seed by seed under two settings: {runs} seeds, {first} to {last}',
+        { runs: group(runs), first: group(firstSeed), last: group(lastSeed) });
+  },
+  'compare-first': ([settings]) => t('first: {settings}', { settings: t(settings) }),
+  'compare-second': ([settings]) => t('second: {settings}', { settings: t(settings) }),
+  'compare-text': ([generation, firstShare, first, secondShare, second, firstOnly, secondOnly],
+    say, { panels: [found] }) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    return t('{title}. At fitness 1 by generation {generation}: {firstShare} under the first ' +
+      '({first}), {secondShare} under the second ({second}); {firstOnly} under the first only, ' +
+      '{secondOnly} under the second only.', { title: say(found.title), generation, firstShare,
+      first: t(first), secondShare, second: t(second), firstOnly: group(firstOnly),
+      secondOnly: group(secondOnly) });
   },
   'trace-text': ([hops], say, { panels: [first] }) => t('{outcome}. {moves}', {
     outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
