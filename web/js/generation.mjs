@@ -296,9 +296,10 @@ startPage(error, (engine) => {
   const elitesText = tn('{n} elite', '{n} elites', elites);
   const chancesText = tn('{n} mutation chance for each first child',
     '{n} mutation chances for each first child', mutations);
-  $('generation-run').textContent = t('The run of {seedLine}: {size} chromosomes, parents ' +
-    'drawn from the leading {parents} rank positions, {elites}, {chances}.',
-  { seedLine, size, parents, elites: elitesText, chances: chancesText });
+  $('generation-run').textContent = tn('The run of {seedLine}: {n} chromosome, parents ' +
+    'drawn from the leading {parents} rank positions, {elites}, {chances}.', 'The run of ' +
+    '{seedLine}: {n} chromosomes, parents drawn from the leading {parents} rank positions, ' +
+    '{elites}, {chances}.', size, { seedLine, parents, elites: elitesText, chances: chancesText });
   if (ops.selection !== 'uniform' || ops.crossover !== 'one-point' || ops.rate !== null) {
     const selection = {
       uniform: () => t('uniform selection'),
@@ -309,10 +310,11 @@ startPage(error, (engine) => {
       none: () => t('no crossover') }[ops.crossover]();
     const mutation = ops.rate === null ? chancesText
       : t('a mutation rate of {rate} per gene on both children', { rate: ops.rateText });
-    $('generation-run').textContent = t('The run of {seedLine}: {size} chromosomes, parents ' +
+    $('generation-run').textContent = tn('The run of {seedLine}: {n} chromosome, parents ' +
       'drawn from the leading {parents} rank positions by {selection}, {elites}, {crossover}, ' +
-      '{mutation}.', { seedLine, size, parents, selection, elites: elitesText, crossover,
-      mutation });
+      '{mutation}.', 'The run of {seedLine}: {n} chromosomes, parents drawn from the leading ' +
+      '{parents} rank positions by {selection}, {elites}, {crossover}, {mutation}.', size,
+    { seedLine, parents, selection, elites: elitesText, crossover, mutation });
     const swatches = $('matings-legend').innerHTML.slice($('matings-legend').innerHTML
       .indexOf('<span'));
     $('matings-legend').innerHTML = `${{
