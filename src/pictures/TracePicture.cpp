@@ -157,11 +157,25 @@ std::vector<PictureMessage> TracePicture::Messages(const PlotPanel& distance,
     }
     const std::string hops = Hops();
     messages.push_back({text, "trace-text", {hops}});
+    const auto peak = [](int p) { return PeakName("", static_cast<std::size_t>(p)); };
     if (hops_.size() == 1) {
-        messages.push_back({hops,
-                            "trace-hops-throughout",
-                            {PeakName("", static_cast<std::size_t>(hops_.front().second))}});
+        messages.push_back({hops, "trace-hops-throughout", {peak(hops_.front().second)}});
+        return messages;
     }
+    // The peaks told, each with the generation it starts from, then how many
+    // more moves there were, and the last one's generation and peak.
+    std::vector<std::string> args;
+    const std::size_t told = std::min(hops_.size(), HopsTold);
+    for (std::size_t i = 0; i < told; ++i) {
+        args.push_back(peak(hops_[i].second));
+        args.push_back(std::to_string(hops_[i].first));
+    }
+    if (told < hops_.size()) {
+        args.push_back(std::to_string(hops_.size() - told));
+        args.push_back(std::to_string(hops_.back().first));
+        args.push_back(peak(hops_.back().second));
+    }
+    messages.push_back({hops, told < hops_.size() ? "trace-hops-more" : "trace-hops", args});
     return messages;
 }
 

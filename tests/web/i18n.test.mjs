@@ -155,6 +155,11 @@ test('the trace\'s picture says its run in the page\'s language', async () => {
   assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
     'Прогон из зерна 64 не достигает приспособленности 1 за 50 поколений; застрял на пике ' +
     'около 0.1, приспособленность 0.9981942722836109. Его лучшая всё время стоит около 0.1.');
+  await page.goto(`${web.origin}/trace.html?seed=99805&generations=300&lang=ru`);
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
+    'Прогон из зерна 99805 достигает приспособленности 1 в поколении 96. Его лучшая стоит около ' +
+    '0.1 в поколении 0, около 0.7 с поколения 7 и около 0.5 с 96.');
   const legends = await page.$eval('#trace-picture',
     (canvas) => JSON.parse(canvas.picture.json).panels[1].pieces.map((p) => p.legend));
   assert.ok(legends.includes('peak 0.5 (fitness 1)'), 'the engine hands over its own words');

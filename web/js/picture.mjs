@@ -32,6 +32,27 @@ const runName = (seed, variant) => (variant
   ? t('The run from seed {seed} ({variant})', { seed, variant })
   : t('The run from seed {seed}', { seed }));
 
+// Where a run's best stands, peak by peak: the peaks told with the
+// generation each starts from ([peak, generation] in turn, `told` of them),
+// and, when there were more moves, [moves, generation, peak] of the last.
+function hops(args, told, more) {
+  let text = t('Its best stands near {peak} at generation {generation}',
+    { peak: args[0], generation: args[1] });
+  for (let i = 1; i < told; ++i) {
+    const [peak, generation] = args.slice(2 * i, 2 * i + 2);
+    text += (i + 1 === told && !more ? t(' and ') : t(', ')) + (i === 1
+      ? t('near {peak} from generation {generation}', { peak, generation })
+      : t('near {peak} from {generation}', { peak, generation }));
+  }
+  if (more) {
+    const [moves, generation, peak] = more;
+    text += tn(', and moves to another peak {n} more time, the last from generation ' +
+      '{generation} near {peak}', ', and moves to another peak {n} more times, the last from ' +
+      'generation {generation} near {peak}', Number(moves), { generation, peak });
+  }
+  return text + t('.');
+}
+
 // The engine's messages of a picture (its texts as identifiers and
 // arguments) in the page's language, by identifier; `say` says another of
 // the picture's texts.
@@ -50,6 +71,8 @@ const PictureMessages = {
   peak: ([peak]) => t('peak {peak}', { peak }),
   'peak-optimum': ([peak]) => t('peak {peak} (fitness 1)', { peak }),
   'trace-hops-throughout': ([peak]) => t('Its best stands near {peak} throughout.', { peak }),
+  'trace-hops': (args) => hops(args, args.length / 2, null),
+  'trace-hops-more': (args) => hops(args, (args.length - 3) / 2, args.slice(-3)),
   near: ([peak]) => t('near {peak}', { peak }),
   'census-title': ([runs, firstSeed, lastSeed, generations, variant, stopped]) => {
     const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
