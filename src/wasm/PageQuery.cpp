@@ -112,6 +112,79 @@ void PageQuery::Classify(std::string_view name, std::string_view value, const st
     }
 }
 
+void PageQuery::ClassifySettings(const std::string& problem)
+{
+    // "NAME: REST", the rest in one of the forms that the settings' rules
+    // take, each told by its parts.
+    const std::size_t colon = problem.find(": ");
+    if (colon == std::string::npos) {
+        return;
+    }
+    const std::string name = problem.substr(0, colon);
+    const std::string rest = problem.substr(colon + 2);
+    const auto split = [&rest](std::string_view middle) -> std::optional<std::string> {
+        const std::size_t at = rest.find(middle);
+        if (at == std::string::npos) {
+            return std::nullopt;
+        }
+        return rest.substr(0, at) + '\n' + rest.substr(at + middle.size());
+    };
+    const auto parts = [](const std::string& joined) {
+        const std::size_t at = joined.find('\n');
+        return std::pair{joined.substr(0, at), joined.substr(at + 1)};
+    };
+    if (const auto more = split(" is more than the population size ")) {
+        // "the default 25", "20; give parents from 1 to 20"
+        const auto [given, after] = parts(*more);
+        const std::size_t space = given.rfind(' ');
+        const std::size_t semicolon = after.find("; give ");
+        const std::size_t from = after.find(" from ");
+        const std::size_t to = after.rfind(" to ");
+        if (space != std::string::npos && semicolon != std::string::npos &&
+            from != std::string::npos && to != std::string::npos && from < to) {
+            problemId_ = "setting-more-than-population";
+            problemArgs_ = {name,
+                            given.substr(0, space),
+                            given.substr(space + 1),
+                            after.substr(0, semicolon),
+                            after.substr(from + 6, to - from - 6),
+                            after.substr(to + 4)};
+        }
+        return;
+    }
+    if (const auto range = split(" is not from ")) {
+        // "0 is not from 1 to 20, the population size"
+        auto [value, limits] = parts(*range);
+        constexpr std::string_view population = ", the population size";
+        const bool upToPopulation = limits.ends_with(population);
+        if (upToPopulation) {
+            limits.resize(limits.size() - population.size());
+        }
+        const std::size_t to = limits.find(" to ");
+        if (to != std::string::npos) {
+            problemId_ = upToPopulation ? "setting-not-up-to-population" : "setting-not-in-range";
+            problemArgs_ = {name, value, limits.substr(0, to), limits.substr(to + 4)};
+        }
+        return;
+    }
+    if (const auto only = split(" is taken only with ")) {
+        const auto [value, with] = parts(*only);
+        const std::size_t space = with.rfind(' ');
+        if (space != std::string::npos) {
+            problemId_ = "setting-only-with";
+            problemArgs_ = {name, value, with.substr(0, space), with.substr(space + 1)};
+        }
+        return;
+    }
+    constexpr std::string_view instead = "goes instead of ";
+    constexpr std::string_view onlyOne = "; give only one of them";
+    if (rest.starts_with(instead) && rest.ends_with(onlyOne)) {
+        problemId_ = "setting-instead-of";
+        problemArgs_ = {name,
+                        rest.substr(instead.size(), rest.size() - instead.size() - onlyOne.size())};
+    }
+}
+
 std::optional<PageQuery::Page> PageQuery::PageNamed(std::string_view name)
 {
     if (name == "window") {
@@ -296,6 +369,7 @@ std::string PageQuery::Check(Page page)
                          }};
     wording.givenKeepsRules = true;
     if (const std::string problem = ShapeProblem(shape, wording); !problem.empty()) {
+        ClassifySettings(problem);
         return problem;
     }
     std::optional<SearchShape> compared;
@@ -343,6 +417,7 @@ std::string PageQuery::Check(Page page)
                                     }};
         compareWording.givenKeepsRules = true;
         if (const std::string problem = ShapeProblem(compare, compareWording); !problem.empty()) {
+            ClassifySettings(problem);
             return problem;
         }
         compared = compare;

@@ -87,6 +87,8 @@ private:
     // Tells a parameter's problem as an identifier and its arguments, when
     // it is one of those a page words itself.
     void Classify(std::string_view name, std::string_view value, const std::string& problem);
+    // The same of settings that do not fit together.
+    void ClassifySettings(const std::string& problem);
 };
 
 // The languages of the pages, as lang= names them, English first.

@@ -121,6 +121,10 @@ test('a bad address is refused in the page\'s language, by the name of the param
         'seeds : LAST \'x\' n\'est pas un entier décimal de 0 à 4294967295'],
       ['index.html?selection=best&lang=zh', '#window-error',
         'selection：\'best\' 不是 uniform, tournament, ranking, roulette 之一'],
+      ['index.html?population-size=20&lang=ru', '#window-error', 'parents: значение по ' +
+        'умолчанию 25 больше размера популяции 20; укажите parents от 1 до 20'],
+      ['index.html?tournament-size=4&lang=de', '#window-error',
+        'tournament-size: 4 gilt nur mit selection tournament'],
       ['trace.html?mutation-rate=5&lang=ru', '#trace-error', 'mutation-rate: \'5\' — не число ' +
         'от 0 до 1, не больше 3 знаков после точки'],
       ['index.html?lang=xx', '#window-error',

@@ -94,6 +94,13 @@ const EngineMessages = {
   'not-seed-range': () => t('{0}: {1} is not of the form FIRST:LAST'),
   'seed-range-not-decimal': () => t('{0}: {1} {2} is not a decimal integer from {3} to {4}'),
   'seed-range-order': () => t('{0}: FIRST {1} is greater than LAST {2}'),
+  'setting-more-than-population': (args) => fill(t('{0}: {1} {2} is more than the population ' +
+    'size {3}; give {0} from {4} to {5}'), { 1: args[1] === 'the default' ? t('the default')
+    : args[1].replace(/^the (.*)$/, (_, setting) => t('the {setting}', { setting })) }),
+  'setting-not-in-range': () => t('{0}: {1} is not from {2} to {3}'),
+  'setting-not-up-to-population': () => t('{0}: {1} is not from {2} to {3}, the population size'),
+  'setting-only-with': () => t('{0}: {1} is taken only with {2} {3}'),
+  'setting-instead-of': () => t('{0}: goes instead of {1}; give only one of them'),
   'targets-with-compare': () => t('targets cannot go with compare-...: a comparison counts ' +
     'fitness 1 only'),
 };
