@@ -86,6 +86,21 @@ void PageQuery::Classify(std::string_view name, std::string_view value, const st
         set("not-a-number", {std::string(name), quoted, *limits});
         return;
     }
+    if (name == "targets") {
+        // The target that is wrong, as typed: not a fitness, or a repeat.
+        const std::size_t space = problem.find(" is ");
+        const std::string target = problem.substr(0, space);
+        constexpr std::string_view fitness =
+            " is not a fitness from 0 to 1, such as 0.999 (at most ";
+        if (const auto digits = after(target + std::string(fitness))) {
+            set("target-not-fitness",
+                {std::string(name), target, digits->substr(0, digits->find(' '))});
+        } else if (const auto again = after(target + " is the target ");
+                   again && again->ends_with(" again")) {
+            set("target-again", {std::string(name), target, again->substr(0, again->size() - 6)});
+        }
+        return;
+    }
     if (name != "seeds") {
         return;
     }

@@ -117,6 +117,8 @@ test('a bad address is refused in the page\'s language, by the name of the param
       ['census.html?seeds=0:9&Workers=2&lang=de', '#census-error',
         'unbekannter Parameter \'Workers\''],
       ['census.html?seeds=9:3&lang=ru', '#census-error', 'seeds: FIRST 9 больше, чем LAST 3'],
+      ['census.html?seeds=0:9&targets=1,1.0&lang=ru', '#census-error',
+        'targets: \'1.0\' — снова цель \'1\''],
       ['census.html?seeds=0:x&lang=fr', '#census-error',
         'seeds : LAST \'x\' n\'est pas un entier décimal de 0 à 4294967295'],
       ['index.html?selection=best&lang=zh', '#window-error',

@@ -98,6 +98,9 @@ const EngineMessages = {
     'size {3}; give {0} from {4} to {5}'), { 1: args[1] === 'the default' ? t('the default')
     : args[1].replace(/^the (.*)$/, (_, setting) => t('the {setting}', { setting })) }),
   'setting-not-in-range': () => t('{0}: {1} is not from {2} to {3}'),
+  'target-not-fitness': () => t('{0}: {1} is not a fitness from 0 to 1, such as 0.999 (at most ' +
+    '{2} digits after the point)'),
+  'target-again': () => t('{0}: {1} is the target {2} again'),
   'setting-not-up-to-population': () => t('{0}: {1} is not from {2} to {3}, the population size'),
   'setting-only-with': () => t('{0}: {1} is taken only with {2} {3}'),
   'setting-instead-of': () => t('{0}: goes instead of {1}; give only one of them'),
