@@ -79,6 +79,12 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     const auto scale = CensusXScale(generations);
 
     found_.title = Description(runs, firstSeed, generations, stoppedBefore, shape);
+    messages_.push_back(
+        {found_.title,
+         "census-title",
+         {std::to_string(runs), std::to_string(firstSeed), std::to_string(firstSeed + runs - 1),
+          std::to_string(generations), ShapeNote(shape),
+          stoppedBefore ? std::to_string(*stoppedBefore) : std::string()}});
     found_.xTitle = xTitle;
     found_.yTitle = "% of runs";
     found_.xScale = scale;
@@ -104,6 +110,9 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     for (std::size_t p = 0; p < Peaks.size(); ++p) {
         stuck_.curves.push_back(
             {PeakName(p == OptimumPeak ? "near " : "peak ", p), PlotColors::Peaks[p], {}});
+        messages_.push_back({PeakName(p == OptimumPeak ? "near " : "peak ", p),
+                             p == OptimumPeak ? "near" : "peak",
+                             {PeakName("", p)}});
     }
 
     reached_.title = "Runs whose best fitness has reached each target";
@@ -284,6 +293,23 @@ Picture CensusPicture::Build() const
     Picture picture;
     picture.title = found_.title;
     picture.text = std::move(text);
+    picture.messages = messages_;
+    // The words again as messages: the share at fitness 1 at each end, and
+    // where the others end, peak by peak, with their mean distance below 1.
+    std::vector<std::string> args = {share(first_.AtOptimum()), std::to_string(first_.generation),
+                                     share(last_.AtOptimum()), std::to_string(last_.generation)};
+    if (last_.AtOptimum() < last_.runs) {
+        for (std::size_t p = 0; p < Peaks.size(); ++p) {
+            args.push_back(PeakName("", p));
+            args.push_back(
+                share(p == OptimumPeak ? last_.OnPeak(p) - last_.AtOptimum() : last_.OnPeak(p)));
+        }
+        char distanceText[32];
+        std::snprintf(distanceText, sizeof distanceText, "%.2g",
+                      distance.curves[1].y.empty() ? 0.0 : distance.curves[1].y.back());
+        args.emplace_back(distanceText);
+    }
+    picture.messages.push_back({picture.text, "census-text", std::move(args)});
     picture.panels = {found_, std::move(distance), stuck_};
     if (diversity_) {
         picture.panels.push_back(spread_);

@@ -179,6 +179,62 @@ std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) cons
     return {std::move(counts), std::move(distance)};
 }
 
+// The words of the picture as identifiers and arguments: the run's title
+// and its second line, the marker of the optimum, the peaks, and the text
+// alternative, whose account of the best's moves is an identifier only
+// when the best stayed on one peak.
+std::vector<PictureMessage> TracePicture::Messages(const PlotPanel& distance,
+                                                   const std::string& text) const
+{
+    const std::string seed = std::to_string(seed_);
+    const std::string variant = ShapeNote(shape_);
+    std::vector<PictureMessage> messages;
+    if (optimumAt_) {
+        messages.push_back(
+            {distance.title, "trace-reaches", {seed, variant, std::to_string(*optimumAt_)}});
+        messages.push_back({"fitness 1 at generation " + std::to_string(*optimumAt_),
+                            "trace-reached-marker",
+                            {std::to_string(*optimumAt_)}});
+    } else {
+        messages.push_back({distance.title,
+                            "trace-not-reached",
+                            {seed, variant, std::to_string(last_.generation)}});
+    }
+    if (!distance.subtitle.empty()) {
+        messages.push_back({distance.subtitle,
+                            optimumAt_ ? "trace-ends-at" : "trace-stuck-at",
+                            {PeakName("", static_cast<std::size_t>(PeakOf(last_.best))),
+                             Shortest(last_.bestFitness)}});
+    }
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        messages.push_back({PeakName("peak ", p) + (p == OptimumPeak ? " (fitness 1)" : ""),
+                            p == OptimumPeak ? "peak-optimum" : "peak",
+                            {PeakName("", p)}});
+    }
+    const std::string hops = Hops();
+    messages.push_back({text, "trace-text", {hops}});
+    const auto peak = [](int p) { return PeakName("", static_cast<std::size_t>(p)); };
+    if (hops_.size() == 1) {
+        messages.push_back({hops, "trace-hops-throughout", {peak(hops_.front().second)}});
+        return messages;
+    }
+    // The peaks told, each with the generation it starts from, then how many
+    // more moves there were, and the last one's generation and peak.
+    std::vector<std::string> args;
+    const std::size_t told = std::min(hops_.size(), HopsTold);
+    for (std::size_t i = 0; i < told; ++i) {
+        args.push_back(peak(hops_[i].second));
+        args.push_back(std::to_string(hops_[i].first));
+    }
+    if (told < hops_.size()) {
+        args.push_back(std::to_string(hops_.size() - told));
+        args.push_back(std::to_string(hops_.back().first));
+        args.push_back(peak(hops_.back().second));
+    }
+    messages.push_back({hops, told < hops_.size() ? "trace-hops-more" : "trace-hops", args});
+    return messages;
+}
+
 Picture TracePicture::Build() const
 {
     const std::int32_t last = last_.generation;
@@ -239,6 +295,7 @@ Picture TracePicture::Build() const
     Picture picture;
     picture.title = RunName() + " " + outcome;
     picture.text = picture.title + ". " + Hops();
+    picture.messages = Messages(distance, picture.text);
     picture.panels = {std::move(distance), std::move(place)};
     if (!distinct_.empty()) {
         std::vector<PlotPanel> spread = DiversityPanels(picture.panels.back());

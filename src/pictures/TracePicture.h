@@ -53,6 +53,7 @@ private:
     std::string Hops() const;
     std::string Spread() const;
     std::vector<PlotPanel> DiversityPanels(const PlotPanel& like) const;
+    std::vector<PictureMessage> Messages(const PlotPanel& distance, const std::string& text) const;
 
     std::uint32_t seed_;
     SearchShape shape_;
