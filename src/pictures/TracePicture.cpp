@@ -148,6 +148,12 @@ std::string TracePicture::Spread() const
            Shortest(meanDistance_.back()) + " genes on average.";
 }
 
+// The counts' axis: "rows of 50".
+std::string TracePicture::RowsTitle() const
+{
+    return "rows of " + std::to_string(shape_.populationSize);
+}
+
 // The distinct values and the copies of the best as counts of rows, and the
 // mean distance on an axis of its own, on the generations of `like`.
 std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) const
@@ -155,7 +161,7 @@ std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) cons
     PlotPanel counts;
     counts.title = "How many values its population holds, and how many rows copy its best";
     counts.xTitle = like.xTitle;
-    counts.yTitle = "rows of " + std::to_string(shape_.populationSize);
+    counts.yTitle = RowsTitle();
     counts.xScale = like.xScale;
     counts.x = generations_;
     counts.yMin = 0;
@@ -212,7 +218,22 @@ std::vector<PictureMessage> TracePicture::Messages(const PlotPanel& distance,
                             {PeakName("", p)}});
     }
     const std::string hops = Hops();
-    messages.push_back({text, "trace-text", {hops}});
+    std::vector<std::string> textArgs = {hops};
+    if (!distinct_.empty()) {
+        // The diversity's sentence, after the best's moves, and the counts'
+        // axis: the distinct values, the generation they hold from (0 for
+        // throughout), the copies of the best, the rows, the mean distance.
+        const std::string spread = Spread();
+        textArgs.push_back(spread);
+        const std::string rows = std::to_string(shape_.populationSize);
+        messages.push_back(
+            {spread,
+             "trace-spread",
+             {std::to_string(lastDiversity_.distinct), std::to_string(distinctSince_),
+              std::to_string(lastDiversity_.bestCopies), rows, Shortest(meanDistance_.back())}});
+        messages.push_back({RowsTitle(), "rows-of", {rows}});
+    }
+    messages.push_back({text, "trace-text", std::move(textArgs)});
     const auto peak = [](int p) { return PeakName("", static_cast<std::size_t>(p)); };
     if (hops_.size() == 1) {
         messages.push_back({hops, "trace-hops-throughout", {peak(hops_.front().second)}});
@@ -295,12 +316,14 @@ Picture TracePicture::Build() const
     Picture picture;
     picture.title = RunName() + " " + outcome;
     picture.text = picture.title + ". " + Hops();
+    if (!distinct_.empty()) {
+        picture.text += " " + Spread();
+    }
     picture.messages = Messages(distance, picture.text);
     picture.panels = {std::move(distance), std::move(place)};
     if (!distinct_.empty()) {
         std::vector<PlotPanel> spread = DiversityPanels(picture.panels.back());
         picture.panels.insert(picture.panels.end(), spread.begin(), spread.end());
-        picture.text += " " + Spread();
     }
     return picture;
 }

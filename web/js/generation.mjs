@@ -201,14 +201,14 @@ function matingItem(mating, index, ops, wheel) {
 function genesText(bits) {
   const genes = genesIn(bits);
   if (genes.length === 0) {
-    return 'no gene';
+    return t('no gene');
   }
   if (genes.length === 1) {
-    return `gene ${genes[0]}`;
+    return t('gene {gene}', { gene: genes[0] });
   }
   const run = genes.every((g, i) => i === 0 || g === genes[i - 1] + 1);
-  return run ? `genes ${genes[0]} to ${genes.at(-1)}`
-    : `genes ${genes.slice(0, -1).join(', ')} and ${genes.at(-1)}`;
+  return run ? t('genes {first} to {last}', { first: genes[0], last: genes.at(-1) })
+    : t('genes {genes} and {last}', { genes: genes.slice(0, -1).join(', '), last: genes.at(-1) });
 }
 
 // Where the best came from: a list per generation, the best's own first,
@@ -219,41 +219,52 @@ function genesText(bits) {
 function ancestryList(list, tree, texts, ops, viewOf) {
   const nodeId = (g, position) => `ancestor-${g}-${position}`;
   const oldest = tree.generations.at(-1).generation;
+  const rank = (position) => t('rank {position}', { position });
   const parentLink = (g, position) => (g >= oldest
-    ? `<a href="#${nodeId(g, position)}">rank ${position}</a>` : `rank ${position}`);
+    ? `<a href="#${nodeId(g, position)}">${rank(position)}</a>` : rank(position));
   list.innerHTML = tree.generations.map(({ generation: g, rows }) => {
     const items = rows.map((node) => {
       const { x, fitness } = texts[node.value];
-      const held = node.genes === 0xff ? 'all genes of the best'
-        : node.genes === 0 ? 'none of the best\'s genes' : `the best's ${genesText(node.genes)}`;
+      const held = node.genes === 0xff ? t('all genes of the best')
+        : node.genes === 0 ? t('none of the best\'s genes')
+          : t('the best\'s {genes}', { genes: genesText(node.genes) });
       let made;
       if (node.kind === 'drawn') {
-        made = 'Drawn at random.';
+        made = t('Drawn at random.');
       } else if (node.kind === 'elite') {
-        made = `An elite, carried over from ${parentLink(g - 1, node.from)} of generation ` +
-          `${g - 1}.`;
+        made = t('An elite, carried over from {parent} of generation {generation}.',
+          { parent: parentLink(g - 1, node.from), generation: g - 1 });
       } else {
-        const draws = ops.crossover === 'uniform' ? `mask m = ${node.cuts[0]}`
-          : ops.crossover === 'none' ? 'no crossover'
+        const draws = ops.crossover === 'uniform' ? t('mask m = {mask}', { mask: node.cuts[0] })
+          : ops.crossover === 'none' ? t('no crossover')
             : node.cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`).join(', ');
-        const flips = node.flips.length === 0 ? 'no flip'
-          : `${node.flips.length === 1 ? 'flip of gene' : 'flips of genes'} ${listed(node.flips)}`;
+        const flips = node.flips.length === 0 ? t('no flip')
+          : tn('flip of gene {genes}', 'flips of genes {genes}', node.flips.length,
+            { genes: listed(node.flips) });
         const parents = node.b === node.a
-          ? `${parentLink(g - 1, node.a)}, drawn as both parents,`
-          : `${parentLink(g - 1, node.a)} (gave ${genesText(node.genesA)}) and ` +
-            `${parentLink(g - 1, node.b)} (gave ${genesText(node.genesB)})`;
-        made = `Made by mating ${node.mating}, its ${node.child === 1 ? 'first' : 'second'} ` +
-          `child, of ${parents} of generation ${g - 1}; ${draws}; ${flips}.`;
+          ? t('{parent}, drawn as both parents,', { parent: parentLink(g - 1, node.a) })
+          : t('{a} (gave {genesA}) and {b} (gave {genesB})', { a: parentLink(g - 1, node.a),
+            genesA: genesText(node.genesA), b: parentLink(g - 1, node.b),
+            genesB: genesText(node.genesB) });
+        const how = { mating: node.mating, parents, generation: g - 1, draws, flips };
+        made = node.child === 1
+          ? t('Made by mating {mating}, its first child, of {parents} of generation ' +
+            '{generation}; {draws}; {flips}.', how)
+          : t('Made by mating {mating}, its second child, of {parents} of generation ' +
+            '{generation}; {draws}; {flips}.', how);
       }
-      return `<li class="ancestor" id="${nodeId(g, node.position)}"><strong>rank ` +
-        `${node.position}</strong>, row ${node.row}: value ${node.value}, x ${x}, fitness ` +
-        `${fitness}; holds ${held}. ${made}</li>`;
+      return `<li class="ancestor" id="${nodeId(g, node.position)}">` +
+        t('<strong>rank {position}</strong>, row {row}: value {value}, x {x}, fitness ' +
+          '{fitness}; holds {held}. {made}', { position: node.position, row: node.row,
+          value: node.value, x, fitness, held, made }) + '</li>';
     });
     const count = rows.length;
-    const heading = g === tree.generation ? `Generation ${g}: the best`
-      : `Generation ${g}: ${count} ${count === 1 ? 'ancestor' : 'ancestors'}`;
-    const view = g === 0 ? 'The first population was drawn at random: no step made it.'
-      : g === tree.generation ? '' : `<a href="${viewOf(g)}">How generation ${g} was made</a>`;
+    const heading = g === tree.generation ? t('Generation {generation}: the best', { generation: g })
+      : tn('Generation {generation}: {n} ancestor', 'Generation {generation}: {n} ancestors',
+        count, { generation: g });
+    const view = g === 0 ? t('The first population was drawn at random: no step made it.')
+      : g === tree.generation ? ''
+        : `<a href="${viewOf(g)}">${t('How generation {generation} was made', { generation: g })}</a>`;
     return `<li><h3>${heading}</h3>${view ? `<p>${view}</p>` : ''}<ul>${items.join('')}</ul></li>`;
   }).join('');
 }
@@ -497,14 +508,19 @@ startPage(error, (engine) => {
 
     const tree = engine.viewAncestry(seed, generation, values);
     const oldest = tree.generations.at(-1).generation;
-    const back = generation === 1 ? 'its parents in generation 0, the first population'
-      : `its parents in generation ${generation - 1}, theirs in generation ${generation - 2}, ` +
-        `and so on back to ${oldest === 0 ? 'the first population, generation 0'
-          : `generation ${oldest}, ${tree.depth} generations back`}`;
-    $('ancestry-legend').textContent = `The best of generation ${generation}, ${back}. A ` +
+    const back = generation === 1 ? t('its parents in generation 0, the first population')
+      : oldest === 0 ? t('its parents in generation {previous}, theirs in generation {before}, ' +
+        'and so on back to the first population, generation 0',
+      { previous: generation - 1, before: generation - 2 })
+        : tn('its parents in generation {previous}, theirs in generation {before}, and so on ' +
+          'back to generation {oldest}, {n} generation back', 'its parents in generation ' +
+          '{previous}, theirs in generation {before}, and so on back to generation {oldest}, ' +
+          '{n} generations back', tree.depth,
+        { previous: generation - 1, before: generation - 2, oldest });
+    $('ancestry-legend').textContent = t('The best of generation {generation}, {back}. A ' +
       'chromosome with many descendants is listed once; an elite has one parent, its own ' +
       'copy one generation earlier. The genes of the best that a chromosome holds are those ' +
-      'it passed down to it, unchanged by any flip on the way.';
+      'it passed down to it, unchanged by any flip on the way.', { generation, back });
     ancestryList($('ancestry'), tree, texts, ops, (g) => addressOf(g).href);
 
     $('matings-csv').textContent = csv;

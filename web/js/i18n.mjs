@@ -106,6 +106,8 @@ const EngineMessages = {
   'setting-instead-of': () => t('{0}: goes instead of {1}; give only one of them'),
   'targets-with-compare': () => t('targets cannot go with compare-...: a comparison counts ' +
     'fitness 1 only'),
+  'diversity-with-compare': () => t('diversity cannot go with compare-...: a comparison ' +
+    'counts fitness 1 only'),
 };
 
 // A problem of an address, as readQuery gives it: in English the engine's

@@ -25,6 +25,13 @@ export const PictureWords = () => [
   t('Runs whose best fitness has reached each target'),
   t('The runs that changed sides: at fitness 1 under one setting only'),
   t('under the first only'), t('under the second only'), t('the window\'s search'),
+  t('How many values its population holds, and how many rows copy its best'),
+  t('distinct values'), t('copies of the best'),
+  t('How far apart two of its rows are: the mean Hamming distance'), t('genes that differ'),
+  t('mean distance of two rows'),
+  t('How alike the rows grow: distinct values and copies of the best, mean per run'),
+  t('rows'), t('distinct values, all runs'), t('distinct values, runs not at fitness 1'),
+  t('copies of the best, all runs'), t('copies of the best, runs not at fitness 1'),
 ];
 
 // The run a trace's picture shows, as its title names it.
@@ -90,7 +97,10 @@ const PictureMessages = {
     }
     return text;
   },
+  // The peaks' eleven arguments when some runs end below fitness 1, then
+  // the diversity's sentences when the census counts it.
   'census-text': ([start, first, end, last, ...others], say, { panels: [found] }) => {
+    const spread = others.length % 11 === 1 ? others.pop() : '';
     let text = t('{title}. At fitness 1: {start} of the runs at generation {first}, {end} by ' +
       'generation {last}.', { title: say(found.title), start, first, end, last });
     if (others.length === 11) {
@@ -100,8 +110,30 @@ const PictureMessages = {
         '{p5} ({s5}); their mean best fitness stays {distance} below 1.',
       { p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance });
     }
+    return text + say(spread);
+  },
+  'census-spread': ([start, first, end, last, startCopies, endCopies, ...rest]) => {
+    let text = t(' A run\'s rows hold {start} distinct values on average at generation ' +
+      '{first}, {end} at generation {last}; {startCopies} of them are copies of the best, then ' +
+      '{endCopies}.', { start, first, end, last, startCopies, endCopies });
+    if (rest.length === 2) {
+      text += t(' The runs not at fitness 1 end with {distinct} distinct values and {copies} ' +
+        'copies of the best.', { distinct: rest[0], copies: rest[1] });
+    }
     return text;
   },
+  'trace-spread': ([values, since, copies, rows, distance]) => t('{values}; {copies}; two rows ' +
+    'differ in {distance} genes on average.', {
+    values: Number(since) === 0
+      ? tn('The population holds {n} value throughout', 'The population holds {n} values ' +
+        'throughout', Number(values))
+      : tn('The population holds {n} value from generation {generation}', 'The population ' +
+        'holds {n} values from generation {generation}', Number(values), { generation: since }),
+    copies: tn('{n} of its {rows} rows is a copy of the best', '{n} of its {rows} rows are ' +
+      'copies of the best', Number(copies), { rows }),
+    distance }),
+  'census-target': ([target]) => t('fitness ≥ {target}', { target }),
+  'rows-of': ([rows]) => t('rows of {rows}', { rows }),
   'compare-title': ([runs, firstSeed, lastSeed]) => {
     const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
     return Number(runs) === 1
@@ -121,10 +153,10 @@ const PictureMessages = {
       first: t(first), secondShare, second: t(second), firstOnly: group(firstOnly),
       secondOnly: group(secondOnly) });
   },
-  'trace-text': ([hops], say, { panels: [first] }) => t('{outcome}. {moves}', {
+  'trace-text': ([hops, spread], say, { panels: [first] }) => t('{outcome}. {moves}', {
     outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
       subtitle: say(first.subtitle) }) : say(first.title),
-    moves: say(hops) }),
+    moves: say(hops) }) + (spread ? ` ${say(spread)}` : ''),
 };
 
 // What says the texts of a picture's description in the page's language:
