@@ -84,9 +84,10 @@ for (const [how, address, options, language, step] of [
       assert.equal(await page.evaluate(() => document.documentElement.lang), language);
       assert.equal(await page.$eval('#step', (e) => e.textContent), step);
       const shown = await pageText(page);
-      // German keeps a few words as English has them ("Fitness", "Generation").
-      const english = (await englishTexts()).filter((text) => language !== 'de' ||
-        !['Generation', 'Population'].includes(text));
+      // German keeps a few words as English has them ("Fitness", "Generation",
+      // "Start"), and the legend names the frame's fixed "Pause" as it is.
+      const english = (await englishTexts()).filter((text) => text !== 'Pause' &&
+        (language !== 'de' || !['Generation', 'Population', 'Start'].includes(text)));
       assert.deepEqual(english.filter((text) => shown.includes(text)), []);
       // The fixed captions of the frame stay as they are.
       for (const [id, fixed] of [['Button1', 'START'], ['Label1', 'Эпоха'], ['Label4', 'maximum']]) {
