@@ -282,7 +282,8 @@ std::string PageQuery::Check(Page page)
             {"generations", Decimal(MaxCensusGenerations, generations),
              std::pair{0, MaxCensusGenerations}},
             {"workers", Decimal(MaxCensusWorkers, workers), std::pair{0, MaxCensusWorkers}},
-            {"targets", [&targets](std::string_view value) {
+            {"targets",
+             [&targets](std::string_view value) {
                  auto read = ReadTargets(value);
                  if (auto* problem = std::get_if<std::string>(&read)) {
                      return std::move(*problem);

@@ -147,8 +147,7 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
                   again.Generation() == query.Generation() && again.Targets() == query.Targets() &&
-                  again.Diversity() == query.Diversity() &&
-                  again.Language() == query.Language(),
+                  again.Diversity() == query.Diversity() && again.Language() == query.Language(),
               "the values written back read the same");
 }
 

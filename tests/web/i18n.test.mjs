@@ -130,6 +130,8 @@ test('a bad address is refused in the page\'s language, by the name of the param
         'tournament-size: 4 gilt nur mit selection tournament'],
       ['trace.html?mutation-rate=5&lang=ru', '#trace-error', 'mutation-rate: \'5\' — не число ' +
         'от 0 до 1, не больше 3 знаков после точки'],
+      ['census.html?seeds=0:9&diversity=1&compare-mutations=4&lang=ru', '#census-error',
+        'diversity нельзя сочетать с compare-...: сравнение считает только приспособленность 1'],
       ['index.html?lang=xx', '#window-error',
         'lang: \'xx\' is not one of en, ru, de, es, fr, pt, zh'],
     ];
@@ -173,11 +175,42 @@ test('the trace\'s picture says its run in the page\'s language', async () => {
   await page.close();
 });
 
+test('the trace\'s diversity is told in the page\'s language after the best\'s moves',
+  async () => {
+    const page = await web.open('trace.html?seed=64&diversity=1&lang=ru');
+    await page.waitForSelector('body[data-state="done"]');
+    assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
+      'Прогон из зерна 64 не достигает приспособленности 1 за 100 поколений; застрял на пике ' +
+      'около 0.1, приспособленность 0.9981942722836109. Его лучшая всё время стоит около 0.1. ' +
+      'Популяция содержит 12 значений начиная с поколения 100; 34 из её 50 строк — копии ' +
+      'лучшей; две строки различаются в среднем на 0.8408163265306122 гена.');
+    await page.close();
+  });
+
+test('the generation page tells where the best came from in the page\'s language', async () => {
+  const page = await web.open('generation.html?seed=135&generation=20&lang=ru');
+  await page.waitForSelector('body[data-state="done"]');
+  assert.equal(await page.$eval('#ancestry-heading', (e) => e.textContent),
+    'Откуда взялась лучшая');
+  assert.match(await page.$eval('#ancestry-legend', (e) => e.textContent),
+    /^Лучшая хромосома поколения 20, её родители в поколении 19, их родители в поколении 18 и так далее назад до поколения 8, на 12 поколений назад\. /);
+  const items = await page.$$eval('#ancestry > li', (all) => all.map((li) => li.innerText));
+  assert.match(items[0], /^Поколение 20: лучшая\nместо 1, строка 1: значение 128, x 0.5, приспособленность 1; несёт все гены лучшей\. Элита, перенесённая из поколения 19, где она — место 1\.$/);
+  assert.ok(items.some((item) => item.includes('Поколение 15: 2 предка')), items.join('\n'));
+  assert.ok(items.every((item) => !/\b(rank|holds|Made by|generation)\b/.test(item)), items.join('\n'));
+  await page.close();
+});
+
 test('the census\'s picture says what it covers in the page\'s language', async () => {
   const page = await web.open('census.html?seeds=0:9&generations=10&lang=ru');
   await page.waitForSelector('body[data-state="done"]');
   const caption = await page.$eval('#census-picture-text', (e) => e.textContent);
   assert.match(caption, /^Прогонов: 10, зёрна с 0 по 9, по 10 поколений\. С приспособленностью 1: /);
+  // With the diversity, its sentences come last, also for the runs stuck.
+  await page.goto(`${web.origin}/census.html?seeds=0:99&generations=20&diversity=1&lang=ru`);
+  await page.waitForSelector('body[data-state="done"]');
+  const diversity = await page.$eval('#census-picture-text', (e) => e.textContent);
+  assert.match(diversity, / Строки прогона содержат в среднем [\d.]+ различных значений в поколении 0, [\d.]+ в поколении 20; из них [\d.]+ — копии лучшей, затем [\d.]+\. Прогоны без приспособленности 1 заканчивают с [\d.]+ различными значениями и [\d.]+ копиями лучшей\.$/);
   await page.close();
 });
 

@@ -153,10 +153,13 @@ const PictureMessages = {
       first: t(first), secondShare, second: t(second), firstOnly: group(firstOnly),
       secondOnly: group(secondOnly) });
   },
-  'trace-text': ([hops, spread], say, { panels: [first] }) => t('{outcome}. {moves}', {
-    outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
-      subtitle: say(first.subtitle) }) : say(first.title),
-    moves: say(hops) }) + (spread ? ` ${say(spread)}` : ''),
+  'trace-text': ([hops, spread], say, { panels: [first] }) => {
+    const text = t('{outcome}. {moves}', {
+      outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
+        subtitle: say(first.subtitle) }) : say(first.title),
+      moves: say(hops) });
+    return spread ? t('{text} {spread}', { text, spread: say(spread) }) : text;
+  },
 };
 
 // What says the texts of a picture's description in the page's language:
