@@ -157,6 +157,8 @@ gapeaks_install_packages() {
 gapeaks_web_packages=(
   emscripten                              # Debian's emscripten, clang and binaryen
   chromium                                # the browser of the browser tests
+  fonts-noto-cjk                          # Chinese in the browser tests and screenshots
+  gettext                                 # msgfmt: the pages' message catalogues
   python3                                 # the loopback server of the pages
 )
 

@@ -55,6 +55,9 @@ cp web/*.html "$site/"
 cp -r web/css web/js "$site/"
 cp "$engine/src/wasm/engine.js" "$engine/src/wasm/engine.wasm" "$site/engine/"
 cp web/manifest.webmanifest "$site/"
+# The pages' texts in their other languages: each catalogue checked and
+# compiled by msgfmt, and read back into the JSON that the pages load.
+python3 web/po/build.py "$site/i18n" build-web/po
 mkdir -p "$site/icons"
 cp packaging/gapeaks.svg "$site/icons/"
 

@@ -79,6 +79,12 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     const auto scale = CensusXScale(generations);
 
     found_.title = Description(runs, firstSeed, generations, stoppedBefore, shape);
+    messages_.push_back(
+        {found_.title,
+         "census-title",
+         {std::to_string(runs), std::to_string(firstSeed), std::to_string(firstSeed + runs - 1),
+          std::to_string(generations), ShapeNote(shape),
+          stoppedBefore ? std::to_string(*stoppedBefore) : std::string()}});
     found_.xTitle = xTitle;
     found_.yTitle = "% of runs";
     found_.xScale = scale;
@@ -104,6 +110,9 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
     for (std::size_t p = 0; p < Peaks.size(); ++p) {
         stuck_.curves.push_back(
             {PeakName(p == OptimumPeak ? "near " : "peak ", p), PlotColors::Peaks[p], {}});
+        messages_.push_back({PeakName(p == OptimumPeak ? "near " : "peak ", p),
+                             p == OptimumPeak ? "near" : "peak",
+                             {PeakName("", p)}});
     }
 
     reached_.title = "Runs whose best fitness has reached each target";
@@ -115,6 +124,8 @@ CensusPicture::CensusPicture(std::uint64_t runs, std::uint32_t firstSeed, std::i
         reached_.curves.push_back({"fitness ≥ " + TargetText(targets[t]),
                                    PlotColors::Targets[t % PlotColors::Targets.size()],
                                    {}});
+        messages_.push_back(
+            {reached_.curves.back().name, "census-target", {TargetText(targets[t])}});
     }
 
     spread_.title = "How alike the rows grow: distinct values and copies of the best, mean per run";
@@ -261,6 +272,7 @@ Picture CensusPicture::Build() const
         text += "; their mean best fitness stays " + std::string(distanceText) + " below 1.";
     }
 
+    std::string spreadText;
     if (diversity_) {
         // Where the rows start and where they end, also for the runs stuck.
         const SpreadMeans start = MeansOf(first_);
@@ -271,19 +283,57 @@ Picture CensusPicture::Build() const
                       "at generation %d; %.3g of them are copies of the best, then %.3g.",
                       start.distinct, first_.generation, end.distinct, last_.generation,
                       start.copies, end.copies);
-        text += numbers;
+        spreadText = numbers;
         if (last_.AtOptimum() < last_.runs) {
             std::snprintf(numbers, sizeof numbers,
                           " The runs not at fitness 1 end with %.3g distinct values and %.3g "
                           "copies of the best.",
                           end.distinctRest, end.copiesRest);
-            text += numbers;
+            spreadText += numbers;
         }
+        text += spreadText;
     }
 
     Picture picture;
     picture.title = found_.title;
     picture.text = std::move(text);
+    picture.messages = messages_;
+    // The words again as messages: the share at fitness 1 at each end, and
+    // where the others end, peak by peak, with their mean distance below 1.
+    std::vector<std::string> args = {share(first_.AtOptimum()), std::to_string(first_.generation),
+                                     share(last_.AtOptimum()), std::to_string(last_.generation)};
+    if (last_.AtOptimum() < last_.runs) {
+        for (std::size_t p = 0; p < Peaks.size(); ++p) {
+            args.push_back(PeakName("", p));
+            args.push_back(
+                share(p == OptimumPeak ? last_.OnPeak(p) - last_.AtOptimum() : last_.OnPeak(p)));
+        }
+        char distanceText[32];
+        std::snprintf(distanceText, sizeof distanceText, "%.2g",
+                      distance.curves[1].y.empty() ? 0.0 : distance.curves[1].y.back());
+        args.emplace_back(distanceText);
+    }
+    if (diversity_) {
+        // The diversity's sentences, after the peaks: the means at each end
+        // for all runs, then for the runs not at fitness 1 when there are any.
+        const SpreadMeans start = MeansOf(first_);
+        const SpreadMeans end = MeansOf(last_);
+        const auto mean = [](double value) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.3g", value);
+            return std::string(digits);
+        };
+        std::vector<std::string> means = {mean(start.distinct), std::to_string(first_.generation),
+                                          mean(end.distinct),   std::to_string(last_.generation),
+                                          mean(start.copies),   mean(end.copies)};
+        if (last_.AtOptimum() < last_.runs) {
+            means.push_back(mean(end.distinctRest));
+            means.push_back(mean(end.copiesRest));
+        }
+        picture.messages.push_back({spreadText, "census-spread", std::move(means)});
+        args.push_back(spreadText);
+    }
+    picture.messages.push_back({picture.text, "census-text", std::move(args)});
     picture.panels = {found_, std::move(distance), stuck_};
     if (diversity_) {
         picture.panels.push_back(spread_);

@@ -55,6 +55,8 @@ private:
     PlotPanel spread_;
     CensusRow first_;
     CensusRow last_;
+    // The title and the peaks' names as messages, for a page's language.
+    std::vector<PictureMessage> messages_;
 };
 
 // A number with its digits grouped by threes: 86,400,000.

@@ -30,6 +30,11 @@ ComparePicture::ComparePicture(std::string first, std::string second, std::uint6
         "Runs at fitness 1, seed by seed under two settings: " + GroupDigits(runs) +
         (runs == 1 ? " seed, " + GroupDigits(firstSeed)
                    : " seeds, " + GroupDigits(firstSeed) + " to " + GroupDigits(lastSeed));
+    messages_ = {{found_.title,
+                  "compare-title",
+                  {std::to_string(runs), std::to_string(firstSeed), std::to_string(lastSeed)}},
+                 {"first: " + first_, "compare-first", {first_}},
+                 {"second: " + second_, "compare-second", {second_}}};
     found_.xTitle = xTitle;
     found_.yTitle = "% of runs";
     found_.xScale = scale;
@@ -89,6 +94,13 @@ Picture ComparePicture::Build() const
         FormatPercent(last_.both + last_.secondOnly, runs_) + " under the second (" + second_ +
         "); " + GroupDigits(last_.firstOnly) + " under the first only, " +
         GroupDigits(last_.secondOnly) + " under the second only.";
+    picture.messages = messages_;
+    picture.messages.push_back(
+        {picture.text,
+         "compare-text",
+         {std::to_string(last_.generation), FormatPercent(last_.both + last_.firstOnly, runs_),
+          first_, FormatPercent(last_.both + last_.secondOnly, runs_), second_,
+          std::to_string(last_.firstOnly), std::to_string(last_.secondOnly)}});
     picture.panels = {found_, std::move(changed)};
     return picture;
 }

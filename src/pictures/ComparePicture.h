@@ -34,6 +34,9 @@ private:
     PlotPanel found_;
     PlotPanel changed_;
     CompareRow last_;
+    // The title, the settings' names and the words as messages, for a
+    // page's language.
+    std::vector<PictureMessage> messages_;
 };
 
 // A setting of the search as a comparison names it: its differences from the

@@ -67,10 +67,17 @@ std::string PagePicture::Json() const
                                               .Number("hi", panel.yMax))
                              .Objects("pieces", pieces));
     }
+    std::vector<JsonObject> messages;
+    for (const PictureMessage& message : picture_.messages) {
+        const std::vector<std::string_view> args(message.args.begin(), message.args.end());
+        messages.push_back(
+            JsonObject().Text("text", message.text).Text("id", message.id).Texts("args", args));
+    }
     return JsonObject()
         .Text("title", picture_.title)
         .Text("text", picture_.text)
         .Objects("panels", panels)
+        .Objects("messages", messages)
         .Close();
 }
 

@@ -79,11 +79,22 @@ struct PlotPanel
 
 // Panels one above the other, with a title for the whole and a text that
 // says what the picture shows, for those who cannot see it.
+// A text of a picture (a title, a legend entry, the text alternative) told
+// again as an identifier and its arguments, for a web page to say in its
+// own language; the tools keep the text.
+struct PictureMessage
+{
+    std::string text;
+    std::string id;
+    std::vector<std::string> args;
+};
+
 struct Picture
 {
     std::vector<PlotPanel> panels;
     std::string title; // in one line: the SVG's title
     std::string text;  // the text alternative
+    std::vector<PictureMessage> messages;
 };
 
 // The reason a panel cannot be drawn, or "" when it can: its y range, its x,

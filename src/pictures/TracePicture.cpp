@@ -148,6 +148,12 @@ std::string TracePicture::Spread() const
            Shortest(meanDistance_.back()) + " genes on average.";
 }
 
+// The counts' axis: "rows of 50".
+std::string TracePicture::RowsTitle() const
+{
+    return "rows of " + std::to_string(shape_.populationSize);
+}
+
 // The distinct values and the copies of the best as counts of rows, and the
 // mean distance on an axis of its own, on the generations of `like`.
 std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) const
@@ -155,7 +161,7 @@ std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) cons
     PlotPanel counts;
     counts.title = "How many values its population holds, and how many rows copy its best";
     counts.xTitle = like.xTitle;
-    counts.yTitle = "rows of " + std::to_string(shape_.populationSize);
+    counts.yTitle = RowsTitle();
     counts.xScale = like.xScale;
     counts.x = generations_;
     counts.yMin = 0;
@@ -177,6 +183,77 @@ std::vector<PlotPanel> TracePicture::DiversityPanels(const PlotPanel& like) cons
                         PlotCurve::Shape::Steps}};
     distance.xMarkers = like.xMarkers;
     return {std::move(counts), std::move(distance)};
+}
+
+// The words of the picture as identifiers and arguments: the run's title
+// and its second line, the marker of the optimum, the peaks, and the text
+// alternative, whose account of the best's moves is an identifier only
+// when the best stayed on one peak.
+std::vector<PictureMessage> TracePicture::Messages(const PlotPanel& distance,
+                                                   const std::string& text) const
+{
+    const std::string seed = std::to_string(seed_);
+    const std::string variant = ShapeNote(shape_);
+    std::vector<PictureMessage> messages;
+    if (optimumAt_) {
+        messages.push_back(
+            {distance.title, "trace-reaches", {seed, variant, std::to_string(*optimumAt_)}});
+        messages.push_back({"fitness 1 at generation " + std::to_string(*optimumAt_),
+                            "trace-reached-marker",
+                            {std::to_string(*optimumAt_)}});
+    } else {
+        messages.push_back({distance.title,
+                            "trace-not-reached",
+                            {seed, variant, std::to_string(last_.generation)}});
+    }
+    if (!distance.subtitle.empty()) {
+        messages.push_back({distance.subtitle,
+                            optimumAt_ ? "trace-ends-at" : "trace-stuck-at",
+                            {PeakName("", static_cast<std::size_t>(PeakOf(last_.best))),
+                             Shortest(last_.bestFitness)}});
+    }
+    for (std::size_t p = 0; p < Peaks.size(); ++p) {
+        messages.push_back({PeakName("peak ", p) + (p == OptimumPeak ? " (fitness 1)" : ""),
+                            p == OptimumPeak ? "peak-optimum" : "peak",
+                            {PeakName("", p)}});
+    }
+    const std::string hops = Hops();
+    std::vector<std::string> textArgs = {hops};
+    if (!distinct_.empty()) {
+        // The diversity's sentence, after the best's moves, and the counts'
+        // axis: the distinct values, the generation they hold from (0 for
+        // throughout), the copies of the best, the rows, the mean distance.
+        const std::string spread = Spread();
+        textArgs.push_back(spread);
+        const std::string rows = std::to_string(shape_.populationSize);
+        messages.push_back(
+            {spread,
+             "trace-spread",
+             {std::to_string(lastDiversity_.distinct), std::to_string(distinctSince_),
+              std::to_string(lastDiversity_.bestCopies), rows, Shortest(meanDistance_.back())}});
+        messages.push_back({RowsTitle(), "rows-of", {rows}});
+    }
+    messages.push_back({text, "trace-text", std::move(textArgs)});
+    const auto peak = [](int p) { return PeakName("", static_cast<std::size_t>(p)); };
+    if (hops_.size() == 1) {
+        messages.push_back({hops, "trace-hops-throughout", {peak(hops_.front().second)}});
+        return messages;
+    }
+    // The peaks told, each with the generation it starts from, then how many
+    // more moves there were, and the last one's generation and peak.
+    std::vector<std::string> args;
+    const std::size_t told = std::min(hops_.size(), HopsTold);
+    for (std::size_t i = 0; i < told; ++i) {
+        args.push_back(peak(hops_[i].second));
+        args.push_back(std::to_string(hops_[i].first));
+    }
+    if (told < hops_.size()) {
+        args.push_back(std::to_string(hops_.size() - told));
+        args.push_back(std::to_string(hops_.back().first));
+        args.push_back(peak(hops_.back().second));
+    }
+    messages.push_back({hops, told < hops_.size() ? "trace-hops-more" : "trace-hops", args});
+    return messages;
 }
 
 Picture TracePicture::Build() const
@@ -239,11 +316,14 @@ Picture TracePicture::Build() const
     Picture picture;
     picture.title = RunName() + " " + outcome;
     picture.text = picture.title + ". " + Hops();
+    if (!distinct_.empty()) {
+        picture.text += " " + Spread();
+    }
+    picture.messages = Messages(distance, picture.text);
     picture.panels = {std::move(distance), std::move(place)};
     if (!distinct_.empty()) {
         std::vector<PlotPanel> spread = DiversityPanels(picture.panels.back());
         picture.panels.insert(picture.panels.end(), spread.begin(), spread.end());
-        picture.text += " " + Spread();
     }
     return picture;
 }

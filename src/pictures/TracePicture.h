@@ -52,7 +52,9 @@ private:
     std::string RunName() const;
     std::string Hops() const;
     std::string Spread() const;
+    std::string RowsTitle() const;
     std::vector<PlotPanel> DiversityPanels(const PlotPanel& like) const;
+    std::vector<PictureMessage> Messages(const PlotPanel& distance, const std::string& text) const;
 
     std::uint32_t seed_;
     SearchShape shape_;

@@ -265,7 +265,10 @@ GAPEAKS_EXPORT const char* gp_page_settings()
                                .Text("onlyWith", setting.onlyWith)
                                .Text("onlyWithName", setting.onlyWithName)
                                .Text("insteadOf", setting.insteadOf)
-                               .Text("help", SettingHelp(setting)));
+                               .Text("help", SettingHelp(setting))
+                               // What the help says first, for a page in
+                               // another language to say the help in its own.
+                               .Text("about", setting.about));
     }
     return Hand(JsonObject()
                     .Integer("maxSeed", static_cast<std::int64_t>(MaxSeed))
@@ -307,6 +310,16 @@ GAPEAKS_EXPORT const char* gp_query_read(std::uint32_t pageSize)
         return Hand("no page " + std::string(Input(0, pageSize)));
     }
     return Hand(query.Read(*page));
+}
+
+// The problem of the last read as an identifier and its arguments, for the
+// page to say in its language: {"id": ..., "args": [...]}; the id is empty
+// after a good read.
+GAPEAKS_EXPORT const char* gp_query_problem()
+{
+    const std::vector<std::string_view> args(query.ProblemArgs().begin(),
+                                             query.ProblemArgs().end());
+    return Hand(JsonObject().Text("id", query.ProblemId()).Texts("args", args).Close());
 }
 
 // The values of the last good read, as JSON; the seed is null when the

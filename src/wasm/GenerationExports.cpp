@@ -16,6 +16,7 @@
 #include "JsonObject.h"
 #include "Limits.h"
 #include "MatingsCsv.h"
+#include "QuoteArgument.h"
 #include "SearchRules.h"
 #include "SearchRun.h"
 #include "ValueTexts.h"
@@ -326,9 +327,19 @@ GAPEAKS_EXPORT const char* gp_read_generation(std::uint32_t size, std::int32_t m
     const auto low = static_cast<std::uint64_t>(min);
     const auto high = static_cast<std::uint64_t>(MaxPlottedGenerations);
     const auto value = ParseDecimal(typed, low, high);
-    text = value ? JsonObject().Integer("value", static_cast<std::int64_t>(*value)).Close()
-                 : JsonObject()
-                       .Text("problem", "generation: " + NotDecimalMessage(typed, low, high))
-                       .Close();
+    // The problem also as a message for the page to say in its language.
+    const std::string quoted = QuoteArgument(typed);
+    const std::string lowText = std::to_string(low);
+    const std::string highText = std::to_string(high);
+    text = value
+               ? JsonObject().Integer("value", static_cast<std::int64_t>(*value)).Close()
+               : JsonObject()
+                     .Text("problem", "generation: " + NotDecimalMessage(typed, low, high))
+                     .Object("message",
+                             JsonObject()
+                                 .Text("id", "not-decimal")
+                                 .Texts("args", std::vector<std::string_view>{"generation", quoted,
+                                                                              lowText, highText}))
+                     .Close();
     return engine::Hand(std::move(text));
 }

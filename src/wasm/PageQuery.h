@@ -49,6 +49,14 @@ public:
     // read, the tools' defaults where a parameter was not given.
     std::string Read(Page page);
 
+    // The last read's problem as an identifier and its arguments, as above.
+    const std::string& ProblemId() const { return problemId_; }
+    const std::vector<std::string>& ProblemArgs() const { return problemArgs_; }
+
+    // The language the address asks for, one of PageLanguages; empty when
+    // not given.
+    const std::string& Language() const { return language_; }
+
     std::optional<std::uint32_t> Seed() const { return seed_; } // none: the clock's
     std::int32_t Generations() const { return generations_; }
     SeedRange Seeds() const { return seeds_; }
@@ -75,6 +83,19 @@ private:
     std::int32_t generation_ = 1;
     std::vector<double> targets_;
     bool diversity_ = false;
+    std::string language_;
+    std::string problemId_;
+    std::vector<std::string> problemArgs_;
+
+    std::string Check(Page page);
+    // Tells a parameter's problem as an identifier and its arguments, when
+    // it is one of those a page words itself.
+    void Classify(std::string_view name, std::string_view value, const std::string& problem);
+    // The same of settings that do not fit together.
+    void ClassifySettings(const std::string& problem);
 };
+
+// The languages of the pages, as lang= names them, English first.
+inline constexpr std::string_view PageLanguages[] = {"en", "ru", "de", "es", "fr", "pt", "zh"};
 
 } // namespace gapeaks

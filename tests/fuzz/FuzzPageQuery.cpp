@@ -76,6 +76,8 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         if (!query.Targets().empty()) {
             std::string targets;
             for (const double target : query.Targets()) {
+                // Appended piece by piece: GCC 12 takes the sum of a
+                // literal and a string for an overlapping copy (-Wrestrict).
                 if (!targets.empty()) {
                     targets += ',';
                 }
@@ -92,6 +94,9 @@ Parameters Written(PageQuery::Page page, const PageQuery& query)
         break;
     }
     AddShape("", query.Shape(), parameters);
+    if (!query.Language().empty()) {
+        parameters.emplace_back("lang", query.Language());
+    }
     return parameters;
 }
 
@@ -142,7 +147,7 @@ void CheckAccepted(PageQuery::Page page, const PageQuery& query, const Parameter
                   again.Seeds() == query.Seeds() && again.Workers() == query.Workers() &&
                   again.Shape() == query.Shape() && again.CompareShape() == query.CompareShape() &&
                   again.Generation() == query.Generation() && again.Targets() == query.Targets() &&
-                  again.Diversity() == query.Diversity(),
+                  again.Diversity() == query.Diversity() && again.Language() == query.Language(),
               "the values written back read the same");
 }
 

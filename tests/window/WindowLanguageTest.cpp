@@ -32,8 +32,8 @@ private slots:
                                 << QString::fromUtf8(ok);
         };
         row("English", {"LANG=en_US.UTF-8"}, "en", "seed", "Not enough timers available");
-        row("Russian", {"LANG=ru_RU.UTF-8"}, "ru", "Начальное число", "Не хватает таймеров");
-        row("German, LC_ALL", {"LC_ALL=de_DE.UTF-8"}, "de", "Startwert",
+        row("Russian", {"LANG=ru_RU.UTF-8"}, "ru", "Зерно", "Не хватает таймеров");
+        row("German, LC_ALL", {"LC_ALL=de_DE.UTF-8"}, "de", "Seed",
             "Nicht genügend Timer verfügbar");
         row("Spanish", {"LANG=es_ES.UTF-8"}, "es", "Semilla", "No hay suficientes temporizadores",
             "Aceptar");
@@ -41,10 +41,10 @@ private slots:
             "Pas assez de minuteurs disponibles");
         row("Portuguese of Brazil", {"LANG=pt_BR.UTF-8"}, "pt", "Semente",
             "Não há temporizadores suficientes");
-        row("Chinese, simplified", {"LANG=zh_CN.UTF-8"}, "zh_CN", "随机种子", "可用的计时器不足",
+        row("Chinese, simplified", {"LANG=zh_CN.UTF-8"}, "zh_CN", "种子", "可用的计时器不足",
             "确定");
         // LANGUAGE comes before the locale, and its list is tried in order.
-        row("LANGUAGE over LANG", {"LANG=de_DE.UTF-8", "LANGUAGE=ru"}, "ru", "Начальное число",
+        row("LANGUAGE over LANG", {"LANG=de_DE.UTF-8", "LANGUAGE=ru"}, "ru", "Зерно",
             "Не хватает таймеров");
         row("LANGUAGE list", {"LANG=en_US.UTF-8", "LANGUAGE=ja:es_MX:fr"}, "es", "Semilla",
             "No hay suficientes temporizadores", "Aceptar");

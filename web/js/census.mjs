@@ -11,6 +11,7 @@ import { addressPairs, duration, sayProblem, startPage } from './page.mjs';
 import { generationLink, traceLink, windowLink } from './links.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 import { SettingFields } from './settings-form.mjs';
+import { numberLanguage, problemText, sayLimits, t, tn } from './i18n.mjs';
 
 // Seeds worth watching shown of each kind.
 const WatchLimit = 5;
@@ -119,7 +120,7 @@ class Census {
     slot.worker.onmessage = (event) => this.received(slot, event.data);
     slot.worker.onerror = (event) => {
       event.preventDefault();
-      this.fail(event.message || 'a worker failed');
+      this.fail(event.message || t('a worker failed'));
     };
     this.slots.add(slot);
   }
@@ -206,14 +207,14 @@ class Census {
       const { batch } = slot;
       if (batch) {
         if (batch.tries >= MaxTries) {
-          this.fail(`workers stopped answering on seeds ${batch.first} to ` +
-            `${batch.first + batch.count - 1}`);
+          this.fail(t('workers stopped answering on seeds {first} to {last}',
+            { first: batch.first, last: batch.first + batch.count - 1 }));
           return;
         }
         this.again.push(batch);
         this.again.sort((a, b) => a.index - b.index);
       } else if (++this.silentStarts >= MaxTries * this.workerCount) {
-        this.fail('the workers do not start');
+        this.fail(t('the workers do not start'));
         return;
       }
       this.spawn();
@@ -254,10 +255,13 @@ class Census {
     const seconds = (performance.now() - this.started) / 1000;
     const rate = seconds > 0 ? this.added / seconds : 0;
     $('census-progress').value = this.added / this.total;
-    const parts = [`${(100 * this.added / this.total).toFixed(1)} %`,
-      `${Math.round(rate).toLocaleString('en-US')} runs/s`];
+    const percent = new Intl.NumberFormat(numberLanguage(), { minimumFractionDigits: 1,
+      maximumFractionDigits: 1 }).format(100 * this.added / this.total);
+    const runs = Math.round(rate);
+    const parts = [t('{percent} %', { percent }),
+      t('{n} runs/s', { n: runs.toLocaleString(numberLanguage()) })];
     if (rate > 0 && this.added < this.total) {
-      parts.push(`${duration((this.total - this.added) / rate)} left`);
+      parts.push(t('{time} left', { time: duration((this.total - this.added) / rate) }));
     }
     $('census-status').textContent = parts.join(' · ');
   }
@@ -275,7 +279,7 @@ class Census {
       return;
     }
     this.finish();
-    sayProblem(error, `The census failed: ${message}`);
+    sayProblem(error, t('The census failed: {reason}', { reason: message }));
     document.body.dataset.state = 'failed';
   }
 
@@ -312,24 +316,27 @@ class Census {
     }
     let summary;
     if (this.compare) {
-      summary = `${this.added} runs of the same seeds under each setting`;
+      // The counts of runs are the tool's words in English, "1 runs" too.
+      summary = tn('{n} runs of the same seeds under each setting',
+        '{n} runs of the same seeds under each setting', this.added);
     } else {
       const { percentAtOptimum } = engine.tallySummary();
-      summary = `${this.added} runs`;
-      if (this.added > 0) {
-        summary += `, ${percentAtOptimum} at fitness 1 by generation ${this.generations}`;
-      }
+      summary = this.added > 0 ? tn('{n} runs, {percent} at fitness 1 by generation {generation}',
+        '{n} runs, {percent} at fitness 1 by generation {generation}', this.added,
+        { percent: percentAtOptimum, generation: this.generations })
+        : tn('{n} runs', '{n} runs', this.added);
     }
-    summary += `, in ${duration(this.seconds)} on ${this.workerCount} workers`;
+    summary += tn(', in {time} on {n} workers', ', in {time} on {n} workers', this.workerCount,
+      { time: duration(this.seconds) });
     if (this.replaced > 0) {
-      const one = this.replaced === 1;
-      summary += `; ${this.replaced} ${one ? 'worker' : 'workers'} stopped answering and ` +
-        `${one ? 'was' : 'were'} replaced`;
+      summary += tn('; {n} worker stopped answering and was replaced',
+        '; {n} workers stopped answering and were replaced', this.replaced);
     }
     if (stopped) {
-      const ran = this.added > 0 ? `seeds ${this.first} to ${this.first + this.added - 1} ran`
-        : 'no seed ran';
-      summary = `Stopped: ${ran}, stopped before seed ${this.first + this.added}; ${summary}`;
+      const ran = this.added > 0 ? t('seeds {first} to {last} ran',
+        { first: this.first, last: this.first + this.added - 1 }) : t('no seed ran');
+      summary = t('Stopped: {ran}, stopped before seed {seed}; {summary}',
+        { ran, seed: this.first + this.added, summary });
     }
     $('census-summary').textContent = summary;
     showWatchList(engine, this.compare ? null : engine.watchList(), this.generations, this.values);
@@ -347,10 +354,10 @@ function showWatchList(engine, list, generations, values) {
   const groups = [];
   if (list) {
     for (const { peak, optimum, runs } of list.stuck) {
-      groups.push([optimum ? `Near the optimum at ${peak}, below fitness 1`
-        : `Stuck on the peak near ${peak}`, runs, 'where its best last changed']);
+      groups.push([optimum ? t('Near the optimum at {peak}, below fitness 1', { peak })
+        : t('Stuck on the peak near {peak}', { peak }), runs, t('where its best last changed')]);
     }
-    groups.push(['The latest to reach fitness 1', list.late, 'where it reaches fitness 1']);
+    groups.push([t('The latest to reach fitness 1'), list.late, t('where it reaches fitness 1')]);
   }
   const link = (href, text) => {
     const a = document.createElement('a');
@@ -366,11 +373,12 @@ function showWatchList(engine, list, generations, values) {
     for (const { seed, generation } of runs) {
       const item = document.createElement('li');
       item.dataset.seed = String(seed);
-      item.append(`seed ${seed}: `,
-        link(traceLink(seed, generations, values), 'its trace'), ' · ',
-        link(generationLink(seed, generation, values), `generation ${generation}`),
+      item.append(t('seed {seed}: ', { seed }),
+        link(traceLink(seed, generations, values), t('its trace')), ' · ',
+        link(generationLink(seed, generation, values), t('generation {generation}',
+          { generation })),
         ` (${where}) · `,
-        link(windowLink(seed, values), 'the window'));
+        link(windowLink(seed, values), t('the window')));
       items.append(item);
     }
     const definition = document.createElement('dd');
@@ -388,7 +396,7 @@ function begin(engine, pairs) {
     census.stop();
   }
   const read = engine.readQuery('census', pairs);
-  sayProblem(error, read.problem ?? '');
+  sayProblem(error, read.problem ? problemText(read) : '');
   $('census-csv').textContent = '';
   $('census-table').hidden = true;
   $('census-summary').textContent = '';
@@ -412,8 +420,8 @@ function begin(engine, pairs) {
 
 startPage(error, (engine) => {
   const { maxSeed, maxCensusGenerations, defaultGenerations, shapeSettings } = engine.settings;
-  $('census-seeds-limits').textContent = `(each 0 to ${maxSeed})`;
-  $('census-generations-limits').textContent = `(0 to ${maxCensusGenerations})`;
+  $('census-seeds-limits').textContent = t('(each 0 to {max})', { max: maxSeed });
+  $('census-generations-limits').textContent = t('(0 to {max})', { max: maxCensusGenerations });
   generationsField.value = String(defaultGenerations);
   // The settings of the search, and those to compare with.
   const settingSets = [

@@ -13,8 +13,15 @@ const InterfaceVersion = 11;
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
-// Why the engine cannot serve this page, in words for the page.
+// Why the engine cannot serve this page, in words for the page: in its
+// language once the page hands over its t() (i18n.mjs), which a worker, with
+// no page, does not.
 export class EngineError extends Error {}
+let t = (text, args = {}) => text.replace(/\{(\w+)\}/g, (whole, name) => (
+  Object.hasOwn(args, name) ? String(args[name]) : whole));
+export function translateEngineTexts(translate) {
+  t = translate;
+}
 
 export class Engine {
   #m;
@@ -64,15 +71,18 @@ export class Engine {
   }
 
   // Reads a page's parameters, [name, value] pairs in the address's order,
-  // by the tools' rules: { problem } in the tools' words, or { values } with
-  // the tools' defaults for what is not given (seed null: the clock's).
+  // by the tools' rules: { problem, message } with the problem in the tools'
+  // words and as a message for the page's language ({ id, args }), or
+  // { values } with the tools' defaults for what is not given (seed null:
+  // the clock's).
   readQuery(page, pairs) {
     this.#fn.gp_query_clear();
     for (const [name, value] of pairs) {
       this.#fn.gp_query_add(...this.#input(encoder.encode(name), encoder.encode(value)));
     }
     const problem = this.#text(this.#fn.gp_query_read(...this.#input(encoder.encode(page))));
-    return problem ? { problem } : { values: this.#json(this.#fn.gp_query_values()) };
+    return problem ? { problem, message: this.#json(this.#fn.gp_query_problem()) }
+      : { values: this.#json(this.#fn.gp_query_values()) };
   }
 
   // The seed of a run started now, as the window takes it: the UTC time of
@@ -277,19 +287,19 @@ async function serverAnswers() {
 async function loadFailure(error) {
   const text = String(error?.message ?? error);
   if (!await serverAnswers()) {
-    return new EngineError('The engine could not be loaded: the site\'s server cannot be reached, ' +
-      'and this browser holds no copy of this build of the site. Open the page again once the ' +
-      'network is back; after one visit the pages work offline.');
+    return new EngineError(t('The engine could not be loaded: the site\'s server cannot be ' +
+      'reached, and this browser holds no copy of this build of the site. Open the page again ' +
+      'once the network is back; after one visit the pages work offline.'));
   }
   if (/out of memory|cannot allocate wasm memory/i.test(text)) {
-    const failure = new EngineError('The engine could not be loaded: the browser has no ' +
+    const failure = new EngineError(t('The engine could not be loaded: the browser has no ' +
       'memory left for another copy of it. Close other pages of this site, or ask for fewer ' +
-      'workers, and try again.');
+      'workers, and try again.'));
     failure.outOfMemory = true;
     return failure;
   }
   const plain = text.replace(/^Aborted\((.*)\)\.?\s*Build with .*$/s, '$1');
-  return new EngineError(`The engine could not be loaded: ${plain}`);
+  return new EngineError(t('The engine could not be loaded: {reason}', { reason: plain }));
 }
 
 // The engine, once loaded and found to speak this wrapper's interface; else
@@ -305,9 +315,9 @@ export async function loadEngine() {
   const version = typeof module._gp_interface_version === 'function'
     ? module._gp_interface_version() : 'unknown';
   if (version !== InterfaceVersion) {
-    throw new EngineError(`The engine does not fit this page: its interface is version ${version}, ` +
-      `the page's is ${InterfaceVersion}. Reload the page; if that does not help, build the ` +
-      'site again.');
+    throw new EngineError(t('The engine does not fit this page: its interface is version ' +
+      '{version}, the page\'s is {expected}. Reload the page; if that does not help, build the ' +
+      'site again.', { version, expected: InterfaceVersion }));
   }
   return new Engine(module);
 }

@@ -6,6 +6,7 @@
 import { Announcer } from './announce.mjs';
 import { drawAxes, prepare } from './axes.mjs';
 import { decimalSeparator } from './engine.mjs';
+import { languagePairs, numberLanguage, problemText, t, tn } from './i18n.mjs';
 import { addressPairs, readSeededAddress, startPage } from './page.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -14,7 +15,8 @@ const Genes = [1, 2, 3, 4, 5, 6, 7, 8];
 
 // Gene g (from 1) of a value: gene 1 is its lowest bit.
 const gene = (value, g) => (value >> (g - 1)) & 1;
-const positions = (count) => (count === 1 ? 'rank position 1' : `rank positions 1 to ${count}`);
+const positions = (count) => (count === 1 ? t('rank position 1')
+  : t('rank positions 1 to {count}', { count }));
 const geneText = (value) => Genes.map((g) => gene(value, g)).join('');
 
 // The ranked population as a table: each rank position's row, value, genes,
@@ -28,10 +30,11 @@ function rankingTable(table, ranking, texts, caption, role) {
       `<td class="narrow-hidden">${texts[value].x}</td>` +
       `<td>${texts[value].fitness}</td><td>${text}</td></tr>`;
   });
-  table.innerHTML = `<caption>${caption}</caption><thead><tr><th scope="col">rank</th>` +
-    '<th scope="col">row</th><th scope="col">value</th>' +
-    '<th scope="col" class="narrow-hidden">genes 1→8</th><th scope="col" class="narrow-hidden">' +
-    'x</th><th scope="col">fitness</th><th scope="col">role</th>' +
+  table.innerHTML = `<caption>${caption}</caption><thead><tr><th scope="col">${t('rank')}</th>` +
+    `<th scope="col">${t('row')}</th><th scope="col">${t('value')}</th>` +
+    `<th scope="col" class="narrow-hidden">${t('genes 1→8')}</th>` +
+    '<th scope="col" class="narrow-hidden">x</th>' +
+    `<th scope="col">${t('fitness')}</th><th scope="col">${t('role')}</th>` +
     `</tr></thead><tbody>${rows.join('')}</tbody>`;
 }
 
@@ -45,24 +48,28 @@ function selectionDraws(mating, p, ops, wheel) {
   const position = mating[p];
   if (ops.selection === 'tournament') {
     const entrants = mating[`entrants${p.toUpperCase()}`];
-    return { draw: `${p} = ${position} (entrants ${listed(entrants)})`, view:
-      `<p class="tournament" data-parent="${p}">Parent ${p}'s tournament: ` +
-      `<span class="entrants">${entrants.map((e, t) => `<span class="entrant` +
-        `${e === position && entrants.indexOf(e) === t ? ' winner' : ''}">${e}</span>`)
-        .join(' ')}</span>; the best, rank <strong>${position}</strong>, wins.</p>` };
+    const shown = `<span class="entrants">${entrants.map((e, i) => `<span class="entrant` +
+      `${e === position && entrants.indexOf(e) === i ? ' winner' : ''}">${e}</span>`)
+      .join(' ')}</span>`;
+    return { long: true, draw: t('{p} = {position} (entrants {entrants})',
+      { p, position, entrants: listed(entrants) }), view:
+      `<p class="tournament" data-parent="${p}">${t('Parent {p}\'s tournament: {entrants}; ' +
+        'the best, rank {position}, wins.', { p, entrants: shown,
+        position: `<strong>${position}</strong>` })}</p>` };
   }
   if (wheel) {
     const r = mating[`wheel${p.toUpperCase()}`];
     if (r === null) {
-      return { draw: `${p} = ${position} (W = 0, drawn uniformly)`, view:
-        `<p class="wheel-draw" data-parent="${p}">Parent ${p}: every weight is 0 (W = 0), so ` +
-        `rank ${position} was drawn uniformly.</p>` };
+      return { draw: t('{p} = {position} (W = 0, drawn uniformly)', { p, position }), view:
+        `<p class="wheel-draw" data-parent="${p}">${t('Parent {p}: every weight is 0 (W = 0), ' +
+          'so rank {position} was drawn uniformly.', { p, position })}</p>` };
     }
     const to = wheel.sums[position - 1];
     const from = to - wheel.weights[position - 1];
     return { draw: `${p} = ${position} (r = ${r})`, r, view:
-      `<p class="wheel-draw" data-parent="${p}">Parent ${p}: r = ${r} of W = ${wheel.total} ` +
-      `stops the wheel at rank ${position}, whose slice holds ${from} to ${to - 1}.</p>` };
+      `<p class="wheel-draw" data-parent="${p}">${t('Parent {p}: r = {r} of W = {total} stops ' +
+        'the wheel at rank {position}, whose slice holds {from} to {to}.',
+      { p, r, total: wheel.total, position, from, to: to - 1 })}</p>` };
   }
   return { draw: `${p} = ${position}` };
 }
@@ -76,7 +83,7 @@ function wheelBar(mating, wheel, draws) {
   const slices = wheel.weights.map((w, q) => {
     const marks = ['a', 'b'].filter((p) => mating[p] === q + 1).map((p) => ` pick-${p}`);
     return `<span class="slice${marks.join('')}" style="width:${100 * w / wheel.total}%" ` +
-      `title="rank ${q + 1}: weight ${w}"></span>`;
+      `title="${t('rank {rank}: weight {weight}', { rank: q + 1, weight: w })}"></span>`;
   }).join('');
   const pointers = draws.filter((d) => d.r !== undefined).map((d, i) =>
     `<span class="pointer pointer-${i === 0 ? 'a' : 'b'}" style="left:` +
@@ -95,14 +102,17 @@ function matingItem(mating, index, ops, wheel) {
   const crossoverDraws = ops.crossover === 'uniform' ? [`m = ${cuts[0]}`]
     : cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`);
   const rowTwo = second === null ? null : row + 1;
-  const flipsText = (r, genes) => `row ${r}: ${genes.length === 0 ? 'no flip'
-    : `${genes.length === 1 ? 'flips gene' : 'flips genes'} ${listed(genes)}`}`;
+  const flipsText = (r, genes) => t('row {row}: {flips}', { row: r, flips: genes.length === 0
+    ? t('no flip') : tn('flips gene {genes}', 'flips genes {genes}', genes.length,
+      { genes: listed(genes) }) });
   const mutationDraws = ops.rate === null
-    ? mating.chances.map(({ coin, gene: g }, c) =>
-      `chance ${c + 1}: coin ${coin}, ${g === null ? 'no flip' : `flips gene ${g}`}`)
+    ? mating.chances.map(({ coin, gene: g }, c) => t('chance {chance}: coin {coin}, {flip}',
+      { chance: c + 1, coin, flip: g === null ? t('no flip') : t('flips gene {gene}', { gene: g }) }))
     : [flipsText(row, mating.flips), ...(rowTwo === null ? []
       : [flipsText(rowTwo, mating.secondFlips)])];
   const draws = [...chosen.map((c) => c.draw), ...crossoverDraws, ...mutationDraws];
+  // A tournament's draws name its entrants, and take more room.
+  const longDraws = new Set(chosen.filter((c) => c.long).map((c) => c.draw));
   // The genes flipped on each child, each with how often, in the order drawn.
   const firstFlips = ops.rate === null
     ? mating.chances.map((chance) => chance.gene).filter((g) => g !== null) : mating.flips;
@@ -115,7 +125,7 @@ function matingItem(mating, index, ops, wheel) {
     if (origin) {
       const from = origin(g);
       classes.push(`from-${from}`);
-      note = ` from ${from}`;
+      note = t(' from {parent}', { parent: from });
     }
     if (cutGenes.includes(g)) {
       classes.push('cut');
@@ -123,54 +133,66 @@ function matingItem(mating, index, ops, wheel) {
     const times = flipped ? flipped.filter((f) => f === g).length : 0;
     if (times > 0) {
       classes.push('flipped');
-      note += times === 1 ? ', flipped' : `, flipped ${times} times`;
+      note += times === 1 ? t(', flipped') : t(', flipped {times} times', { times });
     }
     const hidden = note ? `<span class="visually-hidden">${note}</span>` : '';
     return `<td class="${classes.join(' ')}">${gene(value, g)}${hidden}</td>`;
   }).join('');
   const firstOrigin = (g) => (gene(fromB, g) === 1 ? 'b' : 'a');
   const secondOrigin = (g) => (gene(fromB, g) === 1 ? 'a' : 'b');
-  const rowsText = second === null ? `row ${row}` : `rows ${row} and ${row + 1}`;
+  const rowsText = second === null ? t('row {row}', { row })
+    : t('rows {row} and {next}', { row, next: row + 1 });
   const childRows = [
-    `<tr class="child"><th scope="row">row ${row}, first child</th>` +
+    `<tr class="child"><th scope="row">${t('row {row}, first child', { row })}</th>` +
       `${cells(first, firstOrigin, firstFlips)}<td>${first}</td></tr>`,
   ];
   if (second !== null) {
-    childRows.push(`<tr class="child"><th scope="row">row ${row + 1}, second child</th>` +
+    childRows.push(`<tr class="child"><th scope="row">${t('row {row}, second child',
+      { row: row + 1 })}</th>` +
       `${cells(second, secondOrigin, secondFlips)}<td>${second}</td></tr>`);
   }
   const maskRow = ops.crossover !== 'uniform' ? ''
-    : `<tr class="mask"><th scope="row">mask m = ${cuts[0]}</th>${Genes.map((g) =>
+    : `<tr class="mask"><th scope="row">${t('mask m = {mask}', { mask: cuts[0] })}</th>${Genes.map((g) =>
       `<td class="bit from-${gene(fromB, g) === 1 ? 'b' : 'a'}">${gene(cuts[0], g)}</td>`)
       .join('')}<td></td></tr>`;
+  const takes = genesIn(fromB).length === 0 ? t('no gene')
+    : t('genes {genes}', { genes: listed(genesIn(fromB)) });
   const caption = {
-    'one-point': `cut before gene ${cuts[0]}`,
-    'two-point': `cuts j = ${cuts[0]} and k = ${cuts[1]}; the first child takes ` +
-      `${genesIn(fromB).length === 0 ? 'no gene' : `genes ${listed(genesIn(fromB))}`} from b`,
-    uniform: `mask m = ${cuts[0]}; the first child takes ` +
-      `${genesIn(fromB).length === 0 ? 'no gene' : `genes ${listed(genesIn(fromB))}`} from b`,
-    none: 'no crossover: the first child copies a, the second b',
-  }[ops.crossover];
-  const mutationNote = ops.rate === null && ops.mutations === 0 ? ' (no mutation chances)' : '';
+    'one-point': () => t('cut before gene {gene}', { gene: cuts[0] }),
+    'two-point': () => t('cuts j = {j} and k = {k}; the first child takes {genes} from b',
+      { j: cuts[0], k: cuts[1], genes: takes }),
+    uniform: () => t('mask m = {mask}; the first child takes {genes} from b',
+      { mask: cuts[0], genes: takes }),
+    none: () => t('no crossover: the first child copies a, the second b'),
+  }[ops.crossover]();
+  const mutationNote = ops.rate === null && ops.mutations === 0 ? t(' (no mutation chances)') : '';
+  const flips = ops.rate === null ? '' : `${flipsText(row, mating.flips)}` +
+    `${rowTwo === null ? '' : `; ${flipsText(rowTwo, mating.secondFlips)}`}`;
   const rateNote = ops.rate === null ? ''
-    : `<p class="rate">Every gene of ${second === null ? 'the child' : 'both children'} drew ` +
-      `and flipped with the rate ${ops.rateText}: ${flipsText(row, mating.flips)}` +
-      `${rowTwo === null ? '' : `; ${flipsText(rowTwo, mating.secondFlips)}`}.</p>`;
+    : `<p class="rate">${second === null
+      ? t('Every gene of the child drew and flipped with the rate {rate}: {flips}.',
+        { rate: ops.rateText, flips })
+      : t('Every gene of both children drew and flipped with the rate {rate}: {flips}.',
+        { rate: ops.rateText, flips })}</p>`;
   const operatorView = chosen.map((c) => c.view ?? '').join('') +
     (wheel ? wheelBar(mating, wheel, chosen) : '') + rateNote;
   const headings = Genes.map((g) => `<th scope="col"` +
     `${cutGenes.includes(g) ? ' class="cut"' : ''}>${g}</th>`).join('');
-  return `<li class="mating" data-row="${row}"><h3>Mating ${index + 1}: ${rowsText}</h3>` +
-    `<p class="draws"><span class="draws-label">Draws:</span> ` +
-    `${draws.map((d) => `<span class="draw${d.includes('entrants') ? ' long' : ''}">${d}</span>`)
+  return `<li class="mating" data-row="${row}"><h3>${t('Mating {number}: {rows}',
+    { number: index + 1, rows: rowsText })}</h3>` +
+    `<p class="draws"><span class="draws-label">${t('Draws:')}</span> ` +
+    `${draws.map((d) => `<span class="draw${longDraws.has(d) ? ' long' : ''}">${d}</span>`)
       .join(' · ')}${mutationNote}</p>` +
     (operatorView ? `<div class="operators">${operatorView}</div>` : '') +
-    `<div class="table-box"><table class="genes"><caption class="visually-hidden">Mating ` +
-    `${index + 1}: the parents' genes and the children's, ${caption}</caption>` +
-    `<thead><tr><th scope="col">gene</th>${headings}<th scope="col">value</th></tr>` +
-    `</thead><tbody><tr class="parent-a"><th scope="row">parent a: rank ${a}, row ` +
-    `${parentA.row}</th>${cells(parentA.value)}<td>${parentA.value}</td></tr>` +
-    `<tr class="parent-b"><th scope="row">parent b: rank ${b}, row ${parentB.row}</th>` +
+    `<div class="table-box"><table class="genes"><caption class="visually-hidden">` +
+    `${t('Mating {number}: the parents\' genes and the children\'s, {caption}',
+      { number: index + 1, caption })}</caption>` +
+    `<thead><tr><th scope="col">${t('gene')}</th>${headings}<th scope="col">${t('value')}</th>` +
+    `</tr></thead><tbody><tr class="parent-a"><th scope="row">${t('parent a: rank {rank}, ' +
+      'row {row}', { rank: a, row: parentA.row })}</th>${cells(parentA.value)}` +
+    `<td>${parentA.value}</td></tr>` +
+    `<tr class="parent-b"><th scope="row">${t('parent b: rank {rank}, row {row}',
+      { rank: b, row: parentB.row })}</th>` +
     `${cells(parentB.value)}<td>${parentB.value}</td></tr>${maskRow}${childRows.join('')}` +
     '</tbody></table></div></li>';
 }
@@ -179,14 +201,14 @@ function matingItem(mating, index, ops, wheel) {
 function genesText(bits) {
   const genes = genesIn(bits);
   if (genes.length === 0) {
-    return 'no gene';
+    return t('no gene');
   }
   if (genes.length === 1) {
-    return `gene ${genes[0]}`;
+    return t('gene {gene}', { gene: genes[0] });
   }
   const run = genes.every((g, i) => i === 0 || g === genes[i - 1] + 1);
-  return run ? `genes ${genes[0]} to ${genes.at(-1)}`
-    : `genes ${genes.slice(0, -1).join(', ')} and ${genes.at(-1)}`;
+  return run ? t('genes {first} to {last}', { first: genes[0], last: genes.at(-1) })
+    : t('genes {genes} and {last}', { genes: genes.slice(0, -1).join(', '), last: genes.at(-1) });
 }
 
 // Where the best came from: a list per generation, the best's own first,
@@ -197,41 +219,52 @@ function genesText(bits) {
 function ancestryList(list, tree, texts, ops, viewOf) {
   const nodeId = (g, position) => `ancestor-${g}-${position}`;
   const oldest = tree.generations.at(-1).generation;
+  const rank = (position) => t('rank {position}', { position });
   const parentLink = (g, position) => (g >= oldest
-    ? `<a href="#${nodeId(g, position)}">rank ${position}</a>` : `rank ${position}`);
+    ? `<a href="#${nodeId(g, position)}">${rank(position)}</a>` : rank(position));
   list.innerHTML = tree.generations.map(({ generation: g, rows }) => {
     const items = rows.map((node) => {
       const { x, fitness } = texts[node.value];
-      const held = node.genes === 0xff ? 'all genes of the best'
-        : node.genes === 0 ? 'none of the best\'s genes' : `the best's ${genesText(node.genes)}`;
+      const held = node.genes === 0xff ? t('all genes of the best')
+        : node.genes === 0 ? t('none of the best\'s genes')
+          : t('the best\'s {genes}', { genes: genesText(node.genes) });
       let made;
       if (node.kind === 'drawn') {
-        made = 'Drawn at random.';
+        made = t('Drawn at random.');
       } else if (node.kind === 'elite') {
-        made = `An elite, carried over from ${parentLink(g - 1, node.from)} of generation ` +
-          `${g - 1}.`;
+        made = t('An elite, carried over from {parent} of generation {generation}.',
+          { parent: parentLink(g - 1, node.from), generation: g - 1 });
       } else {
-        const draws = ops.crossover === 'uniform' ? `mask m = ${node.cuts[0]}`
-          : ops.crossover === 'none' ? 'no crossover'
+        const draws = ops.crossover === 'uniform' ? t('mask m = {mask}', { mask: node.cuts[0] })
+          : ops.crossover === 'none' ? t('no crossover')
             : node.cuts.map((c, i) => `${i === 0 ? 'j' : 'k'} = ${c}`).join(', ');
-        const flips = node.flips.length === 0 ? 'no flip'
-          : `${node.flips.length === 1 ? 'flip of gene' : 'flips of genes'} ${listed(node.flips)}`;
+        const flips = node.flips.length === 0 ? t('no flip')
+          : tn('flip of gene {genes}', 'flips of genes {genes}', node.flips.length,
+            { genes: listed(node.flips) });
         const parents = node.b === node.a
-          ? `${parentLink(g - 1, node.a)}, drawn as both parents,`
-          : `${parentLink(g - 1, node.a)} (gave ${genesText(node.genesA)}) and ` +
-            `${parentLink(g - 1, node.b)} (gave ${genesText(node.genesB)})`;
-        made = `Made by mating ${node.mating}, its ${node.child === 1 ? 'first' : 'second'} ` +
-          `child, of ${parents} of generation ${g - 1}; ${draws}; ${flips}.`;
+          ? t('{parent}, drawn as both parents,', { parent: parentLink(g - 1, node.a) })
+          : t('{a} (gave {genesA}) and {b} (gave {genesB})', { a: parentLink(g - 1, node.a),
+            genesA: genesText(node.genesA), b: parentLink(g - 1, node.b),
+            genesB: genesText(node.genesB) });
+        const how = { mating: node.mating, parents, generation: g - 1, draws, flips };
+        made = node.child === 1
+          ? t('Made by mating {mating}, its first child, of {parents} of generation ' +
+            '{generation}; {draws}; {flips}.', how)
+          : t('Made by mating {mating}, its second child, of {parents} of generation ' +
+            '{generation}; {draws}; {flips}.', how);
       }
-      return `<li class="ancestor" id="${nodeId(g, node.position)}"><strong>rank ` +
-        `${node.position}</strong>, row ${node.row}: value ${node.value}, x ${x}, fitness ` +
-        `${fitness}; holds ${held}. ${made}</li>`;
+      return `<li class="ancestor" id="${nodeId(g, node.position)}">` +
+        t('<strong>rank {position}</strong>, row {row}: value {value}, x {x}, fitness ' +
+          '{fitness}; holds {held}. {made}', { position: node.position, row: node.row,
+          value: node.value, x, fitness, held, made }) + '</li>';
     });
     const count = rows.length;
-    const heading = g === tree.generation ? `Generation ${g}: the best`
-      : `Generation ${g}: ${count} ${count === 1 ? 'ancestor' : 'ancestors'}`;
-    const view = g === 0 ? 'The first population was drawn at random: no step made it.'
-      : g === tree.generation ? '' : `<a href="${viewOf(g)}">How generation ${g} was made</a>`;
+    const heading = g === tree.generation ? t('Generation {generation}: the best', { generation: g })
+      : tn('Generation {generation}: {n} ancestor', 'Generation {generation}: {n} ancestors',
+        count, { generation: g });
+    const view = g === 0 ? t('The first population was drawn at random: no step made it.')
+      : g === tree.generation ? ''
+        : `<a href="${viewOf(g)}">${t('How generation {generation} was made', { generation: g })}</a>`;
     return `<li><h3>${heading}</h3>${view ? `<p>${view}</p>` : ''}<ul>${items.join('')}</ul></li>`;
   }).join('');
 }
@@ -247,14 +280,16 @@ function wheelTable(table, view, texts) {
   const rows = wheel.weights.map((w, q) => {
     const { row, value } = view.before[q];
     const to = wheel.sums[q];
-    const slice = w === 0 ? 'none' : w === 1 ? `${to - 1}` : `${to - w}–${to - 1}`;
+    const slice = w === 0 ? t('none') : w === 1 ? `${to - 1}` : `${to - w}–${to - 1}`;
     return `<tr><td>${q + 1}</td><td>${row}</td><td>${value}</td><td class="narrow-hidden">` +
       `${texts[value].fitness}</td><td>${w}</td><td class="slice-draws">${slice}</td></tr>`;
   });
-  table.innerHTML = `<caption>The wheel: W = ${wheel.total}${wheel.total === 0
-    ? ', every position drawn uniformly' : ''}</caption><thead><tr><th scope="col">rank</th>` +
-    '<th scope="col">row</th><th scope="col">value</th><th scope="col" class="narrow-hidden">' +
-    'fitness</th><th scope="col">weight</th><th scope="col">r</th></tr></thead>' +
+  table.innerHTML = `<caption>${wheel.total === 0
+    ? t('The wheel: W = {total}, every position drawn uniformly', { total: wheel.total })
+    : t('The wheel: W = {total}', { total: wheel.total })}</caption><thead><tr>` +
+    `<th scope="col">${t('rank')}</th><th scope="col">${t('row')}</th>` +
+    `<th scope="col">${t('value')}</th><th scope="col" class="narrow-hidden">${t('fitness')}` +
+    `</th><th scope="col">${t('weight')}</th><th scope="col">r</th></tr></thead>` +
     `<tbody>${rows.join('')}</tbody>`;
 }
 
@@ -274,7 +309,7 @@ function drawChart(canvas, engine, look, curve, after, texts) {
     look.minTickSpacingX);
   const yAxis = engine.fitAxis(Math.min(...ys), Math.max(...ys), my, my, area.height,
     look.minTickSpacingY);
-  const { toX, toY } = drawAxes(context, area, xAxis, yAxis, decimalSeparator());
+  const { toX, toY } = drawAxes(context, area, xAxis, yAxis, decimalSeparator(numberLanguage()));
   context.save();
   context.beginPath();
   context.rect(area.left, area.top, area.width, area.height);
@@ -330,48 +365,59 @@ startPage(error, (engine) => {
   let shown = null;
   let download = null;
 
-  $('generation-run').textContent = `The run of ${seedLine}: ${size} chromosomes, parents ` +
-    `drawn from the leading ${parents} rank positions, ${elites} ` +
-    `${elites === 1 ? 'elite' : 'elites'}, ${mutations} mutation ` +
-    `${mutations === 1 ? 'chance' : 'chances'} for each first child.`;
+  const elitesText = tn('{n} elite', '{n} elites', elites);
+  const chancesText = tn('{n} mutation chance for each first child',
+    '{n} mutation chances for each first child', mutations);
+  $('generation-run').textContent = tn('The run of {seedLine}: {n} chromosome, parents ' +
+    'drawn from the leading {parents} rank positions, {elites}, {chances}.', 'The run of ' +
+    '{seedLine}: {n} chromosomes, parents drawn from the leading {parents} rank positions, ' +
+    '{elites}, {chances}.', size, { seedLine, parents, elites: elitesText, chances: chancesText });
   if (ops.selection !== 'uniform' || ops.crossover !== 'one-point' || ops.rate !== null) {
-    $('generation-run').textContent = `The run of ${seedLine}: ${size} chromosomes, parents ` +
-      `drawn from the leading ${parents} rank positions by ${{
-        uniform: 'uniform selection', tournament: `tournaments of ${ops.tournamentSize}`,
-        ranking: 'ranking', roulette: 'roulette' }[ops.selection]}, ${elites} ` +
-      `${elites === 1 ? 'elite' : 'elites'}, ${{ 'one-point': 'one-point crossover',
-        'two-point': 'two-point crossover', uniform: 'uniform crossover',
-        none: 'no crossover' }[ops.crossover]}, ${ops.rate === null ? `${mutations} mutation ` +
-        `${mutations === 1 ? 'chance' : 'chances'} for each first child`
-        : `a mutation rate of ${ops.rateText} per gene on both children`}.`;
+    const selection = {
+      uniform: () => t('uniform selection'),
+      tournament: () => t('tournaments of {size}', { size: ops.tournamentSize }),
+      ranking: () => t('ranking'), roulette: () => t('roulette') }[ops.selection]();
+    const crossover = { 'one-point': () => t('one-point crossover'),
+      'two-point': () => t('two-point crossover'), uniform: () => t('uniform crossover'),
+      none: () => t('no crossover') }[ops.crossover]();
+    const mutation = ops.rate === null ? chancesText
+      : t('a mutation rate of {rate} per gene on both children', { rate: ops.rateText });
+    $('generation-run').textContent = tn('The run of {seedLine}: {n} chromosome, parents ' +
+      'drawn from the leading {parents} rank positions by {selection}, {elites}, {crossover}, ' +
+      '{mutation}.', 'The run of {seedLine}: {n} chromosomes, parents drawn from the leading ' +
+      '{parents} rank positions by {selection}, {elites}, {crossover}, {mutation}.', size,
+    { seedLine, parents, selection, elites: elitesText, crossover, mutation });
     const swatches = $('matings-legend').innerHTML.slice($('matings-legend').innerHTML
       .indexOf('<span'));
     $('matings-legend').innerHTML = `${{
-      uniform: 'Each mating draws the rank positions a and b of its parents, a first',
-      tournament: `Each parent is the best rank position of ${ops.tournamentSize} entrants ` +
-        'drawn from the pool one after another, parent a\'s first',
-      ranking: 'Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at the slice ' +
-        `that holds it, rank position q weighing ${parents} + 1 − q; parent a draws first`,
-      roulette: 'Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at the slice ' +
-        'that holds it, each rank position weighing ⌊fitness × 2²²⌋ (when W = 0 the position ' +
-        'is drawn uniformly); parent a draws first' }[ops.selection]}. ${{
-      'one-point': 'Then the cut j: the first child takes genes 1 to j − 1 from parent a and ' +
-        'genes j to 8 from parent b',
-      'two-point': 'Then the two cuts j and k: the first child takes the genes from the ' +
-        'smaller cut up to the one before the larger from parent b, the others from parent a',
-      uniform: 'Then the mask m: the first child takes gene g from parent b where bit g − 1 ' +
-        'of m is 1, from parent a elsewhere',
-      none: 'There is no crossover: the first child is a copy of parent a' }[ops.crossover]}, ` +
-      `the second child the reverse. ${ops.rate === null ? 'Then each mutation chance of the ' +
-        'first child draws a coin, and when it fires, a gene to flip.'
-        : `Then every gene of the first child, and then of the second, draws and flips with ` +
-        `the rate ${ops.rateText}.`} ${swatches}`;
+      uniform: () => t('Each mating draws the rank positions a and b of its parents, a first'),
+      tournament: () => t('Each parent is the best rank position of {size} entrants drawn ' +
+        'from the pool one after another, parent a\'s first', { size: ops.tournamentSize }),
+      ranking: () => t('Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at ' +
+        'the slice that holds it, rank position q weighing {parents} + 1 − q; parent a draws ' +
+        'first', { parents }),
+      roulette: () => t('Each parent is drawn on the wheel: a draw r from 0 to W − 1 stops at ' +
+        'the slice that holds it, each rank position weighing ⌊fitness × 2²²⌋ (when W = 0 the ' +
+        'position is drawn uniformly); parent a draws first') }[ops.selection]()}. ${{
+      'one-point': () => t('Then the cut j: the first child takes genes 1 to j − 1 from parent ' +
+        'a and genes j to 8 from parent b'),
+      'two-point': () => t('Then the two cuts j and k: the first child takes the genes from ' +
+        'the smaller cut up to the one before the larger from parent b, the others from parent a'),
+      uniform: () => t('Then the mask m: the first child takes gene g from parent b where bit ' +
+        'g − 1 of m is 1, from parent a elsewhere'),
+      none: () => t('There is no crossover: the first child is a copy of parent a') }
+      [ops.crossover]()}${t(', the second child the reverse.')} ${ops.rate === null
+      ? t('Then each mutation chance of the first child draws a coin, and when it fires, a ' +
+        'gene to flip.')
+      : t('Then every gene of the first child, and then of the second, draws and flips with ' +
+        'the rate {rate}.', { rate: ops.rateText })} ${swatches}`;
   }
-  $('before-legend').innerHTML = '<span class="swatch pool"></span> the parent pool, ' +
-    `${positions(parents)} · ${elites > 0 ? '<span class="swatch elite"></span> the elites, ' +
-      `${positions(elites)}, carried over unchanged` : 'no elites'}. Gene 1 is the lowest bit ` +
-    'of the value; x is the value / 256.';
-  $('window-link').href = `index.html?${query([['seed', seed]])}`;
+  $('before-legend').innerHTML = `<span class="swatch pool"></span> ${t('the parent pool, ' +
+    '{positions}', { positions: positions(parents) })} · ${elites > 0
+    ? `<span class="swatch elite"></span> ${t('the elites, {positions}, carried over ' +
+      'unchanged', { positions: positions(elites) })}` : t('no elites')}. ` +
+    t('Gene 1 is the lowest bit of the value; x is the value / 256.');
+  $('window-link').href = `index.html?${query([['seed', seed], ...languagePairs()])}`;
 
   const addressOf = (generation) => {
     const address = new URL(location.href);
@@ -394,7 +440,7 @@ startPage(error, (engine) => {
     const view = engine.viewGeneration(seed, generation, values);
     const csv = engine.viewMatingsCsv();
     shown = { generation, view };
-    document.title = `gapeaks: generation ${generation}, ${seedLine}`;
+    document.title = t('gapeaks: generation {generation}, {seedLine}', { generation, seedLine });
     $('generation-number').textContent = String(generation);
     document.querySelectorAll('.previous-number').forEach((e) => {
       e.textContent = String(generation - 1);
@@ -404,27 +450,33 @@ startPage(error, (engine) => {
     });
     field.value = String(generation);
     $('generation-view').hidden = false;
-    const carried = elites === 0 ? 'No chromosome is carried over unchanged. '
-      : `${elites === 1 ? 'Row 1' : `Rows 1 to ${elites}`} of generation ${generation} ` +
-        `${elites === 1 ? 'is the chromosome' : 'are the chromosomes'} at ${positions(elites)} ` +
-        `of generation ${generation - 1}. `;
+    const carried = elites === 0 ? t('No chromosome is carried over unchanged. ')
+      : (elites === 1 ? t('Row 1 of generation {generation} is the chromosome at {positions} ' +
+        'of generation {previous}. ', { generation, previous: generation - 1,
+        positions: positions(elites) })
+        : t('Rows 1 to {elites} of generation {generation} are the chromosomes at {positions} ' +
+          'of generation {previous}. ', { elites, generation, previous: generation - 1,
+          positions: positions(elites) }));
     const count = view.matings.length;
-    const rows = count === 1 ? `row ${elites + 1}`
-      : `rows ${elites + 1}, ${elites + 3}, … up to ${size}`;
-    const matings = count === 0 ? 'There is no mating. '
-      : `${count} ${count === 1 ? 'mating fills' : 'matings fill'} ${rows}, two rows each (the ` +
-        'last one a single row when the rows left are odd). ';
-    $('generation-rules').textContent = `${carried}${matings}Then the new population is ` +
-      'ranked: by fitness, highest first, and among equal fitness the higher row number first.';
+    const rows = count === 1 ? t('row {row}', { row: elites + 1 })
+      : t('rows {first}, {third}, … up to {last}', { first: elites + 1, third: elites + 3,
+        last: size });
+    const matings = count === 0 ? t('There is no mating. ')
+      : tn('{n} mating fills {rows}, two rows each (the last one a single row when the rows ' +
+        'left are odd). ', '{n} matings fill {rows}, two rows each (the last one a single row ' +
+        'when the rows left are odd). ', count, { rows });
+    $('generation-rules').textContent = `${carried}${matings}${t('Then the new population is ' +
+      'ranked: by fitness, highest first, and among equal fitness the higher row number first.')}`;
 
     rankingTable($('before'), view.before, texts,
-      `Generation ${generation - 1}, ranked, best first`, (position) => {
+      t('Generation {generation}, ranked, best first', { generation: generation - 1 }),
+      (position) => {
         const roles = [];
         if (position <= elites) {
-          roles.push('elite');
+          roles.push(t('elite'));
         }
         if (position <= parents) {
-          roles.push('parent pool');
+          roles.push(t('parent pool'));
         }
         const kind = position <= elites ? 'elite' : position <= parents ? 'pool' : '';
         return { text: roles.join(', '), kind };
@@ -432,14 +484,15 @@ startPage(error, (engine) => {
     // Which mating made each row of the new population; the rest are elites.
     const madeBy = new Map();
     view.matings.forEach(({ row, second }, i) => {
-      madeBy.set(row, `mating ${i + 1}, first child`);
+      madeBy.set(row, t('mating {number}, first child', { number: i + 1 }));
       if (second !== null) {
-        madeBy.set(row + 1, `mating ${i + 1}, second child`);
+        madeBy.set(row + 1, t('mating {number}, second child', { number: i + 1 }));
       }
     });
-    rankingTable($('after'), view.after, texts, `Generation ${generation}, ranked, best first`,
-      (position, row) => ({
-        text: (position === 1 ? 'best; ' : '') + (madeBy.get(row) ?? `elite, from rank ${row}`),
+    rankingTable($('after'), view.after, texts, t('Generation {generation}, ranked, best first',
+      { generation }), (position, row) => ({
+        text: (position === 1 ? t('best; ') : '') +
+          (madeBy.get(row) ?? t('elite, from rank {rank}', { rank: row })),
         kind: position === 1 ? 'best' : '',
       }));
     $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, ops, view.wheel))
@@ -447,22 +500,27 @@ startPage(error, (engine) => {
     wheelTable($('wheel'), view, texts);
 
     const best = texts[view.after[0].value];
-    canvas.setAttribute('aria-label', `The fitness curve, sin(5πx)⁶ for x from 0 to 1, with ` +
-      `the ${size} chromosomes of generation ${generation} on it as red dots; the best, at ` +
-      `rank position 1, is ringed: value ${view.after[0].value}, x = ${best.x}, fitness ` +
-      `${best.fitness}.`);
+    canvas.setAttribute('aria-label', t('The fitness curve, sin(5πx)⁶ for x from 0 to 1, with ' +
+      'the {size} chromosomes of generation {generation} on it as red dots; the best, at rank ' +
+      'position 1, is ringed: value {value}, x = {x}, fitness {fitness}.', { size, generation,
+      value: view.after[0].value, x: best.x, fitness: best.fitness }));
     drawChart(canvas, engine, look, curve, view.after, texts);
 
     const tree = engine.viewAncestry(seed, generation, values);
     const oldest = tree.generations.at(-1).generation;
-    const back = generation === 1 ? 'its parents in generation 0, the first population'
-      : `its parents in generation ${generation - 1}, theirs in generation ${generation - 2}, ` +
-        `and so on back to ${oldest === 0 ? 'the first population, generation 0'
-          : `generation ${oldest}, ${tree.depth} generations back`}`;
-    $('ancestry-legend').textContent = `The best of generation ${generation}, ${back}. A ` +
+    const back = generation === 1 ? t('its parents in generation 0, the first population')
+      : oldest === 0 ? t('its parents in generation {previous}, theirs in generation {before}, ' +
+        'and so on back to the first population, generation 0',
+      { previous: generation - 1, before: generation - 2 })
+        : tn('its parents in generation {previous}, theirs in generation {before}, and so on ' +
+          'back to generation {oldest}, {n} generation back', 'its parents in generation ' +
+          '{previous}, theirs in generation {before}, and so on back to generation {oldest}, ' +
+          '{n} generations back', tree.depth,
+        { previous: generation - 1, before: generation - 2, oldest });
+    $('ancestry-legend').textContent = t('The best of generation {generation}, {back}. A ' +
       'chromosome with many descendants is listed once; an elite has one parent, its own ' +
       'copy one generation earlier. The genes of the best that a chromosome holds are those ' +
-      'it passed down to it, unchanged by any flip on the way.';
+      'it passed down to it, unchanged by any flip on the way.', { generation, back });
     ancestryList($('ancestry'), tree, texts, ops, (g) => addressOf(g).href);
 
     $('matings-csv').textContent = csv;
@@ -473,12 +531,14 @@ startPage(error, (engine) => {
     const link = $('matings-download');
     link.href = download;
     link.download = `gapeaks-matings-${seed}-${generation}.csv`;
-    $('trace-link').href = `trace.html?${query([['seed', seed], ['generations', generation]])}`;
+    $('trace-link').href = `trace.html?${query([['seed', seed], ['generations', generation],
+      ...languagePairs()])}`;
     setStep($('previous'), generation - 1);
     setStep($('next'), generation + 1);
     document.body.dataset.generation = String(generation);
     document.body.dataset.state = 'done';
-    announcer.say(`Generation ${generation}: best fitness ${best.fitness}`);
+    announcer.say(t('Generation {generation}: best fitness {fitness}',
+      { generation, fitness: best.fitness }));
   }
 
   // To another generation of the same run, with its own address in the
@@ -516,7 +576,7 @@ startPage(error, (engine) => {
       .map(([name, value]) => [name, name === 'generation' ? field.value : value]);
     const asked = engine.readQuery('generation', pairs);
     if (asked.problem) {
-      error.textContent = asked.problem;
+      error.textContent = problemText(asked);
       error.hidden = false;
       field.focus();
       return;

@@ -1,6 +1,7 @@
 // Addresses of the pages that show one run: the run in the window, its trace
 // and one of its generations, with the settings of its variant of the
-// search, so that each shows that very run.
+// search, so that each shows that very run, in the language chosen.
+import { languagePairs } from './i18n.mjs';
 
 // The address parameters of the settings that differ from the window's
 // search, as readQuery's values name them (`variant`).
@@ -8,8 +9,9 @@ export function variantPairs(values) {
   return values.variant.map(({ name, value }) => [name, value]);
 }
 
+// The address of a page of the site, with the language the address chose.
 function address(page, pairs) {
-  return `${page}?${new URLSearchParams(pairs).toString()}`;
+  return `${page}?${new URLSearchParams([...pairs, ...languagePairs()]).toString()}`;
 }
 
 // The window's page for the run of `seed`.

@@ -1,12 +1,15 @@
 // What every page does first: load its engine, or say plainly on the page
 // why it cannot, and read its address as the tools read their command lines.
-import { EngineError, loadEngine } from './engine.mjs';
+import { EngineError, loadEngine, translateEngineTexts } from './engine.mjs';
+import { problemText, t } from './i18n.mjs';
+
+translateEngineTexts(t);
 
 // Shows why the page cannot go on, in its error element, and marks the page
 // failed (data-state), so that nothing looks as if it were still starting.
 export function showFailure(element, error) {
   element.textContent = error instanceof EngineError ? error.message
-    : `The page failed: ${error?.message ?? error}`;
+    : t('The page failed: {reason}', { reason: error?.message ?? error });
   element.hidden = false;
   document.body.dataset.state = 'failed';
 }
@@ -49,7 +52,7 @@ export function addressPairs(search = location.search) {
 export function readSeededAddress(engine, page, error) {
   const read = engine.readQuery(page, addressPairs());
   if (read.problem) {
-    error.textContent = read.problem;
+    error.textContent = problemText(read);
     error.hidden = false;
     document.body.dataset.state = 'refused';
     return null;
@@ -73,5 +76,6 @@ export function duration(seconds) {
     return '';
   }
   const s = Math.round(seconds);
-  return s >= 60 ? `${Math.floor(s / 60)} min ${s % 60} s` : `${s} s`;
+  return s >= 60 ? t('{minutes} min {seconds} s', { minutes: Math.floor(s / 60), seconds: s % 60 })
+    : t('{seconds} s', { seconds: s });
 }

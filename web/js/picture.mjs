@@ -10,6 +10,174 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
+import { language, numberLanguage, t, tn } from './i18n.mjs';
+
+// The pictures' fixed words as the engine hands them over, each said in the
+// page's language; a text made of numbers and words stays the tools'.
+export const PictureWords = () => [
+  t('generation'), t('generation (logarithmic scale)'), t('1 − fitness'),
+  t('1 − best fitness'), t('1 − mean fitness'), t('best at fitness 1 (1 − fitness = 0)'),
+  t('Where its best chromosome stands: x, among the five peaks'), t('x of the best'),
+  t('% of runs'), t('How far below 1 the mean best fitness stays'),
+  t('1 − mean best fitness'), t('runs at fitness 1 (x = 0.5)'), t('all runs'),
+  t('runs not at fitness 1'),
+  t('Where the runs not at fitness 1 are stuck: the peak their best stands on'),
+  t('Runs whose best fitness has reached each target'),
+  t('The runs that changed sides: at fitness 1 under one setting only'),
+  t('under the first only'), t('under the second only'), t('the window\'s search'),
+  t('How many values its population holds, and how many rows copy its best'),
+  t('distinct values'), t('copies of the best'),
+  t('How far apart two of its rows are: the mean Hamming distance'), t('genes that differ'),
+  t('mean distance of two rows'),
+  t('How alike the rows grow: distinct values and copies of the best, mean per run'),
+  t('rows'), t('distinct values, all runs'), t('distinct values, runs not at fitness 1'),
+  t('copies of the best, all runs'), t('copies of the best, runs not at fitness 1'),
+];
+
+// The run a trace's picture shows, as its title names it.
+const runName = (seed, variant) => (variant
+  ? t('The run from seed {seed} ({variant})', { seed, variant })
+  : t('The run from seed {seed}', { seed }));
+
+// Where a run's best stands, peak by peak: the peaks told with the
+// generation each starts from ([peak, generation] in turn, `told` of them),
+// and, when there were more moves, [moves, generation, peak] of the last.
+function hops(args, told, more) {
+  let text = t('Its best stands near {peak} at generation {generation}',
+    { peak: args[0], generation: args[1] });
+  for (let i = 1; i < told; ++i) {
+    const [peak, generation] = args.slice(2 * i, 2 * i + 2);
+    text += (i + 1 === told && !more ? t(' and ') : t(', ')) + (i === 1
+      ? t('near {peak} from generation {generation}', { peak, generation })
+      : t('near {peak} from {generation}', { peak, generation }));
+  }
+  if (more) {
+    const [moves, generation, peak] = more;
+    text += tn(', and moves to another peak {n} more time, the last from generation ' +
+      '{generation} near {peak}', ', and moves to another peak {n} more times, the last from ' +
+      'generation {generation} near {peak}', Number(moves), { generation, peak });
+  }
+  return text + t('.');
+}
+
+// The engine's messages of a picture (its texts as identifiers and
+// arguments) in the page's language, by identifier; `say` says another of
+// the picture's texts.
+const PictureMessages = {
+  'trace-reaches': ([seed, variant, generation]) => t('{run} reaches fitness 1 at generation ' +
+    '{generation}', { run: runName(seed, variant), generation }),
+  'trace-not-reached': ([seed, variant, generations]) => tn('{run} does not reach fitness 1 ' +
+    'within {n} generation', '{run} does not reach fitness 1 within {n} generations',
+  Number(generations), { run: runName(seed, variant) }),
+  'trace-reached-marker': ([generation]) => t('fitness 1 at generation {generation}',
+    { generation }),
+  'trace-ends-at': ([peak, fitness]) => t('its best ends at the peak near {peak}, fitness ' +
+    '{fitness}', { peak, fitness }),
+  'trace-stuck-at': ([peak, fitness]) => t('stuck at the peak near {peak}, fitness {fitness}',
+    { peak, fitness }),
+  peak: ([peak]) => t('peak {peak}', { peak }),
+  'peak-optimum': ([peak]) => t('peak {peak} (fitness 1)', { peak }),
+  'trace-hops-throughout': ([peak]) => t('Its best stands near {peak} throughout.', { peak }),
+  'trace-hops': (args) => hops(args, args.length / 2, null),
+  'trace-hops-more': (args) => hops(args, (args.length - 3) / 2, args.slice(-3)),
+  near: ([peak]) => t('near {peak}', { peak }),
+  'census-title': ([runs, firstSeed, lastSeed, generations, variant, stopped]) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    const one = Number(runs) === 1;
+    let text = (one ? t('1 run, seed {seed}', { seed: group(firstSeed) })
+      : t('{runs} runs, seeds {first} to {last}', { runs: group(runs), first: group(firstSeed),
+        last: group(lastSeed) })) +
+      (one ? tn(', {n} generation', ', {n} generations', Number(generations),
+        { n: group(generations) })
+        : tn(', {n} generation each', ', {n} generations each', Number(generations),
+          { n: group(generations) })) +
+      (variant ? `, ${variant}` : '');
+    if (stopped) {
+      text = t('partial, stopped before seed {seed}: {text}', { seed: group(stopped), text });
+    }
+    return text;
+  },
+  // The peaks' eleven arguments when some runs end below fitness 1, then
+  // the diversity's sentences when the census counts it.
+  'census-text': ([start, first, end, last, ...others], say, { panels: [found] }) => {
+    const spread = others.length % 11 === 1 ? others.pop() : '';
+    let text = t('{title}. At fitness 1: {start} of the runs at generation {first}, {end} by ' +
+      'generation {last}.', { title: say(found.title), start, first, end, last });
+    if (others.length === 11) {
+      const [p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance] = others;
+      text += t(' The others end on the peak near {p1} ({s1}), on the peak near {p2} ({s2}), ' +
+        'near {p3} but not at it ({s3}), on the peak near {p4} ({s4}) and on the peak near ' +
+        '{p5} ({s5}); their mean best fitness stays {distance} below 1.',
+      { p1, s1, p2, s2, p3, s3, p4, s4, p5, s5, distance });
+    }
+    return text + say(spread);
+  },
+  'census-spread': ([start, first, end, last, startCopies, endCopies, ...rest]) => {
+    let text = t(' A run\'s rows hold {start} distinct values on average at generation ' +
+      '{first}, {end} at generation {last}; {startCopies} of them are copies of the best, then ' +
+      '{endCopies}.', { start, first, end, last, startCopies, endCopies });
+    if (rest.length === 2) {
+      text += t(' The runs not at fitness 1 end with {distinct} distinct values and {copies} ' +
+        'copies of the best.', { distinct: rest[0], copies: rest[1] });
+    }
+    return text;
+  },
+  'trace-spread': ([values, since, copies, rows, distance]) => t('{values}; {copies}; two rows ' +
+    'differ in {distance} genes on average.', {
+    values: Number(since) === 0
+      ? tn('The population holds {n} value throughout', 'The population holds {n} values ' +
+        'throughout', Number(values))
+      : tn('The population holds {n} value from generation {generation}', 'The population ' +
+        'holds {n} values from generation {generation}', Number(values), { generation: since }),
+    copies: tn('{n} of its {rows} rows is a copy of the best', '{n} of its {rows} rows are ' +
+      'copies of the best', Number(copies), { rows }),
+    distance }),
+  'census-target': ([target]) => t('fitness ≥ {target}', { target }),
+  'rows-of': ([rows]) => t('rows of {rows}', { rows }),
+  'compare-title': ([runs, firstSeed, lastSeed]) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    return Number(runs) === 1
+      ? t('Runs at fitness 1, seed by seed under two settings: 1 seed, {first}',
+        { first: group(firstSeed) })
+      : t('Runs at fitness 1, seed by seed under two settings: {runs} seeds, {first} to {last}',
+        { runs: group(runs), first: group(firstSeed), last: group(lastSeed) });
+  },
+  'compare-first': ([settings]) => t('first: {settings}', { settings: t(settings) }),
+  'compare-second': ([settings]) => t('second: {settings}', { settings: t(settings) }),
+  'compare-text': ([generation, firstShare, first, secondShare, second, firstOnly, secondOnly],
+    say, { panels: [found] }) => {
+    const group = (n) => new Intl.NumberFormat(numberLanguage()).format(Number(n));
+    return t('{title}. At fitness 1 by generation {generation}: {firstShare} under the first ' +
+      '({first}), {secondShare} under the second ({second}); {firstOnly} under the first only, ' +
+      '{secondOnly} under the second only.', { title: say(found.title), generation, firstShare,
+      first: t(first), secondShare, second: t(second), firstOnly: group(firstOnly),
+      secondOnly: group(secondOnly) });
+  },
+  'trace-text': ([hops, spread], say, { panels: [first] }) => {
+    const text = t('{outcome}. {moves}', {
+      outcome: first.subtitle ? t('{title}; {subtitle}', { title: say(first.title),
+        subtitle: say(first.subtitle) }) : say(first.title),
+      moves: say(hops) });
+    return spread ? t('{text} {spread}', { text, spread: say(spread) }) : text;
+  },
+};
+
+// What says the texts of a picture's description in the page's language:
+// in English the engine's own, else each message the engine tells, each
+// fixed word, and the rest as the engine has it.
+function sayer(description) {
+  const messages = new Map((description.messages ?? []).map((m) => [m.text, m]));
+  const say = (text) => {
+    if (!text || language === 'en') {
+      return text;
+    }
+    const message = messages.get(text);
+    const words = message && PictureMessages[message.id];
+    return words ? words(message.args, say, description) : t(text);
+  };
+  return say;
+}
+let say = (text) => text;
 
 const Font = '"Liberation Sans", Arial, Helvetica, sans-serif';
 const TitleFont = `bold 16px ${Font}`;
@@ -47,12 +215,12 @@ function legendRows(context, pieces, width) {
   const rows = [];
   let row = { width: 0, entries: [] };
   for (const piece of pieces.filter((p) => p.legend)) {
-    const entryWidth = 16 + context.measureText(piece.legend).width + 14;
+    const entryWidth = 16 + context.measureText(say(piece.legend)).width + 14;
     if (row.entries.length > 0 && row.width + entryWidth > width) {
       rows.push(row);
       row = { width: 0, entries: [] };
     }
-    row.entries.push({ name: piece.legend, color: piece.color, width: entryWidth });
+    row.entries.push({ name: say(piece.legend), color: piece.color, width: entryWidth });
     row.width += entryWidth;
   }
   if (row.entries.length > 0) {
@@ -79,7 +247,7 @@ function drawPanel(context, box, panel, index, source, drawn) {
   // The title, wrapped, and its second line under it.
   context.font = TitleFont;
   let top = box.top + 6;
-  for (const text of [panel.title, panel.subtitle].filter(Boolean)) {
+  for (const text of [panel.title, panel.subtitle].filter(Boolean).map(say)) {
     for (const line of wrap(context, text, box.width - 16)) {
       context.fillText(line, box.left + box.width / 2, top);
       top += LineHeight + 1;
@@ -208,12 +376,12 @@ function drawPanel(context, box, panel, index, source, drawn) {
   context.font = TextFont;
   context.textAlign = 'center';
   context.textBaseline = 'bottom';
-  context.fillText(panel.x.title, area.left + area.width / 2, box.top + box.height - 4);
+  context.fillText(say(panel.x.title), area.left + area.width / 2, box.top + box.height - 4);
   context.save();
   context.translate(box.left + 8 + LineHeight / 2, area.top + area.height / 2);
   context.rotate(-Math.PI / 2);
   context.textBaseline = 'middle';
-  context.fillText(panel.y.title, 0, 0);
+  context.fillText(say(panel.y.title), 0, 0);
   context.restore();
 }
 
@@ -230,6 +398,7 @@ export function drawPicture(canvas, caption, source) {
   const columns = Math.round(2 * width * ratio);
   const json = source.make(columns);
   const description = JSON.parse(json);
+  say = sayer(description);
   const panelHeight = width < NarrowWidth ? NarrowPanelHeight : PanelHeight;
   canvas.style.width = `${width}px`;
   canvas.style.height = `${panelHeight * description.panels.length}px`;
@@ -244,7 +413,7 @@ export function drawPicture(canvas, caption, source) {
       index, source, drawn);
   });
   canvas.picture = drawn;
-  caption.textContent = description.text;
+  caption.textContent = say(description.text);
 }
 
 // Forgets the picture, and its words.

@@ -3,6 +3,28 @@
 // from the address and read back into one. The engine alone judges what is
 // typed, when the page reads its address again.
 
+import { sayLimits, t } from './i18n.mjs';
+
+// What the tools' help says of a setting: their words in English, the
+// same in the page's language, whose limits ("2 to 256") keep the tools'
+// figures and names. The settings' own words are listed here as texts of
+// the catalogue, since the engine hands them over.
+const SettingAbout = () => [t('chromosomes in the population'),
+  t('parents are drawn from the leading K rank positions'),
+  t('the leading E rank positions are carried over unchanged'),
+  t('mutation chances of each first child'), t('how each parent\'s rank position is drawn'),
+  t('entrants of each tournament'), t('how the two children take the parents\' genes'),
+  t('the chance that each gene of both children flips')];
+function settingHelp({ help, about, onlyWith, onlyWithName, insteadOf, defaultText }) {
+  const after = help.slice(about.length + 2);
+  const limits = after.slice(0, after.search(/, only with --|, instead of --| \(default /));
+  return `${t(about)}, ${sayLimits(limits)}` +
+    (onlyWith ? t(', only with --{setting} {name}', { setting: onlyWith, name: onlyWithName })
+      : '') +
+    (insteadOf ? t(', instead of --{setting}', { setting: insteadOf }) : '') +
+    t(' (default {value})', { value: defaultText });
+}
+
 // The field of a setting of that kind: a list of a choice's names (with an
 // empty first entry where the field may stay empty), else a text field for
 // a number.
@@ -33,7 +55,8 @@ export class SettingFields {
 
   constructor(container, settings, { idPrefix, namePrefix = '', optional = false }) {
     this.#optional = optional;
-    for (const { name, kind, names, help, defaultText } of settings) {
+    for (const setting of settings) {
+      const { name, kind, names, defaultText } = setting;
       const id = `${idPrefix}${name}`;
       const box = document.createElement('div');
       box.className = 'field';
@@ -45,7 +68,7 @@ export class SettingFields {
       hint.className = 'hint';
       hint.id = `${id}-hint`;
       // An option's name (--mutations) is not broken at its dashes.
-      help.split(/(--[a-z-]+)/).forEach((part, i) => {
+      settingHelp(setting).split(/(--[a-z-]+)/).forEach((part, i) => {
         if (i % 2 === 0) {
           hint.append(part);
         } else {

@@ -5,6 +5,7 @@ import { addressPairs, sayProblem, startPage } from './page.mjs';
 import { clearPicture, drawPicture, redrawOnNewWidth } from './picture.mjs';
 import { windowLink } from './links.mjs';
 import { SettingFields } from './settings-form.mjs';
+import { problemText, t } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 const form = $('trace-form');
@@ -22,7 +23,7 @@ let redraw = null;
 // nothing.
 function run(engine, pairs) {
   const read = engine.readQuery('trace', pairs);
-  sayProblem(error, read.problem ?? '');
+  sayProblem(error, read.problem ? problemText(read) : '');
   if (read.problem) {
     csv.textContent = '';
     clearPicture(canvas, caption);
@@ -55,8 +56,8 @@ function run(engine, pairs) {
 
 startPage(error, (engine) => {
   const { maxSeed, maxTraceGenerations, defaultGenerations } = engine.settings;
-  $('trace-seed-limits').textContent = `(0 to ${maxSeed})`;
-  $('trace-generations-limits').textContent = `(0 to ${maxTraceGenerations})`;
+  $('trace-seed-limits').textContent = t('(0 to {max})', { max: maxSeed });
+  $('trace-generations-limits').textContent = t('(0 to {max})', { max: maxTraceGenerations });
   const settings = new SettingFields($('trace-settings'), engine.settings.shapeSettings,
     { idPrefix: 'trace-' });
 

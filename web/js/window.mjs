@@ -5,6 +5,7 @@
 // how the generation shown was made.
 import { Announcer } from './announce.mjs';
 import { decimalSeparator } from './engine.mjs';
+import { languagePairs, numberLanguage, problemText, t, tn } from './i18n.mjs';
 import { readSeededAddress, startPage } from './page.mjs';
 import { WindowChart } from './window-chart.mjs';
 
@@ -30,7 +31,8 @@ startPage(error, (engine) => {
     return;
   }
   const { values, seed, variant } = address;
-  const query = (pairs) => new URLSearchParams([...pairs, ...variant]).toString();
+  const query = (pairs) => new URLSearchParams([...pairs, ...variant, ...languagePairs()])
+    .toString();
 
   const button = $('Button1');
   const label2 = $('Label2');
@@ -49,7 +51,7 @@ startPage(error, (engine) => {
   const tick = engine.settings.windowTickMilliseconds;
   for (const option of speed.options) {
     const perSecond = Number(option.value) * 1000 / tick;
-    option.textContent = `${perSecond} ${perSecond === 1 ? 'generation' : 'generations'} a second`;
+    option.textContent = tn('{n} generation a second', '{n} generations a second', perSecond);
   }
   const announcer = new Announcer($('run-announcer'));
   const size = engine.setting(values.shape, 'population-size');
@@ -57,22 +59,26 @@ startPage(error, (engine) => {
   // Activation: the first population on the curve, the count at 0.
   engine.runStart(seed, values);
   const curve = engine.curve();
-  chart1.show(engine.runPopulation(), curve, decimalSeparator());
-  const beginBest = engine.runBestText(decimalSeparator());
+  chart1.show(engine.runPopulation(), curve, decimalSeparator(numberLanguage()));
+  const beginBest = engine.runBestText(decimalSeparator(numberLanguage()));
 
   // The charts in words, and the link to how the generation shown was made.
   const describe = (generation, best) => {
-    chart1.canvas.setAttribute('aria-label', `Begin: the first population, ${size} ` +
-      'chromosomes as red dots on the fitness curve, in green, for x from 0 to 1; best ' +
-      `fitness ${beginBest}.`);
+    chart1.canvas.setAttribute('aria-label', tn('Begin: the first population, {n} ' +
+      'chromosome as a red dot on the fitness curve, in green, for x from 0 to 1; best ' +
+      'fitness {best}.', 'Begin: the first population, {n} chromosomes as red dots on the ' +
+      'fitness curve, in green, for x from 0 to 1; best fitness {best}.', size,
+    { best: beginBest }));
     chart2.canvas.setAttribute('aria-label', generation === 0
-      ? 'Finish: empty until the run has made its first generation.'
-      : `Finish: generation ${generation}, ${size} chromosomes as red dots on the fitness ` +
-        `curve, in green, for x from 0 to 1; best fitness ${best}.`);
+      ? t('Finish: empty until the run has made its first generation.')
+      : tn('Finish: generation {generation}, {n} chromosome as a red dot on the fitness ' +
+        'curve, in green, for x from 0 to 1; best fitness {best}.', 'Finish: generation ' +
+        '{generation}, {n} chromosomes as red dots on the fitness curve, in green, for x from ' +
+        '0 to 1; best fitness {best}.', size, { generation, best }));
     const link = $('generation-link');
     link.href = `generation.html?${query([['seed', seed], ['generation', Math.max(1, generation)]])}`;
-    link.textContent = generation === 0 ? 'How generation 1 is made'
-      : `How generation ${generation} was made`;
+    link.textContent = generation === 0 ? t('How generation 1 is made')
+      : t('How generation {generation} was made', { generation });
   };
 
   // The population's values row by row, as gapeaks-trace --population
@@ -102,18 +108,21 @@ startPage(error, (engine) => {
   // and the population's values.
   const tell = (generation, best) => {
     const { distinct, bestCopies, best: bestValue } = engine.runDiversity();
-    $('run-status').textContent = `Generation ${generation}, best fitness ${best}; ` +
-      `${distinct} distinct ${distinct === 1 ? 'value' : 'values'}, ` +
-      `${bestCopies} ${bestCopies === 1 ? 'copy' : 'copies'} of the best`;
-    $('population-summary').textContent = `The values of generation ${generation}, ` +
-      `rows 1 to ${size}; the best's copies, ${bestValue}, marked`;
+    $('run-status').textContent = t('Generation {generation}, best fitness {best}; {values}, ' +
+      '{copies}', {
+      generation, best,
+      values: tn('{n} distinct value', '{n} distinct values', distinct),
+      copies: tn('{n} copy of the best', '{n} copies of the best', bestCopies),
+    });
+    $('population-summary').textContent = t('The values of generation {generation}, rows 1 ' +
+      'to {size}; the best\'s copies, {value}, marked', { generation, size, value: bestValue });
     showValues([...engine.runValues()], bestValue);
     describe(generation, best);
   };
 
   // What the window shows of the run as it is now.
   const showRun = ({ announce }) => {
-    const separator = decimalSeparator();
+    const separator = decimalSeparator(numberLanguage());
     const generation = engine.runGeneration();
     const best = engine.runBestText(separator);
     const population = engine.runPopulation();
@@ -127,10 +136,10 @@ startPage(error, (engine) => {
     label2.textContent = String(generation);
     tell(generation, best);
     if (announce) {
-      announcer.say(`Generation ${generation}, best fitness ${best}`);
+      announcer.say(t('Generation {generation}, best fitness {best}', { generation, best }));
     }
   };
-  chart2.clear(decimalSeparator());
+  chart2.clear(decimalSeparator(numberLanguage()));
   label2.textContent = '0';
   tell(0, beginBest);
 
@@ -149,7 +158,7 @@ startPage(error, (engine) => {
   const startOrPause = () => {
     running = !running;
     button.textContent = running ? 'Pause' : 'START';
-    start.textContent = running ? 'Pause' : 'Start';
+    start.textContent = running ? t('Pause') : t('Start');
     step.disabled = running;
     if (running) {
       timer = setTimeout(advance, interval());
@@ -177,7 +186,7 @@ startPage(error, (engine) => {
   $('goto-form').addEventListener('submit', (event) => {
     event.preventDefault();
     const asked = engine.readGeneration(gotoField.value, 0);
-    gotoError.textContent = asked.problem ?? '';
+    gotoError.textContent = asked.problem ? problemText(asked) : '';
     gotoError.hidden = !asked.problem;
     if (asked.problem) {
       gotoField.focus();
@@ -193,7 +202,7 @@ startPage(error, (engine) => {
   });
   // A change of language shows the numbers with its separator.
   window.addEventListener('languagechange', () => {
-    chart1.draw(decimalSeparator());
+    chart1.draw(decimalSeparator(numberLanguage()));
     showRun({ announce: false });
   });
   for (const control of [button, start, step, speed, gotoField, $('goto-button')]) {

@@ -11,12 +11,12 @@
     <message>
         <source>seed %1</source>
         <extracomment>The charts&apos; tooltip and the window&apos;s description to screen readers: %1 is the seed that repeats the run, as typed after --seed.</extracomment>
-        <translation>随机种子 %1</translation>
+        <translation>种子 %1</translation>
     </message>
     <message>
         <source>seed %1, %2</source>
         <extracomment>As &quot;seed %1&quot;, for a variant of the search: %2 names its settings as they are typed on the command line (&quot;population-size 30&quot;).</extracomment>
-        <translation>随机种子 %1，%2</translation>
+        <translation>种子 %1，%2</translation>
     </message>
 </context>
 </TS>
