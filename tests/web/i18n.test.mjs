@@ -163,12 +163,12 @@ test('the trace\'s picture says its run in the page\'s language', async () => {
   await page.waitForSelector('body[data-state="done"]');
   assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
     'Прогон из зерна 64 не достигает приспособленности 1 за 50 поколений; застрял на пике ' +
-    'около 0.1, приспособленность 0.9981942722836109. Его лучшая всё время стоит около 0.1.');
+    'около 0,1, приспособленность 0,9981942722836109. Его лучшая всё время стоит около 0,1.');
   await page.goto(`${web.origin}/trace.html?seed=99805&generations=300&lang=ru`);
   await page.waitForSelector('body[data-state="done"]');
   assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
     'Прогон из зерна 99805 достигает приспособленности 1 в поколении 96. Его лучшая стоит около ' +
-    '0.1 в поколении 0, около 0.7 с поколения 7 и около 0.5 с 96.');
+    '0,1 в поколении 0, около 0,7 с поколения 7 и около 0,5 с 96.');
   const legends = await page.$eval('#trace-picture',
     (canvas) => JSON.parse(canvas.picture.json).panels[1].pieces.map((p) => p.legend));
   assert.ok(legends.includes('peak 0.5 (fitness 1)'), 'the engine hands over its own words');
@@ -181,9 +181,9 @@ test('the trace\'s diversity is told in the page\'s language after the best\'s m
     await page.waitForSelector('body[data-state="done"]');
     assert.equal(await page.$eval('#trace-picture-text', (e) => e.textContent),
       'Прогон из зерна 64 не достигает приспособленности 1 за 100 поколений; застрял на пике ' +
-      'около 0.1, приспособленность 0.9981942722836109. Его лучшая всё время стоит около 0.1. ' +
+      'около 0,1, приспособленность 0,9981942722836109. Его лучшая всё время стоит около 0,1. ' +
       'Популяция содержит 12 значений начиная с поколения 100; 34 из её 50 строк — копии ' +
-      'лучшей; две строки различаются в среднем на 0.8408163265306122 гена.');
+      'лучшей; две строки различаются в среднем на 0,8408163265306122 гена.');
     await page.close();
   });
 
@@ -210,7 +210,7 @@ test('the census\'s picture says what it covers in the page\'s language', async 
   await page.goto(`${web.origin}/census.html?seeds=0:99&generations=20&diversity=1&lang=ru`);
   await page.waitForSelector('body[data-state="done"]');
   const diversity = await page.$eval('#census-picture-text', (e) => e.textContent);
-  assert.match(diversity, / Строки прогона содержат в среднем [\d.]+ различных значений в поколении 0, [\d.]+ в поколении 20; из них [\d.]+ — копии лучшей, затем [\d.]+\. Прогоны без приспособленности 1 заканчивают с [\d.]+ различными значениями и [\d.]+ копиями лучшей\.$/);
+  assert.match(diversity, / Строки прогона содержат в среднем [\d,]+ различных значений в поколении 0, [\d,]+ в поколении 20; из них [\d,]+ — копии лучшей, затем [\d,]+\. Прогоны без приспособленности 1 заканчивают с [\d,]+ различными значениями и [\d,]+ копиями лучшей\.$/);
   await page.close();
 });
 

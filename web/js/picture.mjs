@@ -10,6 +10,7 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
+import { decimalSeparator } from './engine.mjs';
 import { language, numberLanguage, t, tn } from './i18n.mjs';
 
 // The pictures' fixed words as the engine hands them over, each said in the
@@ -162,6 +163,16 @@ const PictureMessages = {
   },
 };
 
+// The decimals of a text written with the page's decimal separator, as the
+// language writes numbers ("0,5" in Russian); in English the engine's own.
+function localDecimals(text) {
+  if (language === 'en' || typeof text !== 'string') {
+    return text;
+  }
+  const separator = decimalSeparator(numberLanguage());
+  return separator === '.' ? text : text.replace(/(\d)\.(\d)/g, `$1${separator}$2`);
+}
+
 // What says the texts of a picture's description in the page's language:
 // in English the engine's own, else each message the engine tells, each
 // fixed word, and the rest as the engine has it.
@@ -173,7 +184,9 @@ function sayer(description) {
     }
     const message = messages.get(text);
     const words = message && PictureMessages[message.id];
-    return words ? words(message.args, say, description) : t(text);
+    // An argument that is another of the picture's texts is said in turn.
+    const args = message?.args.map((arg) => (messages.has(arg) ? arg : localDecimals(arg)));
+    return words ? words(args, say, description) : t(text);
   };
   return say;
 }
@@ -279,7 +292,7 @@ function drawPanel(context, box, panel, index, source, drawn) {
   const height = Math.max(20, bottom - areaTop);
   const yTicks = source.ticks(index, 1, height, LabelPixels);
   context.font = `${LabelPixels}px ${Font}`;
-  const labelsWidth = Math.max(0, ...yTicks.labelled.map((t) => context.measureText(t.label).width));
+  const labelsWidth = Math.max(0, ...yTicks.labelled.map((t) => context.measureText(localDecimals(t.label)).width));
   const left = box.left + 8 + LineHeight + 6 + labelsWidth + 6;
   const area = { left, top: areaTop, width: Math.max(20, box.left + box.width - 24 - left), height };
   const xTicks = source.ticks(index, 0, area.width, LabelPixels);
@@ -362,7 +375,7 @@ function drawPanel(context, box, panel, index, source, drawn) {
     const px = Math.round(toX(at)) + 0.5;
     context.moveTo(px, axisY);
     context.lineTo(px, axisY + 4);
-    context.fillText(label, px, axisY + 6);
+    context.fillText(localDecimals(label), px, axisY + 6);
   }
   context.textAlign = 'right';
   context.textBaseline = 'middle';
@@ -370,7 +383,7 @@ function drawPanel(context, box, panel, index, source, drawn) {
     const py = Math.round(toY(at)) + 0.5;
     context.moveTo(axisX - 4, py);
     context.lineTo(axisX, py);
-    context.fillText(label, axisX - 6, py);
+    context.fillText(localDecimals(label), axisX - 6, py);
   }
   context.stroke();
   context.font = TextFont;
