@@ -195,7 +195,7 @@ test('the generation page tells where the best came from in the page\'s language
   assert.match(await page.$eval('#ancestry-legend', (e) => e.textContent),
     /^Лучшая хромосома поколения 20, её родители в поколении 19, их родители в поколении 18 и так далее назад до поколения 8, на 12 поколений назад\. /);
   const items = await page.$$eval('#ancestry > li', (all) => all.map((li) => li.innerText));
-  assert.match(items[0], /^Поколение 20: лучшая\nместо 1, строка 1: значение 128, x 0.5, приспособленность 1; несёт все гены лучшей\. Элита, перенесённая из поколения 19, где она — место 1\.$/);
+  assert.match(items[0], /^Поколение 20: лучшая\nместо 1, строка 1: значение 128, x 0,5, приспособленность 1; несёт все гены лучшей\. Элита, перенесённая из поколения 19, где она — место 1\.$/);
   assert.ok(items.some((item) => item.includes('Поколение 15: 2 предка')), items.join('\n'));
   assert.ok(items.every((item) => !/\b(rank|holds|Made by|generation)\b/.test(item)), items.join('\n'));
   await page.close();

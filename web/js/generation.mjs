@@ -6,7 +6,7 @@
 import { Announcer } from './announce.mjs';
 import { drawAxes, prepare } from './axes.mjs';
 import { decimalSeparator } from './engine.mjs';
-import { languagePairs, numberLanguage, problemText, t, tn } from './i18n.mjs';
+import { languagePairs, localDecimals, numberLanguage, problemText, t, tn } from './i18n.mjs';
 import { addressPairs, readSeededAddress, startPage } from './page.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -346,6 +346,10 @@ startPage(error, (engine) => {
   const query = (pairs) => new URLSearchParams([...pairs, ...variant]).toString();
   const last = engine.settings.maxTraceGenerations;
   const texts = engine.valueTexts();
+  // The same as the page's language writes the decimals, for the words and
+  // tables; the chart reads the numbers themselves.
+  const spoken = texts.map(({ x, fitness }) => ({ x: localDecimals(x),
+    fitness: localDecimals(fitness) }));
   const curve = engine.curve();
   const look = engine.viewLook();
   const announcer = new Announcer($('generation-announcer'));
@@ -468,7 +472,7 @@ startPage(error, (engine) => {
     $('generation-rules').textContent = `${carried}${matings}${t('Then the new population is ' +
       'ranked: by fitness, highest first, and among equal fitness the higher row number first.')}`;
 
-    rankingTable($('before'), view.before, texts,
+    rankingTable($('before'), view.before, spoken,
       t('Generation {generation}, ranked, best first', { generation: generation - 1 }),
       (position) => {
         const roles = [];
@@ -489,7 +493,7 @@ startPage(error, (engine) => {
         madeBy.set(row + 1, t('mating {number}, second child', { number: i + 1 }));
       }
     });
-    rankingTable($('after'), view.after, texts, t('Generation {generation}, ranked, best first',
+    rankingTable($('after'), view.after, spoken, t('Generation {generation}, ranked, best first',
       { generation }), (position, row) => ({
         text: (position === 1 ? t('best; ') : '') +
           (madeBy.get(row) ?? t('elite, from rank {rank}', { rank: row })),
@@ -497,9 +501,9 @@ startPage(error, (engine) => {
       }));
     $('matings').innerHTML = view.matings.map((m, i) => matingItem(m, i, ops, view.wheel))
       .join('');
-    wheelTable($('wheel'), view, texts);
+    wheelTable($('wheel'), view, spoken);
 
-    const best = texts[view.after[0].value];
+    const best = spoken[view.after[0].value];
     canvas.setAttribute('aria-label', t('The fitness curve, sin(5πx)⁶ for x from 0 to 1, with ' +
       'the {size} chromosomes of generation {generation} on it as red dots; the best, at rank ' +
       'position 1, is ringed: value {value}, x = {x}, fitness {fitness}.', { size, generation,
@@ -521,7 +525,7 @@ startPage(error, (engine) => {
       'chromosome with many descendants is listed once; an elite has one parent, its own ' +
       'copy one generation earlier. The genes of the best that a chromosome holds are those ' +
       'it passed down to it, unchanged by any flip on the way.', { generation, back });
-    ancestryList($('ancestry'), tree, texts, ops, (g) => addressOf(g).href);
+    ancestryList($('ancestry'), tree, spoken, ops, (g) => addressOf(g).href);
 
     $('matings-csv').textContent = csv;
     if (download) {

@@ -82,6 +82,24 @@ export function formatNumber(n) {
   return String(n);
 }
 
+// The decimals of a text written with the decimal separator of the
+// language in which the page writes numbers ("0,5" in Russian); in English
+// the text as the engine has it, the tools' own.
+export function localDecimals(text) {
+  if (language === 'en' || typeof text !== 'string') {
+    return text;
+  }
+  let separator = '.';
+  try {
+    separator = new Intl.NumberFormat(numberLanguage()).formatToParts(1.5)
+      .find((part) => part.type === 'decimal')?.value ?? '.';
+  } catch {
+    // A language the platform does not know writes its decimals as the
+    // tools do.
+  }
+  return separator === '.' ? text : text.replace(/(\d)\.(\d)/g, `$1${separator}$2`);
+}
+
 // The engine's message ({ id, args }), in the tools' words in English.
 // Each id's English is the engine's own text, its arguments {0}, {1}, …
 const EngineMessages = {

@@ -10,8 +10,7 @@
 // picture (Engine.tracePicture and the like): make gives the description
 // thinned to `columns` pixel columns, after which ticks and points read it.
 import { prepare } from './axes.mjs';
-import { decimalSeparator } from './engine.mjs';
-import { language, numberLanguage, t, tn } from './i18n.mjs';
+import { language, localDecimals, numberLanguage, t, tn } from './i18n.mjs';
 
 // The pictures' fixed words as the engine hands them over, each said in the
 // page's language; a text made of numbers and words stays the tools'.
@@ -162,16 +161,6 @@ const PictureMessages = {
     return spread ? t('{text} {spread}', { text, spread: say(spread) }) : text;
   },
 };
-
-// The decimals of a text written with the page's decimal separator, as the
-// language writes numbers ("0,5" in Russian); in English the engine's own.
-function localDecimals(text) {
-  if (language === 'en' || typeof text !== 'string') {
-    return text;
-  }
-  const separator = decimalSeparator(numberLanguage());
-  return separator === '.' ? text : text.replace(/(\d)\.(\d)/g, `$1${separator}$2`);
-}
 
 // What says the texts of a picture's description in the page's language:
 // in English the engine's own, else each message the engine tells, each
