@@ -8,6 +8,7 @@
 #include "LineSeries.h"
 #include "OffscreenTestMain.h"
 #include "PointSeries.h"
+#include "ProbeProcess.h"
 #include "SearchRun.h"
 #include "TestForm.h"
 #include "Timer.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMultiMap>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -358,26 +358,11 @@ private slots:
         QFETCH(QStringList, environment);
         QFETCH(QString, separator);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            env.remove(QLatin1String(name));
-        }
-        for (const QString& setting : environment) {
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        }
-        QProcess probe;
-        probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(GAPEAKS_LOCALE_PROBE), {QString::number(Seed), "1000"});
-        QVERIFY(probe.waitForFinished(60000));
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 0);
-
-        QMultiMap<QString, QString> shown;
-        for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {
-            if (!line.isEmpty()) {
-                shown.insert(line.section(' ', 0, 0), line.section(' ', 1));
-            }
-        }
+        QString problem;
+        const QMultiMap<QString, QString> shown =
+            RunProbe(QStringLiteral(GAPEAKS_LOCALE_PROBE), {QString::number(Seed), "1000"},
+                     {"LC_ALL", "LC_NUMERIC", "LANG"}, environment, problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
         ReferenceRun reference(Seed);
         reference.Step();

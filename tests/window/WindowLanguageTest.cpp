@@ -3,11 +3,10 @@
 // language. The system locale is read once per process, so each locale runs
 // the probe (LanguageProbe.cpp) in a process of its own.
 #include "OffscreenTestMain.h"
+#include "ProbeProcess.h"
 
 #include <QMultiMap>
 #include <QObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
 
@@ -64,26 +63,11 @@ private slots:
         QFETCH(QString, timers);
         QFETCH(QString, ok);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            env.remove(QLatin1String(name));
-        }
-        for (const QString& setting : environment) {
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        }
-        QProcess probe;
-        probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(GAPEAKS_LANGUAGE_PROBE), QStringList{});
-        QVERIFY(probe.waitForFinished(60000));
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 0);
-
-        QMultiMap<QString, QString> shown;
-        for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {
-            if (!line.isEmpty()) {
-                shown.insert(line.section(' ', 0, 0), line.section(' ', 1));
-            }
-        }
+        QString problem;
+        const QMultiMap<QString, QString> shown =
+            RunProbe(QStringLiteral(GAPEAKS_LANGUAGE_PROBE), {},
+                     {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}, environment, problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(shown.values("language"), QStringList{language});
 
         // Translated: what hovering either chart shows, the description to
